@@ -1,0 +1,60 @@
+#pragma once
+// The one debug log: every line goes to stderr, to "curbline.log" in the data folder once
+// that is opened, and to any sink a test attaches. Game texts are logged exactly as they stand.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace curb {
+
+enum class LogLevel { Info, Warning, Error };
+
+namespace Log {
+
+/// Writes one line at info level ("Debug.Log" of the game's texts).
+void Info(std::string_view line);
+/// Writes one line at warning level.
+void Warning(std::string_view line);
+/// Writes one line at error level; reserved for faults the player or developer must see.
+void Error(std::string_view line);
+void Write(LogLevel level, std::string_view line);
+
+/// Also appends every later line to this file (created if missing). Returns false if it cannot be opened.
+bool OpenFile(const std::filesystem::path& file);
+void CloseFile();
+/// Turns the stderr copy on or off (on by default; tests turn it off to keep output short).
+void SetStderr(bool on);
+
+using Sink = std::function<void(LogLevel, std::string_view)>;
+/// Adds a receiver of every line; returns an id for RemoveSink.
+int AddSink(Sink sink);
+void RemoveSink(int id);
+
+}  // namespace Log
+
+/// Collects log lines while it lives; tests read them through it.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<std::string>& lines() const { return lines_; }
+  /// True if some line equals `line` exactly.
+  bool Has(std::string_view line) const;
+  /// True if some line contains `part`.
+  bool Contains(std::string_view part) const;
+  /// How many lines equal `line` exactly.
+  int Count(std::string_view line) const;
+  void Clear() { lines_.clear(); }
+
+ private:
+  int id_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace curb
