@@ -19,3 +19,6 @@ class PrefsStore {
   std::map<std::string, int> values_;
 };
 }  // namespace curb
+namespace curb {
+inline std::unique_ptr<PrefsStore> OpenPrefsStub(const std::filesystem::path&) { return PrefsStore::OpenInMemory(); }
+}
