@@ -1,6 +1,7 @@
 #include "app/ComponentCatalogue.h"
 
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/UiWidgets.h"
 
 namespace curb {
 
@@ -8,7 +9,8 @@ void RegisterAllComponents() {
   static bool done = false;
   if (done) return;
   done = true;
-  [[maybe_unused]] ComponentRegistry& reg = ComponentRegistry::Global();
+  ComponentRegistry& reg = ComponentRegistry::Global();
+  RegisterUiComponents(reg);
 }
 
 }  // namespace curb

@@ -48,19 +48,24 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  template <class F>
-  TypeBuilder& Field(const char* name, F T::*member) {
+  template <class F, class B>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& Field(const char* name, F B::*member) {
     info_.fields.push_back(FieldInfo{
         name, [member](Component& c, const nlohmann::json& j, LoadContext& ctx, std::string& err) {
           return FieldCodec<F>::Decode(j, static_cast<T&>(c).*member, ctx, err);
         }});
     return *this;
   }
-  TypeBuilder& Op(const char* name, void (T::*fn)()) {
+  template <class B>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& Op(const char* name, void (B::*fn)()) {
     info_.ops[name] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
     return *this;
   }
-  TypeBuilder& Op(const char* name, void (T::*fn)(int)) {
+  template <class B>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& Op(const char* name, void (B::*fn)(int)) {
     info_.intOps[name] = [fn](Component& c, int v) { (static_cast<T&>(c).*fn)(v); };
     return *this;
   }
