@@ -394,6 +394,7 @@ void Engine::UnloadCurrentScene() {
 void Engine::Commit(StagedScene staged) {
   UnloadCurrentScene();
   sceneName_ = staged.name;
+  renderSettings_ = RenderSettings{};
   for (auto& o : staged.objects) o->adopted_ = true;
   for (GameObject* r : staged.roots) {
     if (r->kept_) {

@@ -24,6 +24,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/RenderSettings.h"
 #include "platform/time/Scheduler.h"
 #include "platform/time/Time.h"
 
@@ -110,6 +111,9 @@ class Engine {
   std::shared_ptr<SceneLoadOp> LoadSceneInBackground(const std::string& name);
   std::filesystem::path ScenePath(const std::string& name) const;
 
+  /// The current scene's sky and fog (reset at each scene load).
+  RenderSettings& renderSettings() { return renderSettings_; }
+
   // App.
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -158,6 +162,7 @@ class Engine {
   std::string sceneName_;
   std::string pendingLoad_;
   std::shared_ptr<SceneLoadOp> backgroundLoad_;
+  RenderSettings renderSettings_;
   bool quitRequested_ = false;
   int sleepTimeout_ = -2;
 };
