@@ -34,8 +34,7 @@ PrefsFile Fail(Fault fault, std::string reason, sqlite3* db) {
 PrefsFile FailSqlite(int rc, sqlite3* db) {
   int primary = rc & 0xff;
   bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-  return Fail(damaged ? Fault::Damaged : Fault::Unusable, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
-              db);
+  return Fail(damaged ? Fault::Damaged : Fault::Unusable, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), db);
 }
 
 std::string UriFor(const fs::path& file) {

@@ -22,7 +22,7 @@ enum class Access { Write, Read, ReadImmutable };
 /// What opening the file gave: its rows and, for Write, an open connection and prepared upsert.
 struct PrefsFile {
   Fault fault = Fault::None;
-  std::string reason;            // SQLite's or our own words when fault is not None
+  std::string reason;  // SQLite's or our own words when fault is not None
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;  // binds ?1 key text, ?2 value
   std::unordered_map<std::string, int> values;

@@ -119,8 +119,8 @@ void PrefsStore::SetInt(std::string_view key, int value) {
   unsaved_.insert(it->first);
   // One line per run of failures: a failing disk must not flood the log on every coin.
   if (persistent_) {
-    Log::Error("prefs: cannot save \"" + it->first + "\" to " + file_.string() + " (" +
-               sqlite3_errmsg(db_) + "); changes are kept in memory until a write succeeds");
+    Log::Error("prefs: cannot save \"" + it->first + "\" to " + file_.string() + " (" + sqlite3_errmsg(db_) +
+               "); changes are kept in memory until a write succeeds");
   }
   persistent_ = false;
 }

@@ -52,7 +52,7 @@ class PrefsStore {
 
   std::filesystem::path file_;
   Values values_;
-  sqlite3* db_ = nullptr;                  // null when writes stay in memory
+  sqlite3* db_ = nullptr;  // null when writes stay in memory
   sqlite3_stmt* upsert_ = nullptr;
   bool persistent_ = false;
   std::unordered_set<std::string> unsaved_;  // keys whose last write failed to reach disk

@@ -14,8 +14,8 @@
 namespace curb {
 namespace {
 
-constexpr int kBurst = 1000000;   // far more than get written before the kill
-constexpr int kKillAfter = 300;   // reported writes before the parent kills the child
+constexpr int kBurst = 1000000;  // far more than get written before the kill
+constexpr int kKillAfter = 300;  // reported writes before the parent kills the child
 
 // The child writes "burst/i" = i and "count" = i, and reports i through the pipe after
 // SetInt("count") has returned. It never returns into the test runner.

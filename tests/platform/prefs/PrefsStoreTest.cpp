@@ -1,5 +1,3 @@
-#include "platform/prefs/PrefsStore.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/prefs/TempFolder.h"
 
 namespace curb {
@@ -85,8 +84,8 @@ std::vector<fs::path> DamagedCopies(const fs::path& dir) {
 TEST(PrefsStore, ValuesSurviveReopenAndMissingKeysGiveTheDefault) {
   TempFolder dir;
   const std::vector<std::pair<std::string, int>> values = {
-      {"NumberOfCoin", 1250}, {"LevelUnLock12", 1}, {"Cars", 0},     {"cars", -7},
-      {"min", INT_MIN},       {"max", INT_MAX},     {"", 42},        {"it's \"quoted\"", 3},
+      {"NumberOfCoin", 1250}, {"LevelUnLock12", 1}, {"Cars", 0}, {"cars", -7},
+      {"min", INT_MIN},       {"max", INT_MAX},     {"", 42},    {"it's \"quoted\"", 3},
       {"Машина", 5},          {"SelectedCar", 9}};
   {
     auto store = PrefsStore::Open(dir.path());
@@ -254,27 +253,6 @@ TEST(PrefsStore, RepeatedDamageNeverOverwritesAnEarlierCopy) {
   EXPECT_TRUE((kept[0] == first && kept[1] == second) || (kept[0] == second && kept[1] == first));
 }
 
-// Root ignores permission bits through CAP_DAC_OVERRIDE; dropping it from this thread's effective
-// set (and raising it again afterwards) makes a read-only folder read-only for root as well.
-class WithoutPermissionOverride {
- public:
-  WithoutPermissionOverride() {
-    if (syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-    lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-    header_.pid = 0;
-    changed_ = syscall(SYS_capset, &header_, lowered) == 0;
-  }
-  ~WithoutPermissionOverride() {
-    if (changed_) syscall(SYS_capset, &header_, saved_);
-  }
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-  bool changed_ = false;
-};
-
 bool CanCreateFileIn(const fs::path& dir) {
   const fs::path probe = dir / "probe";
   int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0644);
@@ -284,15 +262,42 @@ bool CanCreateFileIn(const fs::path& dir) {
   return true;
 }
 
+// Makes a folder read-only while it lives. Root ignores permission bits through CAP_DAC_OVERRIDE,
+// so that is dropped from this thread's effective set meanwhile (and raised again afterwards).
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const fs::path& dir) : dir_(dir) {
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    header_.pid = 0;
+    lowered_ = syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~ReadOnlyFolder() {
+    if (lowered_) syscall(SYS_capset, &header_, saved_);
+    fs::permissions(dir_, fs::perms::owner_all);
+  }
+  /// False where this process can still write into it (some other privilege at work).
+  bool holds() const { return !CanCreateFileIn(dir_); }
+
+ private:
+  fs::path dir_;
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool lowered_ = false;
+};
+
+constexpr const char* kStillWritable = "this process can write into a read-only folder";
+
 TEST(PrefsStore, ReadOnlyFolderShowsSavedValuesAndKeepsChangesInMemory) {
   TempFolder dir;
   const fs::path file = dir.path() / "prefs.sqlite3";
   PrefsStore::Open(dir.path())->SetInt("NumberOfCoin", 480);
   const std::string before = ReadBytes(file);
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
   {
-    WithoutPermissionOverride lowered;
-    if (CanCreateFileIn(dir.path())) GTEST_SKIP() << "this process can write into a read-only folder";
+    ReadOnlyFolder readOnly(dir.path());
+    if (!readOnly.holds()) GTEST_SKIP() << kStillWritable;
     LoggedLines log;
     auto store = PrefsStore::Open(dir.path());
     EXPECT_FALSE(store->persistent());
@@ -304,10 +309,25 @@ TEST(PrefsStore, ReadOnlyFolderShowsSavedValuesAndKeepsChangesInMemory) {
     EXPECT_NE(log.lines[0].second.find("cannot write " + file.string()), std::string::npos)
         << log.lines[0].second;
   }
-  fs::permissions(dir.path(), fs::perms::owner_all);
   EXPECT_EQ(ReadBytes(file), before);
   EXPECT_TRUE(DamagedCopies(dir.path()).empty());
   EXPECT_EQ(PrefsStore::Open(dir.path())->GetInt("NumberOfCoin"), 480);
+}
+
+TEST(PrefsStore, EmptyReadOnlyFolderGivesAStoreInMemory) {
+  TempFolder dir;
+  ReadOnlyFolder readOnly(dir.path());
+  if (!readOnly.holds()) GTEST_SKIP() << kStillWritable;
+  LoggedLines log;
+  auto store = PrefsStore::Open(dir.path());
+  EXPECT_FALSE(store->persistent());
+  store->SetInt("ModeSelection", 2);
+  EXPECT_EQ(store->GetInt("ModeSelection"), 2);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].first, LogLevel::Error);
+  EXPECT_NE(log.lines[0].second.find((dir.path() / "prefs.sqlite3").string()), std::string::npos)
+      << log.lines[0].second;
+  EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST(PrefsStore, FolderThatCannotBeCreatedGivesAStoreInMemory) {
