@@ -50,7 +50,9 @@ void ClipSynth::Add(const Note& note) {
   // Partials at or above half the rate would fold back as harsh tones.
   const double top = std::max(note.hz, note.hzEnd) * (1 + note.vibratoDepth);
   size_t partials = 0;
-  while (partials < note.harmonics.size() && top * static_cast<double>(partials + 1) < rate_ / 2.0) ++partials;
+  while (partials < note.harmonics.size() && top * static_cast<double>(partials + 1) < rate_ / 2.0) {
+    ++partials;
+  }
   const double decayStep = std::exp(-note.decay * dt);
   double decay = 1;
   Phasor fundamental;  // glides and vibrato stay smooth

@@ -26,7 +26,8 @@ TEST(OpenAudioDevice, NoSoundCardFallsBackToSilenceWithOneLine) {
     return std::unique_ptr<AudioDevice>();
   });
   ASSERT_NE(dynamic_cast<NullAudioDevice*>(device.get()), nullptr);
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"audio: no sound device (no output on this machine); playing silently"});
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"audio: no sound device (no output on this machine); playing silently"});
 }
 
 }  // namespace

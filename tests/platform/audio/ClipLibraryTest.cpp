@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/audio/ClipLibrary.h"
 
@@ -26,14 +27,17 @@ int Step(const std::vector<int16_t>& s, size_t i) { return std::abs(s[i + 1] - s
 
 class ClipLibraryTest : public ::testing::Test {
  protected:
-  static inline const ClipLibrary library;
+  // Built once for the suite, not at program start: every test process would pay for it.
+  static void SetUpTestSuite() { library = std::make_unique<const ClipLibrary>(); }
+  static void TearDownTestSuite() { library.reset(); }
+  static inline std::unique_ptr<const ClipLibrary> library;
 };
 
 TEST_F(ClipLibraryTest, EveryBuiltInIsAUsableClip) {
-  EXPECT_EQ(library.clips().size(), std::size(kBuiltIns));
+  EXPECT_EQ(library->clips().size(), std::size(kBuiltIns));
   for (const Expected& e : kBuiltIns) {
     SCOPED_TRACE(e.name);
-    const AudioClip* clip = library.Find(e.name);
+    const AudioClip* clip = library->Find(e.name);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->name, e.name);
     EXPECT_EQ(clip->sampleRate, ClipLibrary::kSampleRate);
@@ -61,7 +65,7 @@ TEST_F(ClipLibraryTest, LoopsJoinWithoutAJump) {
   for (const Expected& e : kBuiltIns) {
     if (!e.loops) continue;
     SCOPED_TRACE(e.name);
-    const auto& s = library.Find(e.name)->samples;
+    const auto& s = library->Find(e.name)->samples;
     const int seam = std::abs(s.front() - s.back());
     const int nearby = std::max(Step(s, 0), Step(s, 1));
     EXPECT_LE(seam, 1.5 * nearby + 0.002 * kFull);
@@ -69,7 +73,9 @@ TEST_F(ClipLibraryTest, LoopsJoinWithoutAJump) {
 }
 
 TEST_F(ClipLibraryTest, UnknownNamesFindNothing) {
-  for (const char* name : {"", "Coin", "coin ", "ButtonClickSound"}) EXPECT_EQ(library.Find(name), nullptr) << name;
+  for (const char* name : {"", "Coin", "coin ", "ButtonClickSound"}) {
+    EXPECT_EQ(library->Find(name), nullptr) << name;
+  }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 using Kind = AudioEvent::Kind;
 
 // One second at a low rate keeps the arithmetic plain.
-AudioClip OneSecond(std::string name = "tone") { return {std::move(name), 1000, std::vector<int16_t>(1000, 100)}; }
+AudioClip OneSecond() { return {"tone", 1000, std::vector<int16_t>(1000, 100)}; }
 
 class NullAudioDeviceTest : public ::testing::Test {
  protected:
@@ -31,8 +31,9 @@ TEST_F(NullAudioDeviceTest, PlayingAgainRestartsTheOneVoice) {
   EXPECT_TRUE(device.IsPlaying(id)) << "the restart must have reset the clip's end";
   device.Update(0.5);
   EXPECT_FALSE(device.IsPlaying(id)) << "a second voice would still be sounding";
-  EXPECT_EQ(device.events(), (std::vector<AudioEvent>{
-                                 {Kind::Create, id, "tone"}, {Kind::Play, id, "tone"}, {Kind::Play, id, "tone"}}));
+  const std::vector<AudioEvent> expected = {
+      {Kind::Create, id, "tone"}, {Kind::Play, id, "tone"}, {Kind::Play, id, "tone"}};
+  EXPECT_EQ(device.events(), expected);
 }
 
 TEST_F(NullAudioDeviceTest, StoppingAStoppedChannelIsHarmless) {

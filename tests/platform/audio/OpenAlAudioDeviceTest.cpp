@@ -30,7 +30,8 @@ class OpenAlAudioDeviceTest : public ::testing::Test {
 TEST_F(OpenAlAudioDeviceTest, PlaysRestartsAndStopsEveryClipWithoutError) {
   std::vector<ChannelId> ids;
   for (const AudioClip& clip : clips.clips()) {
-    ids.push_back(device->CreateChannel(&clip, "sfx", 0.8f, 1.0f, clip.name == "music" || clip.name == "engine"));
+    const bool loop = clip.name == "music" || clip.name == "engine";
+    ids.push_back(device->CreateChannel(&clip, "sfx", 0.8f, 1.0f, loop));
   }
   ChannelId music = ids[4];
   ASSERT_EQ(clips.clips()[4].name, "music");
@@ -69,7 +70,8 @@ TEST_F(OpenAlAudioDeviceTest, ChannelsSharingAClipOutliveEachOther) {
   device->Play(silent);
   EXPECT_FALSE(device->IsPlaying(silent));
   device->Update(1.0 / 60);
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"audio: channel 3 in group 'car' has no playable clip; it stays silent"});
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"audio: channel 3 in group 'car' has no playable clip; it stays silent"});
 }
 
 TEST_F(OpenAlAudioDeviceTest, FactoryOpensTheCardWhenNotHeadless) {
