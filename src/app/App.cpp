@@ -35,7 +35,8 @@ int RunApp(const CommandLine& cl) {
   config.seed = cl.seed;
   config.headless = cl.headless;
   Engine engine(config);
-  engine.SetPrefs(OpenPrefsStub(data));
+  engine.SetPrefs(PrefsStore::Open(data));
+  engine.SetAudio(OpenAudioDevice(cl.headless));
   for (const auto& [key, value] : cl.prefs) engine.prefs().SetInt(key, value);
 
   if (!engine.LoadSceneNow(cl.scene)) {

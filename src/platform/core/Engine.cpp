@@ -30,6 +30,7 @@ struct SceneLoadOp::Work {
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
   Layers::Load(config_.assetsDir / "layers.json");
   input_ = std::make_unique<ScriptedInput>();
+  audio_ = OpenAudioDevice(true);
 }
 
 Engine::~Engine() {
@@ -75,6 +76,7 @@ void Engine::RunFrame(double realSeconds) {
   scheduler_.RunEndOfFramePass();
   FlushDestroyed();
 
+  if (audio_) audio_->Update(realSeconds);
   StepBackgroundLoad();
   ApplyPendingLoad();
 }
@@ -213,6 +215,9 @@ void Engine::FlushDestroyed() {
     for (GameObject* o : batch) DestroyNow(o);
   }
   CompactLists();
+  auto gone = [](GameObject* o) { return !o->adopted_; };
+  std::erase_if(sceneRoots_, gone);
+  std::erase_if(keptRoots_, gone);
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_ && !o->adopted_; });
 }
 
@@ -227,10 +232,9 @@ void Engine::DestroyNow(GameObject* object) {
   scheduler_.KillOwnedBy(object, true);
   for (auto& c : object->components_)
     if (c->created_) c->OnDestroy();
-  if (object->parent_) std::erase(object->parent_->children_, object);
+  // A parent that goes too drops its whole child list at once; roots are swept after the flush.
+  if (object->parent_ && !object->parent_->destroyRequested_) std::erase(object->parent_->children_, object);
   object->parent_ = nullptr;
-  std::erase(sceneRoots_, object);
-  std::erase(keptRoots_, object);
   object->adopted_ = false;
   object->shownInHierarchy_ = false;
   listsDirty_ = true;
@@ -389,6 +393,7 @@ void Engine::UnloadCurrentScene() {
   std::vector<GameObject*> old = sceneRoots_;
   for (GameObject* r : old) Destroy(r);
   FlushDestroyed();
+  for (EngineSystem* s : systems_) s->AfterSceneUnload();
 }
 
 void Engine::Commit(StagedScene staged) {

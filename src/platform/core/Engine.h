@@ -45,6 +45,8 @@ class EngineSystem {
   virtual void LateFrame() {}
   /// The current scene is about to be unloaded.
   virtual void BeforeSceneUnload() {}
+  /// Its objects are gone; the next scene's objects come next.
+  virtual void AfterSceneUnload() {}
 };
 
 struct EngineConfig {
@@ -76,6 +78,12 @@ class Engine {
   Random& random() { return random_; }
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
+  template <class T>
+  T* FindSystem() const {
+    for (EngineSystem* s : systems_)
+      if (auto* t = dynamic_cast<T*>(s)) return t;
+    return nullptr;
+  }
   Scheduler& scheduler() { return scheduler_; }
 
   // Time.

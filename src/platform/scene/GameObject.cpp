@@ -47,8 +47,8 @@ GameObject* GameObject::Find(std::string_view relativePath) const {
 
 void GameObject::SetParent(GameObject* parent, bool keepWorldTransform) {
   if (parent == parent_ || parent == this) return;
-  glm::vec3 worldPos = position();
-  glm::quat worldRot = rotation();
+  const glm::vec3 worldPos = keepWorldTransform ? position() : glm::vec3(0.0f);
+  const glm::quat worldRot = keepWorldTransform ? rotation() : glm::quat(1, 0, 0, 0);
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);

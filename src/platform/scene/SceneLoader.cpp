@@ -211,15 +211,19 @@ bool SceneBuilder::CreateObjects() {
     Item item = stack.back();
     stack.pop_back();
     const json& d = *item.desc;
-    const std::string parentPath = item.parent ? item.parent->path() : "";
-    if (!d.is_object()) return Fail(parentPath, "an object entry is not a JSON object");
-    if (!d.contains("name") || !d["name"].is_string() || d["name"].get<std::string>().empty() ||
-        d["name"].get<std::string>().find('/') != std::string::npos)
-      return Fail(parentPath, "an object has no name, or a name with '/'");
-    auto obj = std::make_unique<GameObject>(engine_, d["name"].get<std::string>());
+    auto parentPath = [&] { return item.parent ? item.parent->path() : std::string(); };
+    if (!d.is_object()) return Fail(parentPath(), "an object entry is not a JSON object");
+    auto nameIt = d.find("name");
+    if (nameIt == d.end() || !nameIt->is_string() || nameIt->get_ref<const std::string&>().empty() ||
+        nameIt->get_ref<const std::string&>().find('/') != std::string::npos)
+      return Fail(parentPath(), "an object has no name, or a name with '/'");
+    auto obj = std::make_unique<GameObject>(engine_, nameIt->get<std::string>());
     GameObject* o = obj.get();
     if (item.parent) o->SetParent(item.parent, false);
-    const std::string path = o->path();
+    const struct LazyPath {
+      GameObject* o;
+      operator std::string() const { return o->path(); }
+    } path{o};
     if (d.contains("tag")) {
       if (!d["tag"].is_string()) return Fail(path, "\"tag\" must be a text");
       o->SetTag(d["tag"].get<std::string>());
