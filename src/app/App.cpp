@@ -1,8 +1,13 @@
 #include "app/App.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/ComponentCatalogue.h"
+#include "app/Track.h"
+#include "game/LevelSummary.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -23,6 +28,19 @@ std::filesystem::path DataFolder(const CommandLine& cl) {
 }
 
 int RunApp(const CommandLine& cl) {
+  std::optional<TrackPlayer> player;
+  if (!cl.drive.empty()) {
+    std::string error;
+    auto track = ReadTrack(cl.drive, error);
+    if (!track) {
+      std::fprintf(stderr, "curbline: --drive %s\n", error.c_str());
+      return 2;
+    }
+    player.emplace(std::move(*track));
+  }
+  std::optional<TrackRecorder> recorder;
+  if (!cl.record.empty()) recorder.emplace();
+
   const std::filesystem::path data = DataFolder(cl);
   std::error_code ec;
   std::filesystem::create_directories(data, ec);
@@ -37,6 +55,7 @@ int RunApp(const CommandLine& cl) {
   Engine engine(config);
   engine.SetPrefs(PrefsStore::Open(data));
   engine.SetAudio(OpenAudioDevice(cl.headless));
+  PhysicsSystem physics(engine);
   for (const auto& [key, value] : cl.prefs) engine.prefs().SetInt(key, value);
 
   if (!engine.LoadSceneNow(cl.scene)) {
@@ -45,8 +64,12 @@ int RunApp(const CommandLine& cl) {
   }
   constexpr double kStep = 1.0 / 60.0;
   for (long frame = 0; !engine.quitRequested() && (!cl.frames || frame < *cl.frames); ++frame) {
+    if (player) player->BeforeFrame(engine, frame);
     engine.RunFrame(kStep);
+    if (recorder) recorder->AfterFrame(engine, frame);
   }
+  if (recorder && !WriteTrack(recorder->track(), cl.record)) Log::Error("track: cannot write " + cl.record);
+  if (cl.summary) std::printf("%s\n", LevelSummary(engine).c_str());
   Log::CloseFile();
   return 0;
 }

@@ -28,6 +28,9 @@ std::string UsageText() {
          "  --assets DIR        the game's assets folder (default: the one next to the build)\n"
          "  --seed N            seed of the random generator, for repeatable runs\n"
          "  --pref KEY=VALUE    write a saved integer before the start scene (repeatable)\n"
+         "  --drive FILE        replay a recorded drive (inputs and button presses)\n"
+         "  --record FILE       record the drive into FILE\n"
+         "  --summary           print the level state as one line of JSON on exit\n"
          "  --help              this text\n";
 }
 
@@ -80,6 +83,12 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
         return std::nullopt;
       }
       cl.seed = static_cast<uint64_t>(n);
+    } else if (a == "--drive" || a == "--record") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      (a == "--drive" ? cl.drive : cl.record) = *v;
+    } else if (a == "--summary") {
+      cl.summary = true;
     } else if (a == "--pref") {
       auto v = value(i, a);
       if (!v) return std::nullopt;

@@ -18,6 +18,9 @@ struct CommandLine {
   std::string assetsDir;                ///< empty: the build's assets folder
   uint64_t seed = 5489u;
   std::vector<std::pair<std::string, int>> prefs;  ///< --pref KEY=VALUE, written before the start scene
+  std::string drive;    ///< --drive FILE: replay a recorded track
+  std::string record;   ///< --record FILE: write one while playing
+  bool summary = false; ///< --summary: print the level state as one JSON line on exit
 };
 
 /// Parses argv. On bad usage returns nothing and sets `error` to a one-line reason.

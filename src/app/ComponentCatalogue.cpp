@@ -61,6 +61,8 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
   reg.Register<MeshRenderer>("MeshRenderer")
       .Field("mesh", &MeshRenderer::mesh)
       .Field("color", &MeshRenderer::color)
+      .Field("offset", &MeshRenderer::offset)
+      .Field("size", &MeshRenderer::size)
       .Field("texture", &MeshRenderer::texture)
       .Field("castShadows", &MeshRenderer::castShadows);
   reg.Register<VehicleController>("VehicleController")

@@ -21,9 +21,12 @@ void UiAction::Describe(RecordFields<UiAction>& f) {
       .Field("hasArg", &UiAction::hasArg);
 }
 
+std::function<void(const std::string&)> UiButton::onClickObserver;
+
 bool UiButton::Click() {
   if (!gameObject().shown() || !interactable) return false;
   for (const UiAction& a : onClick) {
+    if (onClickObserver) onClickObserver(a.op);
     Component* target = nullptr;
     const TypeInfo* type = ComponentRegistry::Global().Find(a.component);
     if (a.target && type) {

@@ -2,6 +2,7 @@
 // The element kinds the game's panels are made of. Game code writes their values; the renderer draws
 // them and the input layer clicks buttons and drags sliders.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ class UiButton : public UiElement {
   bool interactable = true;
   std::string sprite;  ///< optional picture drawn behind the label
   std::vector<UiAction> onClick;
+
+  /// Told of every click with the operation names (recording a drive); empty when nobody listens.
+  static std::function<void(const std::string& operation)> onClickObserver;
 
   /// Runs the bound operations, as a tap would, when the button is shown and interactable. Returns
   /// whether it did.

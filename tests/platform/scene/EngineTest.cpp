@@ -230,7 +230,9 @@ TEST(Engine, BackgroundLoadReportsProgressAndSwitchesWhenBuilt) {
     w.Frames(1);
     ++frames;
     seen.push_back(op->progress());
-    if (!op->isDone()) EXPECT_EQ(w.engine.sceneName(), "Menu");  // the menu keeps running meanwhile
+    if (!op->isDone()) {
+      EXPECT_EQ(w.engine.sceneName(), "Menu");  // the menu keeps running meanwhile
+    }
   }
   ASSERT_TRUE(op->isDone());
   EXPECT_FALSE(op->failed());
