@@ -7,6 +7,7 @@
 #include "app/ComponentCatalogue.h"
 #include "app/Track.h"
 #include "game/LevelSummary.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
@@ -56,6 +57,7 @@ int RunApp(const CommandLine& cl) {
   engine.SetPrefs(PrefsStore::Open(data));
   engine.SetAudio(OpenAudioDevice(cl.headless));
   PhysicsSystem physics(engine);
+  AnimationSystem animation(engine);
   for (const auto& [key, value] : cl.prefs) engine.prefs().SetInt(key, value);
 
   if (!engine.LoadSceneNow(cl.scene)) {

@@ -1,11 +1,23 @@
 #include "app/ComponentCatalogue.h"
 
 #include "ads/AdmobManager.h"
+#include "game/ArrowScript.h"
+#include "game/CarDriverHandler.h"
 #include "game/GameManager.h"
+#include "game/LifeTime.h"
+#include "game/LimitRenderDistance.h"
+#include "game/LookAt.h"
 #include "game/MyCarScript.h"
+#include "game/RotatorY.h"
+#include "game/RotatorZ.h"
 #include "game/TimerScript.h"
+#include "game/UnfreezeManager.h"
+#include "game/UnfreezeOnCollision.h"
+#include "game/UpDown.h"
+#include "platform/anim/Animator.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/vehicle/DrivingInput.h"
@@ -28,6 +40,16 @@ void RegisterAllComponents() {
   GameManager::Register(reg);
   MyCarScript::Register(reg);
   TimerScript::Register(reg);
+  CarDriverHandler::Register(reg);
+  LimitRenderDistance::Register(reg);
+  UnfreezeManager::Register(reg);
+  UnfreezeOnCollision::Register(reg);
+  ArrowScript::Register(reg);
+  RotatorY::Register(reg);
+  RotatorZ::Register(reg);
+  UpDown::Register(reg);
+  LookAt::Register(reg);
+  LifeTime::Register(reg);
 }
 
 void RegisterPlatformComponents(ComponentRegistry& reg) {
@@ -81,6 +103,17 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
       .Field("fuelLevel", &VehicleController::fuelLevel)
       .Field("tankCapacity", &VehicleController::tankCapacity)
       .Field("fuelConsumptionRate", &VehicleController::fuelConsumptionRate);
+  reg.Register<Camera>("Camera")
+      .Field("nearClip", &Camera::nearClip)
+      .Field("farClip", &Camera::farClip)
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("depth", &Camera::depth);
+  reg.Register<Animator>("Animator")
+      .Field("leftLeg", &Animator::leftLeg)
+      .Field("rightLeg", &Animator::rightLeg)
+      .Field("leftArm", &Animator::leftArm)
+      .Field("rightArm", &Animator::rightArm)
+      .Field("ikPass", &Animator::ikPass);
   reg.Register<DrivingInput>("DrivingInput");
   reg.Register<Speedometer>("Speedometer")
       .Field("speedText", &Speedometer::speedText)

@@ -72,6 +72,8 @@ void Engine::RunFrame(double realSeconds) {
 
   scheduler_.RunTimePass();
   FlushDestroyed();
+  for (EngineSystem* s : systems_) s->AnimationPass();
+  FlushDestroyed();
   for (EngineSystem* s : systems_) s->LateFrame();
   scheduler_.RunEndOfFramePass();
   FlushDestroyed();

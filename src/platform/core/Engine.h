@@ -10,7 +10,8 @@
 //      system's physics step (Bullet, trigger and contact notifications), then deferred destruction
 //   4. start pass again, then OnUpdate of components
 //   5. time pass: due sequences (scaled, real, next-frame, signals), then due delayed invocations
-//   6. systems' late frame (visibility notifications, rendering)
+//   6. systems' animation pass (poses and inverse kinematics), then their late frame (visibility
+//      notifications, rendering)
 //   7. end-of-frame sequences
 //   8. deferred destruction, then a requested scene load takes effect
 // Destruction requested at any point takes effect at the end of the current step, never inside a
@@ -42,6 +43,8 @@ class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
   virtual void PhysicsStep(float /*dt*/) {}
+  /// After the frame's updates and sequences, before any system's LateFrame: figures take their pose.
+  virtual void AnimationPass() {}
   virtual void LateFrame() {}
   /// The current scene is about to be unloaded.
   virtual void BeforeSceneUnload() {}

@@ -18,6 +18,10 @@ void Collider::OnShownChanged(bool shown) {
   }
 }
 
+void Collider::OnEnabledChanged(bool) {
+  if (PhysicsSystem* sys = PhysicsSystem::Of(engine())) sys->RefreshColliders(PhysicsSystem::BodyOwner(gameObject()));
+}
+
 void Collider::OnDestroy() {
   if (PhysicsSystem* sys = PhysicsSystem::Of(engine())) {
     GameObject& owner = PhysicsSystem::BodyOwner(gameObject());

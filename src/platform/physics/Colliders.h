@@ -16,6 +16,8 @@ class Collider : public Component {
   bool isTrigger = false;
   void OnShownChanged(bool shown) override;
   void OnDestroy() override;
+  /// A disabled collider takes no part in its body's collisions (see PhysicsSystem::RefreshColliders).
+  void OnEnabledChanged(bool enabled) override;
 };
 
 class BoxCollider : public Collider {

@@ -36,6 +36,21 @@ void CollectColliders(GameObject& o, GameObject& owner, std::vector<std::pair<Ga
     if (child->shownSelf()) CollectColliders(*child, owner, out);
 }
 
+// The colliders a body is made of: the enabled ones, or all of them when none is (the body then keeps
+// its shape and touches nothing, so that it can still move and be switched back on cheaply).
+std::vector<std::pair<GameObject*, Collider*>> ShapeColliders(GameObject& owner, bool& anyEnabled) {
+  std::vector<std::pair<GameObject*, Collider*>> all;
+  CollectColliders(owner, owner, all);
+  anyEnabled = std::any_of(all.begin(), all.end(), [](auto& p) { return p.second->enabled(); });
+  if (anyEnabled) std::erase_if(all, [](auto& p) { return !p.second->enabled(); });
+  return all;
+}
+
+bool Collisions(GameObject& owner, bool anyEnabled) {
+  auto* rb = owner.GetComponent<RigidBody>();
+  return anyEnabled && (!rb || rb->detectCollisions);
+}
+
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make_unique<physics::PhysicsWorld>()) {
@@ -57,12 +72,15 @@ physics::BodyId PhysicsSystem::BodyOf(const GameObject& owner) const {
   return e == entries_.end() ? physics::BodyId{} : e->second.body;
 }
 
-physics::BodyDef PhysicsSystem::MakeDef(GameObject& owner, uint64_t key, bool& ok) {
+physics::BodyDef PhysicsSystem::MakeDef(GameObject& owner, uint64_t key, bool& ok,
+                                        std::vector<const Collider*>& used) {
   physics::BodyDef def;
   def.pose = {owner.position(), owner.rotation()};
   def.userData = key;
-  std::vector<std::pair<GameObject*, Collider*>> colliders;
-  CollectColliders(owner, owner, colliders);
+  bool anyEnabled = false;
+  const std::vector<std::pair<GameObject*, Collider*>> colliders = ShapeColliders(owner, anyEnabled);
+  used.clear();
+  for (auto& p : colliders) used.push_back(p.second);
   const glm::mat4 ownerInv = glm::inverse(glm::translate(glm::mat4(1.0f), owner.position()) *
                                           glm::mat4_cast(owner.rotation()));
   int triggers = 0;
@@ -104,13 +122,13 @@ physics::BodyDef PhysicsSystem::MakeDef(GameObject& owner, uint64_t key, bool& o
     def.linearDrag = rb->linearDrag;
     def.angularDrag = rb->angularDrag;
     def.interpolate = rb->interpolate;
-    def.collisions = rb->detectCollisions;
     def.lockPosition = {rb->freezePosition.x, rb->freezePosition.y, rb->freezePosition.z};
     def.lockRotation = {rb->freezeRotation.x, rb->freezeRotation.y, rb->freezeRotation.z};
     def.canSleep = rb->canSleep;
   } else {
     def.mass = 0;  // colliders alone: static
   }
+  def.collisions = Collisions(owner, anyEnabled);
   return def;
 }
 
@@ -127,11 +145,13 @@ void PhysicsSystem::ShowBody(GameObject& owner) {
   if (auto* rb = owner.GetComponent<RigidBody>(); rb && rb->ownedByVehicle_) return;
   uint64_t key = nextKey_++;
   bool ok = false;
-  physics::BodyDef def = MakeDef(owner, key, ok);
+  std::vector<const Collider*> used;
+  physics::BodyDef def = MakeDef(owner, key, ok, used);
   if (!ok) return;  // a RigidBody whose colliders come later, or none at all
   physics::BodyId id = world_->CreateBody(def);
   keys_[&owner] = key;
-  entries_[key] = Entry{&owner, id, owner.position(), owner.rotation(), def.mass > 0 || def.kinematic};
+  entries_[key] = Entry{&owner, id, owner.position(), owner.rotation(), def.mass > 0 || def.kinematic, nullptr,
+                        std::move(used)};
   if (auto* rb = owner.GetComponent<RigidBody>()) {
     rb->id_ = id;
     if (rb->startAsleep) world_->SetSleepThresholds(id, 0.8f, 1.0f);
@@ -168,6 +188,52 @@ void PhysicsSystem::AdoptVehicleChassis(GameObject& owner, physics::BodyId chass
 }
 
 void PhysicsSystem::ForgetVehicle(GameObject& owner) { DestroyBody(owner); }
+
+void PhysicsSystem::PushPose(GameObject& owner) {
+  auto k = keys_.find(&owner);
+  if (k == keys_.end()) return;
+  Entry& e = entries_.at(k->second);
+  const glm::vec3 p = owner.position();
+  const glm::quat q = owner.rotation();
+  if (glm::length(p - e.syncedPosition) <= 1e-5f && std::abs(glm::dot(q, e.syncedRotation)) >= 1.0f - 1e-7f) return;
+  world_->SetPose(e.body, {p, q});
+  e.syncedPosition = p;
+  e.syncedRotation = q;
+}
+
+void PhysicsSystem::RefreshColliders(GameObject& owner) {
+  auto k = keys_.find(&owner);
+  if (k == keys_.end()) return;  // the body reads the flags when it is made
+  Entry& e = entries_.at(k->second);
+  if (e.vehicle) return;
+  bool anyEnabled = false;
+  const auto wanted = ShapeColliders(owner, anyEnabled);
+  const bool sameShape = wanted.size() == e.shapeColliders.size() &&
+                         std::equal(wanted.begin(), wanted.end(), e.shapeColliders.begin(),
+                                    [](auto& p, const Collider* c) { return p.second == c; });
+  if (!sameShape) {
+    RebuildBody(owner);
+    return;
+  }
+  world_->SetCollisions(e.body, Collisions(owner, anyEnabled));
+}
+
+// Part of a compound switched on or off: a body of the new shape takes over the old one's motion.
+void PhysicsSystem::RebuildBody(GameObject& owner) {
+  const physics::BodyId old = BodyOf(owner);
+  const glm::vec3 v = world_->GetLinearVelocity(old);
+  const glm::vec3 w = world_->GetAngularVelocity(old);
+  const bool inWorld = world_->IsEnabled(old);
+  DestroyBody(owner);
+  ShowBody(owner);
+  const physics::BodyId id = BodyOf(owner);
+  if (id.IsNull()) return;
+  if (world_->IsKinematic(id) || world_->GetMass(id) > 0) {
+    world_->SetLinearVelocity(id, v);
+    world_->SetAngularVelocity(id, w);
+  }
+  if (!inWorld) world_->SetEnabled(id, false);
+}
 
 void PhysicsSystem::SyncBeforeStep() {
   // Game code moved a simulated object (a start marker, a respawn, a reset): the body jumps there.

@@ -13,6 +13,7 @@
 
 namespace curb {
 
+class Collider;
 class RigidBody;
 class VehicleController;
 
@@ -37,6 +38,11 @@ class PhysicsSystem : public EngineSystem {
   void AdoptVehicleChassis(GameObject& owner, physics::BodyId chassis, VehicleController* vehicle);
   void ForgetVehicle(GameObject& owner);
   physics::BodyId BodyOf(const GameObject& owner) const;
+  /// Moves the owner's body to where game code put the object, now rather than before the next step.
+  void PushPose(GameObject& owner);
+  /// A collider of this owner was enabled or disabled, or its RigidBody's detectCollisions changed:
+  /// the body takes only its enabled colliders, and touches nothing while none is enabled.
+  void RefreshColliders(GameObject& owner);
 
  private:
   struct Entry {
@@ -46,8 +52,10 @@ class PhysicsSystem : public EngineSystem {
     glm::quat syncedRotation;
     bool dynamic;
     VehicleController* vehicle = nullptr;
+    std::vector<const Collider*> shapeColliders;  // the colliders the body's shapes were made of
   };
-  physics::BodyDef MakeDef(GameObject& owner, uint64_t key, bool& ok);
+  physics::BodyDef MakeDef(GameObject& owner, uint64_t key, bool& ok, std::vector<const Collider*>& used);
+  void RebuildBody(GameObject& owner);
   void SyncBeforeStep();
   void SyncAfterStep();
   void Dispatch();

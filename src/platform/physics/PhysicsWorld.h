@@ -130,6 +130,9 @@ class PhysicsWorld {
   /// Speeds below which a body counts as resting: m/s and rad/s; defaults 0.8 and 1.0.
   void SetSleepThresholds(BodyId id, float linear, float angular);
   void WakeUp(BodyId id);
+  /// Stops a dynamic body at once and puts it to sleep until something touches or changes it. Bodies
+  /// that may not sleep, kinematic and static ones are left as they are.
+  void Sleep(BodyId id);
   bool IsSleeping(BodyId id) const;
 
   // --- Queries -----------------------------------------------------------------------------------------

@@ -494,6 +494,16 @@ void PhysicsWorld::WakeUp(BodyId id) {
   if (rec && rec->IsDynamic()) rec->body->activate(true);
 }
 
+void PhysicsWorld::Sleep(BodyId id) {
+  BodyRecord* rec = impl_->Find(id, "Sleep");
+  if (!rec || !rec->IsDynamic() || !rec->canSleep) return;
+  btRigidBody& body = *rec->body;
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.clearForces();
+  body.forceActivationState(ISLAND_SLEEPING);
+}
+
 bool PhysicsWorld::IsSleeping(BodyId id) const {
   const BodyRecord* rec = impl_->Find(id, "IsSleeping");
   return rec && rec->IsDynamic() && rec->body->getActivationState() == ISLAND_SLEEPING;

@@ -36,7 +36,8 @@ void RigidBody::SetUseGravity(bool on) {
 }
 void RigidBody::SetDetectCollisions(bool on) {
   detectCollisions = on;
-  CURB_BODY_CALL(SetCollisions(id_, on));
+  // The body's colliders have their say too.
+  if (PhysicsSystem* sys = PhysicsSystem::Of(engine()); sys && !id_.IsNull()) sys->RefreshColliders(gameObject());
 }
 void RigidBody::SetFreeze(glm::bvec3 position, glm::bvec3 rotation) {
   freezePosition = position;
@@ -44,13 +45,38 @@ void RigidBody::SetFreeze(glm::bvec3 position, glm::bvec3 rotation) {
   CURB_BODY_CALL(SetPositionLock(id_, physics::AxisLock{position.x, position.y, position.z}));
   CURB_BODY_CALL(SetRotationLock(id_, physics::AxisLock{rotation.x, rotation.y, rotation.z}));
 }
-void RigidBody::SetSolverIterations(int iterations) {
-  if (auto* w = WorldOf(*this)) w->SetSolverIterations(iterations);
+void RigidBody::SetConstraints(int c) {
+  using K = RigidbodyConstraints;
+  SetFreeze({(c & K::FreezePositionX) != 0, (c & K::FreezePositionY) != 0, (c & K::FreezePositionZ) != 0},
+            {(c & K::FreezeRotationX) != 0, (c & K::FreezeRotationY) != 0, (c & K::FreezeRotationZ) != 0});
+}
+
+int RigidBody::constraints() const {
+  using K = RigidbodyConstraints;
+  return (freezePosition.x ? K::FreezePositionX : 0) | (freezePosition.y ? K::FreezePositionY : 0) |
+         (freezePosition.z ? K::FreezePositionZ : 0) | (freezeRotation.x ? K::FreezeRotationX : 0) |
+         (freezeRotation.y ? K::FreezeRotationY : 0) | (freezeRotation.z ? K::FreezeRotationZ : 0);
+}
+
+void RigidBody::SetInterpolate(bool on) {
+  interpolate = on;
+  CURB_BODY_CALL(SetInterpolate(id_, on));
+}
+
+void RigidBody::SetSolverIterations(int iterations) { solverIterations = iterations < 1 ? 1 : iterations; }
+void RigidBody::SetSolverVelocityIterations(int iterations) {
+  solverVelocityIterations = iterations < 1 ? 1 : iterations;
 }
 void RigidBody::SetVelocity(glm::vec3 v) { CURB_BODY_CALL(SetLinearVelocity(id_, v)); }
 void RigidBody::SetAngularVelocity(glm::vec3 v) { CURB_BODY_CALL(SetAngularVelocity(id_, v)); }
 void RigidBody::WakeUp() { CURB_BODY_CALL(WakeUp(id_)); }
-void RigidBody::Sleep() { CURB_BODY_CALL(SetSleepThresholds(id_, 1e6f, 1e6f)); }
+void RigidBody::Sleep() {
+  PhysicsSystem* sys = PhysicsSystem::Of(engine());
+  if (!sys || id_.IsNull()) return;
+  // A pose set by game code this frame would reach the body before the next step and wake it.
+  sys->PushPose(gameObject());
+  sys->world().Sleep(id_);
+}
 #undef CURB_BODY_CALL
 
 glm::vec3 RigidBody::velocity() const {

@@ -39,12 +39,24 @@ class Component {
   /// For platform components that hold engine resources (bodies, channels); game code rarely needs it.
   virtual void OnShownChanged(bool /*shown*/) {}
   virtual void OnDestroy() {}  ///< the object is being destroyed or its scene unloaded
+  /// SetEnabled changed the flag (for platform components that must tell their system).
+  virtual void OnEnabledChanged(bool /*enabled*/) {}
 
   GameObject& gameObject() const { return *object_; }
   Engine& engine() const;
   bool created() const { return created_; }
   bool started() const { return started_; }
   const TypeInfo* type() const { return type_; }
+
+  /// Switches the component's own effect on or off: a disabled renderer is not drawn, a disabled
+  /// collider touches nothing, a disabled animator poses nothing. The engine's notifications do not
+  /// depend on it. Default on.
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    OnEnabledChanged(on);
+  }
 
   /// Starts a timed sequence owned by this component's object, running it up to its first wait.
   void StartSequence(Sequence sequence);
@@ -64,6 +76,7 @@ class Component {
   bool started_ = false;
   bool startQueued_ = false;
   bool inUpdateList_ = false;
+  bool enabled_ = true;
 };
 
 }  // namespace curb

@@ -1,0 +1,23 @@
+#include "game/ArrowScript.h"
+
+#include "platform/scene/ComponentRegistry.h"
+
+namespace curb {
+
+ArrowScript* ArrowScript::instance = nullptr;
+
+ArrowScript::~ArrowScript() {
+  if (instance == this) instance = nullptr;
+}
+
+void ArrowScript::OnCreate() { instance = this; }
+
+void ArrowScript::OnUpdate() {
+  if (targetPosition) gameObject().LookAt(targetPosition->position(), {0, 1, 0});
+}
+
+void ArrowScript::Register(ComponentRegistry& registry) {
+  registry.Register<ArrowScript>("ArrowScript").Field("targetPosition", &ArrowScript::targetPosition);
+}
+
+}  // namespace curb

@@ -1,0 +1,15 @@
+#include "game/LookAt.h"
+
+#include "platform/scene/ComponentRegistry.h"
+
+namespace curb {
+
+void LookAt::OnUpdate() {
+  if (lookAt) gameObject().LookAt(lookAt->position(), {0, 1, 0});
+}
+
+void LookAt::Register(ComponentRegistry& registry) {
+  registry.Register<LookAt>("LookAt").Field("lookAt", &LookAt::lookAt);
+}
+
+}  // namespace curb
