@@ -390,6 +390,257 @@ def scene():
     ]}
 
 
+# --------------------------------------------------------------------------------------------------
+# Visual pass: driver figures, sleeping props, spinning coins, pointer arrows and the camera's layer
+# distances. It runs over the finished object tree and finds what it needs by name, so the level
+# layout above can change without touching it.
+
+
+def child(o, name):
+    for c in o.get("children", []):
+        if c.get("name") == name:
+            return c
+    return None
+
+
+def at(objects, path):
+    """The object at "/A/B/C" in a list of root objects, or None."""
+    names = path.strip("/").split("/")
+    found = next((o for o in objects if o.get("name") == names[0]), None)
+    for n in names[1:]:
+        found = child(found, n) if found else None
+    return found
+
+
+def add(o, *kids):
+    o.setdefault("children", []).extend(kids)
+
+
+def mesh(kind, size, color, offset=None, shadows=True):
+    m = {"type": "MeshRenderer", "mesh": kind, "size": list(size), "color": list(color)}
+    if offset:
+        m["offset"] = list(offset)
+    if not shadows:
+        m["castShadows"] = False
+    return m
+
+
+SKIN = (0.93, 0.75, 0.6, 1)
+SHIRT = (0.2, 0.3, 0.55, 1)
+TROUSERS = (0.15, 0.15, 0.2, 1)
+BLACK = (0.06, 0.06, 0.07, 1)
+
+# Car-local places: the seat (the driver's hips), the wheel's centre and the pedals.
+DRIVER_SEAT = (-0.38, 0.30, 0.45)
+WHEEL_CENTRE = (-0.38, 0.50, 0.17)
+PEDAL_RIGHT = (-0.31, 0.24, 0.05)
+PEDAL_LEFT = (-0.45, 0.24, 0.05)
+
+
+def arm(side, x):
+    """Shoulder, elbow and wrist; each bone lies along its object's -z."""
+    bone = mesh("box", (0.05, 0.05, 0.17), SHIRT, offset=(0, 0, -0.085))
+    hand = obj(f"{side}Hand", position=[0, 0, -0.17], components=[mesh("box", (0.05, 0.03, 0.06), SKIN, offset=(0, 0, -0.03))])
+    lower = obj(f"{side}LowerArm", position=[0, 0, -0.17], rotation=[55, 0, 0], components=[bone], children=[hand])
+    return obj(f"{side}UpperArm", position=[x, 0.24, 0], rotation=[-35, 0, 0], components=[dict(bone)], children=[lower])
+
+
+def leg(side, x):
+    bone = mesh("box", (0.07, 0.07, 0.22), TROUSERS, offset=(0, 0, -0.11))
+    foot = obj(f"{side}Foot", position=[0, 0, -0.22], rotation=[60, 0, 0],
+               components=[mesh("box", (0.06, 0.04, 0.1), BLACK, offset=(0, 0, -0.05))])
+    lower = obj(f"{side}LowerLeg", position=[0, 0, -0.22], rotation=[-70, 0, 0], components=[bone], children=[foot])
+    return obj(f"{side}UpperLeg", position=[x, 0, 0], rotation=[10, 0, 0], components=[dict(bone)], children=[lower])
+
+
+def driver_parts(car_path):
+    """The driver, the steering wheel with the hands rig beside it, and the pedals of one car."""
+    wheel = obj("SteeringWheel", components=[], children=[
+        obj("Rim", rotation=[90, 0, 0], components=[mesh("cylinder", (0.22, 0.025, 0.22), BLACK)]),
+        obj("Spoke", components=[mesh("box", (0.2, 0.02, 0.02), BLACK)])])
+    # The rig turns about the wheel's axis like the wheel, carrying the hand targets on the rim; both
+    # rest at the same local rotation.
+    rig = obj("HandsRig", children=[obj("RightHandTarget", position=[0.09, 0, 0]),
+                                    obj("LeftHandTarget", position=[-0.09, 0, 0])])
+    column = obj("SteeringColumn", position=list(WHEEL_CENTRE), rotation=[-25, 0, 0], children=[wheel, rig])
+    pedal = mesh("box", (0.05, 0.02, 0.08), BLACK)
+    gas = obj("GasPedal", position=list(PEDAL_RIGHT), components=[pedal],
+              children=[obj("RightFootTarget", position=[0, 0.02, 0])])
+    brake = obj("BrakePedal", position=list(PEDAL_LEFT), components=[dict(pedal)],
+                children=[obj("LeftFootTarget", position=[0, 0.02, 0])])
+    torso = obj("Torso", components=[mesh("box", (0.26, 0.26, 0.14), SHIRT, offset=(0, 0.13, 0))], children=[
+        obj("Head", position=[0, 0.30, 0], components=[mesh("sphere", (0.14, 0.14, 0.14), SKIN)]),
+        arm("Right", 0.15), arm("Left", -0.15)])
+
+    def limb(upper, lower, end, base=""):
+        u = f"./{base}{upper}"
+        return {"upper": u, "lower": f"{u}/{lower}", "end": f"{u}/{lower}/{end}"}
+
+    animator = {"type": "Animator", "ikPass": True,
+                "rightArm": limb("RightUpperArm", "RightLowerArm", "RightHand", "Torso/"),
+                "leftArm": limb("LeftUpperArm", "LeftLowerArm", "LeftHand", "Torso/"),
+                "rightLeg": limb("RightUpperLeg", "RightLowerLeg", "RightFoot"),
+                "leftLeg": limb("LeftUpperLeg", "LeftLowerLeg", "LeftFoot")}
+    handler = {"type": "CarDriverHandler", "IkActive": True,
+               "hands": f"{car_path}/SteeringColumn/HandsRig",
+               "SteeringWheel": f"{car_path}/SteeringColumn/SteeringWheel",
+               "IKPoints": {"RightHand": f"{car_path}/SteeringColumn/HandsRig/RightHandTarget",
+                            "LeftHand": f"{car_path}/SteeringColumn/HandsRig/LeftHandTarget",
+                            "RightFoot": f"{car_path}/GasPedal/RightFootTarget",
+                            "LeftFoot": f"{car_path}/BrakePedal/LeftFootTarget"}}
+    driver = obj("Driver", position=list(DRIVER_SEAT), components=[animator, handler],
+                 children=[torso, leg("Right", 0.07), leg("Left", -0.07)])
+    return [column, gas, brake, driver]
+
+
+def add_drivers(objects):
+    cars_root = at(objects, "/Cars")
+    for car in cars_root.get("children", []) if cars_root else []:
+        add(car, *driver_parts("/Cars/" + car["name"]))
+
+
+CRATE = (0.6, 0.42, 0.22, 1)
+BARREL = (0.2, 0.35, 0.6, 1)
+
+
+def prop(name, pos, kind="crate"):
+    """A loose prop that sleeps until the car touches it. The body comes first so that the prop finds
+    it made when it is created."""
+    if kind == "barrel":
+        size, look = (0.6, 0.9, 0.6), mesh("cylinder", (1, 1, 1), BARREL)
+    else:
+        size, look = (0.9, 0.9, 0.9), mesh("box", (1, 1, 1), CRATE)
+    return obj(name, layer="Props", position=[pos[0], size[1] / 2 + pos[1], pos[2]], scale=list(size), components=[
+        {"type": "RigidBody", "mass": 20 if kind == "crate" else 30, "angularDrag": 0.5},
+        {"type": "BoxCollider"}, look, {"type": "UnfreezeOnCollision"}])
+
+
+def has_component(o, type_name):
+    return any(c.get("type") == type_name for c in o.get("components", []))
+
+
+def populate_list(manager, manager_path):
+    """The scene-editor command "PopulateList": the manager's list becomes every sleeping prop on its
+    object and its shown descendants, in hierarchy order (UnfreezeManager.PopulateList at run time)."""
+    found = []
+
+    def walk(o, path):
+        if has_component(o, "UnfreezeOnCollision"):
+            found.append(path)
+        for c in o.get("children", []):
+            if c.get("shown", True):
+                walk(c, path + "/" + c["name"])
+
+    walk(manager, manager_path)
+    for c in manager["components"]:
+        if c["type"] == "UnfreezeManager":
+            c["UnfreezeRigidbodies"] = found
+
+
+def prop_group(path, props):
+    group = obj("SleepingProps", components=[{"type": "UnfreezeManager"}], children=props)
+    populate_list(group, path + "/SleepingProps")
+    return group
+
+
+def city_props():
+    """Crates and barrels on the verges of the avenue and the cross streets."""
+    props = []
+    for i, z in enumerate(range(270, -280, -45)):
+        props.append(prop(f"Crate{i}", (-8.7, 0, z)))
+        props.append(prop(f"CrateTop{i}", (-8.7, 0.9, z)))
+        props.append(prop(f"Barrel{i}", (-8.6, 0, z - 2.0), "barrel"))
+    for i, x in enumerate(range(-200, 201, 80)):
+        props.append(prop(f"StreetCrate{i}", (x + 12, 0, 171.5)))
+        props.append(prop(f"StreetBarrel{i}", (x + 14, 0, 171.4), "barrel"))
+    return props
+
+
+def parking_props(level):
+    start = child(level, "Start")
+    if not start:
+        return []
+    x0, _, z0 = start["position"]
+    return [prop("CrateL0", (x0 - 6.2, 0, z0 - 12)), prop("CrateL1", (x0 - 6.2, 0.9, z0 - 12)),
+            prop("BarrelL", (x0 - 6.2, 0, z0 - 15), "barrel"),
+            prop("CrateR0", (x0 + 6.2, 0, z0 - 22)), prop("BarrelR", (x0 + 6.2, 0, z0 - 25), "barrel")]
+
+
+def add_sleeping_props(objects):
+    items = at(objects, "/Modes/FreeWorld/FreeModeCityItem")
+    if items:
+        add(items, prop_group("/Modes/FreeWorld/FreeModeCityItem", city_props()))
+    parking = at(objects, "/Modes/ParkingMode")
+    for level in parking.get("children", []) if parking else []:
+        props = parking_props(level)
+        if props:
+            add(level, prop_group("/Modes/ParkingMode/" + level["name"], props))
+
+
+def decorate_coins(objects):
+    """Coins spin about the vertical (their prefab stands them on edge, so that is their local z) and
+    bob a quarter metre about where they were placed."""
+    def walk(o):
+        if o.get("prefab") == "coin" and "position" in o:
+            y = o["position"][1]
+            o.setdefault("components", []).extend([
+                {"type": "RotatorZ", "rotationVelocityZ": 120},
+                {"type": "UpDown", "minY": round(y - 0.25, 3), "maxY": round(y + 0.25, 3), "velocity": 100}])
+        for c in o.get("children", []):
+            walk(c)
+    for o in objects:
+        walk(o)
+
+
+YELLOW = (1.0, 0.85, 0.1, 1)
+
+
+def arrow(target_path, pos):
+    """A hovering arrow whose forward (-z) end has the head."""
+    return obj("Arrow", position=list(pos), components=[{"type": "ArrowScript", "targetPosition": target_path}],
+               children=[obj("Shaft", components=[mesh("box", (0.35, 0.12, 1.6), YELLOW, shadows=False)]),
+                         obj("Head", position=[0, 0, -0.95], rotation=[0, 45, 0],
+                             components=[mesh("box", (0.7, 0.12, 0.7), YELLOW, shadows=False)])])
+
+
+def add_arrows(objects):
+    """Each level's arrow hovers ahead of its start and points at the level's goal."""
+    goals = [("/Modes/ParkingMode", "ParkingPlace", 8), ("/Modes/StuntMode", "Finish", 10)]
+    for root_path, goal_name, ahead in goals:
+        root = at(objects, root_path)
+        for level in root.get("children", []) if root else []:
+            start, goal = child(level, "Start"), child(level, goal_name)
+            if start and goal:
+                x, y, z = start["position"]
+                add(level, arrow(f"{root_path}/{level['name']}/{goal_name}", (x, y + 2.5, z - ahead)))
+    free = at(objects, "/Modes/FreeWorld/FreeLevel0")
+    if free and child(free, "Start") and at(objects, "/Modes/FreeWorld/FreeModeCityItem/StationRoof"):
+        x, y, z = child(free, "Start")["position"]
+        add(free, arrow("/Modes/FreeWorld/FreeModeCityItem/StationRoof", (x, y + 2.5, z - 10)))
+
+
+def add_camera(objects):
+    """The driving camera and its per-layer drawing distances: small things go first."""
+    cam = at(objects, "/CarCamera")
+    if not cam:
+        return
+    limits = [("Props", 120), ("Coins", 150), ("Obstacles", 150), ("Trees", 250), ("Buildings", 450)]
+    cam.setdefault("components", []).extend([
+        {"type": "Camera", "nearClip": 0.3, "farClip": 1000, "fieldOfView": 60},
+        {"type": "LimitRenderDistance",
+         "RenderLimitData": [{"LayerName": n, "RenderDistance": d} for n, d in limits]}])
+
+
+def visual_pass(doc):
+    objects = doc["objects"]
+    add_drivers(objects)
+    add_sleeping_props(objects)
+    decorate_coins(objects)
+    add_arrows(objects)
+    add_camera(objects)
+    return doc
+
+
 def dump(value, indent=0):
     """JSON with short lists and small objects on one line, so the file reads well by hand."""
     pad = "  " * indent
@@ -404,5 +655,5 @@ def dump(value, indent=0):
 
 if __name__ == "__main__":
     with open(OUT, "w") as f:
-        f.write(dump(scene()) + "\n")
+        f.write(dump(visual_pass(scene())) + "\n")
     print("wrote", os.path.normpath(OUT))

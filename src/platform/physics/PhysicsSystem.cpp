@@ -252,6 +252,14 @@ void PhysicsSystem::SyncBeforeStep() {
 void PhysicsSystem::SyncAfterStep() {
   for (auto& [key, e] : entries_) {
     if (!e.dynamic || !e.object->shown()) continue;
+    // A body asleep since before this step, or kinematic without a velocity, has not moved: a field of
+    // resting props costs nothing here.
+    const bool asleep = world_->IsSleeping(e.body);
+    const bool stayedAsleep = asleep && e.asleep;
+    e.asleep = asleep;
+    if (!e.vehicle && (stayedAsleep || (world_->IsKinematic(e.body) && world_->GetLinearVelocity(e.body) == glm::vec3(0.0f) &&
+                                        world_->GetAngularVelocity(e.body) == glm::vec3(0.0f))))
+      continue;
     physics::Pose pose = world_->GetPose(e.body);
     e.object->SetPosition(pose.position);
     e.object->SetRotation(pose.rotation);

@@ -53,6 +53,7 @@ class PhysicsSystem : public EngineSystem {
     bool dynamic;
     VehicleController* vehicle = nullptr;
     std::vector<const Collider*> shapeColliders;  // the colliders the body's shapes were made of
+    bool asleep = false;                          // at the last sync after a step
   };
   physics::BodyDef MakeDef(GameObject& owner, uint64_t key, bool& ok, std::vector<const Collider*>& used);
   void RebuildBody(GameObject& owner);

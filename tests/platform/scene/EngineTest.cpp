@@ -13,6 +13,7 @@ using test::TestWorld;
 class RecordingSystem : public EngineSystem {
  public:
   void PhysicsStep(float) override { Journal().push_back("physics"); }
+  void AnimationPass() override { Journal().push_back("animate"); }
   void LateFrame() override { Journal().push_back("render"); }
 };
 
@@ -47,12 +48,12 @@ TEST(Engine, FrameRunsInTheDocumentedOrder) {
   Journal().clear();
   w.Frames(1);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"A.start", "B.start", "seq.begin", "A.fixed", "B.fixed", "physics",
-                                                 "A.update", "B.update", "render"}));
+                                                 "A.update", "B.update", "animate", "render"}));
   Journal().clear();
   w.Frames(1);
   // The zero wait yields to a later frame; the end-of-frame wait runs after rendering.
   EXPECT_EQ(Journal(), (std::vector<std::string>{"A.fixed", "B.fixed", "physics", "A.update", "B.update",
-                                                 "seq.after-wait", "render", "seq.end-of-frame"}));
+                                                 "seq.after-wait", "animate", "render", "seq.end-of-frame"}));
   w.engine.RemoveSystem(&sys);
 }
 
