@@ -4,7 +4,10 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "game/GameManager.h"
+#include "game/LevelSummary.h"
 #include "game/MyCarScript.h"
 #include "game/TimerScript.h"
 #include "platform/scene/Transform.h"
@@ -43,6 +46,13 @@ TEST(ParkingLevel, RecordedDriveCompletesLevelZeroAndNextLoadsLevelOne) {
   EXPECT_EQ(w.LogCount(kShowAd), 1);
   EXPECT_EQ(w.LogCount("parking value is0") > 0, true);
   EXPECT_FALSE(w.Shown("/Canvas/ControlPanel"));
+  const auto summary = nlohmann::json::parse(LevelSummary(w.engine));
+  EXPECT_EQ(summary["mode"], 0);
+  EXPECT_EQ(summary["level"], 0);
+  EXPECT_EQ(summary["score"], score);
+  EXPECT_EQ(summary["hearts"], 3);
+  EXPECT_EQ(summary["timerRunning"], false);
+  EXPECT_EQ(summary["panels"], nlohmann::json::array({"LevelCompletePanel"}));
 
   ASSERT_TRUE(w.Press("NextButton"));
   w.Frames(2);
