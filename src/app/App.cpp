@@ -65,7 +65,10 @@ int RunApp(const CommandLine& cl) {
     return 1;
   }
   constexpr double kStep = 1.0 / 60.0;
-  for (long frame = 0; !engine.quitRequested() && (!cl.frames || frame < *cl.frames); ++frame) {
+  std::optional<long> frames = cl.frames;
+  // A headless replay without a frame count ends a second after the track's last step.
+  if (!frames && player && cl.headless) frames = player->lastFrame() + 60;
+  for (long frame = 0; !engine.quitRequested() && (!frames || frame < *frames); ++frame) {
     if (player) player->BeforeFrame(engine, frame);
     engine.RunFrame(kStep);
     if (recorder) recorder->AfterFrame(engine, frame);

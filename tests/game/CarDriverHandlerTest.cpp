@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "PlayWorld.h"
+#include "CodeWorld.h"
 #include "game/CarDriverHandler.h"
 #include "platform/anim/Animator.h"
-#include "platform/input/Input.h"
 #include "platform/vehicle/VehicleController.h"
+#include "support/GameWorld.h"
 
 namespace curb {
 namespace {
 
 using test::CodeWorld;
-using test::PlayWorld;
+using test::GameWorld;
 
 // A car with a driver, a hands rig and a wheel, made in code. The wheel's rest differs from the rig's.
 struct DriverRig : CodeWorld {
@@ -120,10 +120,10 @@ TEST(CarDriverHandler, ResetHandsPutsTheRigBackAtItsRestInsideATurnedCar) {
 
 // The real cars: hands on the wheel rim and feet on the pedals, following the rim as the player steers.
 TEST(CarDriverHandler, SceneDriversPinHandsAndFeetToTheirTargetsAndFollowTheWheel) {
-  PlayWorld w;
-  ASSERT_TRUE(w.Play(2));
-  ASSERT_NE(VehicleController::current, nullptr);
-  GameObject& car = VehicleController::current->gameObject();
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}}));
+  w.Frames(2);
+  GameObject& car = w.vehicle().gameObject();
   GameObject* driver = car.Find("Driver");
   ASSERT_NE(driver, nullptr);
   auto* handler = driver->GetComponent<CarDriverHandler>();
@@ -146,8 +146,10 @@ TEST(CarDriverHandler, SceneDriversPinHandsAndFeetToTheirTargetsAndFollowTheWhee
     }
   };
   expectPinned();
-  static_cast<ScriptedInput&>(w.engine.input()).SetKey(Key::Right, true);
-  w.Frames(30);
+  for (int i = 0; i < 30; ++i) {
+    w.vehicle().steerInput = 1.0f;
+    w.Frames(1);
+  }
   EXPECT_LT(handler->hands->transform().localRotation.z, -0.15f);
   expectPinned();
 
@@ -163,9 +165,10 @@ TEST(CarDriverHandler, SceneDriversPinHandsAndFeetToTheirTargetsAndFollowTheWhee
 }
 
 TEST(CarDriverHandler, AMissingTargetGetsFullWeightButNoGoal) {
-  PlayWorld w;
-  ASSERT_TRUE(w.Play(2));
-  GameObject* driver = VehicleController::current->gameObject().Find("Driver");
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}}));
+  w.Frames(2);
+  GameObject* driver = w.vehicle().gameObject().Find("Driver");
   auto* handler = driver->GetComponent<CarDriverHandler>();
   auto* animator = driver->GetComponent<Animator>();
   handler->IKPoints.LeftFoot = nullptr;
@@ -178,9 +181,10 @@ TEST(CarDriverHandler, AMissingTargetGetsFullWeightButNoGoal) {
 }
 
 TEST(CarDriverHandler, ADisabledAnimatorLeavesTheLimbsAlone) {
-  PlayWorld w;
-  ASSERT_TRUE(w.Play(2));
-  GameObject* driver = VehicleController::current->gameObject().Find("Driver");
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}}));
+  w.Frames(2);
+  GameObject* driver = w.vehicle().gameObject().Find("Driver");
   auto* handler = driver->GetComponent<CarDriverHandler>();
   driver->GetComponent<Animator>()->SetEnabled(false);
   GameObject* hand = driver->Find("Torso/RightUpperArm/RightLowerArm/RightHand");

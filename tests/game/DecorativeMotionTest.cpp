@@ -2,19 +2,20 @@
 
 #include <cmath>
 
-#include "PlayWorld.h"
+#include "CodeWorld.h"
 #include "game/ArrowScript.h"
 #include "game/LifeTime.h"
 #include "game/LookAt.h"
 #include "game/RotatorY.h"
 #include "game/RotatorZ.h"
 #include "game/UpDown.h"
+#include "support/GameWorld.h"
 
 namespace curb {
 namespace {
 
 using test::CodeWorld;
-using test::PlayWorld;
+using test::GameWorld;
 
 // Signed angle in degrees of a rotation about a unit axis (the rotation must be about that axis).
 float DegreesAbout(glm::quat q, glm::vec3 axis) {
@@ -139,9 +140,9 @@ TEST(LifeTime, RemovesItsObjectAfterItsTimeEvenWhileHidden) {
 
 // The scene's coins spin and bob about where they were placed, and each level's arrow points at its goal.
 TEST(DecorativeMotion, SceneCoinsSpinAndBobAndTheParkingArrowPointsAtTheBay) {
-  PlayWorld w;
-  w.engine.prefs().SetInt("ParkingLevel", 1);
-  ASSERT_TRUE(w.Play(0));
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"ParkingLevel", 1}}));
+  w.Frames(2);
   GameObject* level = w.engine.Find("/Modes/ParkingMode/ParkingLevel1");
   ASSERT_TRUE(level && level->shown());
   GameObject* coin = level->Find("Coin0");

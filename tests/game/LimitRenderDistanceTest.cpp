@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "PlayWorld.h"
+#include "CodeWorld.h"
 #include "game/LimitRenderDistance.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "support/GameWorld.h"
 
 namespace curb {
 namespace {
 
 using test::CodeWorld;
-using test::PlayWorld;
+using test::GameWorld;
 
 struct Lines {
   std::vector<std::pair<LogLevel, std::string>> all;
@@ -72,8 +73,8 @@ TEST(LimitRenderDistance, WithoutACameraItLogsTheErrorAndTouchesNoCamera) {
 }
 
 TEST(LimitRenderDistance, TheDrivingCameraOfTheSceneGetsItsTable) {
-  PlayWorld w;
-  ASSERT_TRUE(w.Play(0));
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}}));
   GameObject* carCamera = w.engine.Find("/CarCamera");
   ASSERT_NE(carCamera, nullptr);
   auto* cam = carCamera->GetComponent<Camera>();

@@ -1,19 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "PlayWorld.h"
+#include "CodeWorld.h"
 #include "game/UnfreezeManager.h"
 #include "game/UnfreezeOnCollision.h"
-#include "platform/input/Input.h"
 #include "platform/physics/Colliders.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/vehicle/VehicleController.h"
+#include "support/GameWorld.h"
 
 namespace curb {
 namespace {
 
 using test::CodeWorld;
-using test::PlayWorld;
+using test::GameWorld;
 
 // A crate hanging 1.5 m over a floor, and something that can be sent into it from the side.
 struct PropWorld : CodeWorld {
@@ -183,8 +184,9 @@ TEST(UnfreezeManager, PopulatesInHierarchyOrderAndSwitchesEveryRenderer) {
 TEST(UnfreezeManager, SceneListsMatchTheCommandAndTheirPropsSleep) {
   for (int mode : {0, 2}) {
     SCOPED_TRACE(mode);
-    PlayWorld w;
-    ASSERT_TRUE(w.Play(mode));
+    GameWorld w;
+    ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", mode}}));
+    w.Frames(2);
     UnfreezeManager* manager = UnfreezeManager::Instance;
     ASSERT_NE(manager, nullptr);
     ASSERT_FALSE(manager->UnfreezeRigidbodies.empty());
@@ -207,17 +209,20 @@ namespace {
 
 // End to end: the player's car driven into a parking level's crate sets it free; its neighbour sleeps on.
 TEST(UnfreezeOnCollision, TheCarKnocksASceneCrateFree) {
-  test::PlayWorld w;
-  ASSERT_TRUE(w.Play(0, 5));
+  test::GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}}));
+  w.Frames(5);
   GameObject* props = w.engine.Find("/Modes/ParkingMode/ParkingLevel0/SleepingProps");
   ASSERT_NE(props, nullptr);
   GameObject* crate = props->Find("CrateL0");
   GameObject* other = props->Find("CrateR0");
-  ASSERT_TRUE(crate && other && VehicleController::current);
+  ASSERT_TRUE(crate && other);
   const glm::vec3 c = crate->position();
-  VehicleController::current->Teleport({c.x, 0.9f, c.z + 7}, glm::quat(1, 0, 0, 0), false);
-  static_cast<ScriptedInput&>(w.engine.input()).SetKey(Key::Up, true);
-  w.Frames(240);
+  w.vehicle().Teleport({c.x, 0.9f, c.z + 7}, glm::quat(1, 0, 0, 0), false);
+  for (int i = 0; i < 240; ++i) {
+    w.vehicle().throttleInput = 1.0f;
+    w.Frames(1);
+  }
   EXPECT_TRUE(crate->GetComponent<UnfreezeOnCollision>()->hasTriggered());
   EXPECT_GT(glm::distance(crate->position(), c), 0.5f);
   EXPECT_FALSE(other->GetComponent<UnfreezeOnCollision>()->hasTriggered());

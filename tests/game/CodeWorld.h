@@ -1,0 +1,33 @@
+#pragma once
+// An engine over an empty temp assets folder that knows the game's components and the real layer
+// names, for objects built in code.
+
+#include <memory>
+#include <string>
+
+#include "app/ComponentCatalogue.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Layers.h"
+#include "support/TestWorld.h"
+
+namespace curb::test {
+
+struct CodeWorld : TestWorld {
+  CodeWorld() {
+    RegisterAllComponents();
+    Layers::Load(std::string(CURB_TEST_ASSETS) + "/layers.json");
+  }
+  GameObject* Make(const std::string& name, glm::vec3 position = glm::vec3(0.0f), GameObject* parent = nullptr) {
+    GameObject* o = engine.CreateObject(name, parent);
+    o->SetPosition(position);
+    return o;
+  }
+  /// Adds a component of a registered type, so the engine treats it as one loaded from a scene.
+  template <class T>
+  T* Add(GameObject* o) {
+    const TypeInfo* type = ComponentRegistry::Global().Find<T>();
+    return static_cast<T*>(o->AddComponent(std::make_unique<T>(), type));
+  }
+};
+
+}  // namespace curb::test
