@@ -38,7 +38,8 @@ struct PropField {
     static_cast<BoxCollider*>(floor->AddComponent(std::make_unique<BoxCollider>(), reg.Find<BoxCollider>()))->size = {
         400, 1, 400};
     GameObject* group = engine->CreateObject("Props");
-    manager = static_cast<UnfreezeManager*>(group->AddComponent(std::make_unique<UnfreezeManager>(), reg.Find<UnfreezeManager>()));
+    manager = static_cast<UnfreezeManager*>(
+        group->AddComponent(std::make_unique<UnfreezeManager>(), reg.Find<UnfreezeManager>()));
     for (int i = 0; i < kProps; ++i) {
       GameObject* o = engine->CreateObject("Crate", group);
       o->SetShown(false);

@@ -442,9 +442,11 @@ PEDAL_LEFT = (-0.45, 0.24, 0.05)
 def arm(side, x):
     """Shoulder, elbow and wrist; each bone lies along its object's -z."""
     bone = mesh("box", (0.05, 0.05, 0.17), SHIRT, offset=(0, 0, -0.085))
-    hand = obj(f"{side}Hand", position=[0, 0, -0.17], components=[mesh("box", (0.05, 0.03, 0.06), SKIN, offset=(0, 0, -0.03))])
+    hand = obj(f"{side}Hand", position=[0, 0, -0.17],
+               components=[mesh("box", (0.05, 0.03, 0.06), SKIN, offset=(0, 0, -0.03))])
     lower = obj(f"{side}LowerArm", position=[0, 0, -0.17], rotation=[55, 0, 0], components=[bone], children=[hand])
-    return obj(f"{side}UpperArm", position=[x, 0.24, 0], rotation=[-35, 0, 0], components=[dict(bone)], children=[lower])
+    return obj(f"{side}UpperArm", position=[x, 0.24, 0], rotation=[-35, 0, 0], components=[dict(bone)],
+               children=[lower])
 
 
 def leg(side, x):
@@ -606,8 +608,9 @@ def arrow(target_path, pos):
 
 
 def add_arrows(objects):
-    """Each level's arrow hovers ahead of its start and points at the level's goal."""
-    goals = [("/Modes/ParkingMode", "ParkingPlace", 8), ("/Modes/StuntMode", "Finish", 10)]
+    """Each level's arrow hovers ahead of its start and points at the level's goal: in a parking level the
+    bay's finish volume, which stays when the stop volume is used up."""
+    goals = [("/Modes/ParkingMode", "LevelComplete", 8), ("/Modes/StuntMode", "Finish", 10)]
     for root_path, goal_name, ahead in goals:
         root = at(objects, root_path)
         for level in root.get("children", []) if root else []:

@@ -1,5 +1,6 @@
 #include "game/ArrowScript.h"
 
+#include "platform/core/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace curb {
@@ -13,6 +14,9 @@ ArrowScript::~ArrowScript() {
 void ArrowScript::OnCreate() { instance = this; }
 
 void ArrowScript::OnUpdate() {
+  // A goal can be destroyed in play (the parking place is, once the car rests in it): the reference
+  // then reads as none.
+  if (targetPosition && !engine().IsLive(targetPosition)) targetPosition = nullptr;
   if (targetPosition) gameObject().LookAt(targetPosition->position(), {0, 1, 0});
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The arrow that shows the player the way: every frame it turns its forward axis to the goal, with
-// world up as up. Without a goal it keeps its orientation.
+// world up as up. Without a goal, or once the goal is destroyed, it keeps its orientation.
 
 #include "platform/scene/Component.h"
 

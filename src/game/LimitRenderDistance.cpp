@@ -30,7 +30,8 @@ void LimitRenderDistance::OnCreate() {
 }
 
 void LimitRenderDistance::Register(ComponentRegistry& registry) {
-  registry.Register<LimitRenderDistance>("LimitRenderDistance").Field("RenderLimitData", &LimitRenderDistance::RenderLimitData);
+  registry.Register<LimitRenderDistance>("LimitRenderDistance")
+      .Field("RenderLimitData", &LimitRenderDistance::RenderLimitData);
 }
 
 }  // namespace curb

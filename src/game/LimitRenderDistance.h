@@ -18,7 +18,8 @@ struct LayerRenderLimitData {
   std::string LayerName;         ///< a render layer's name
   float RenderDistance = 200.0f;  ///< world units
   static void Describe(RecordFields<LayerRenderLimitData>& f) {
-    f.Field("LayerName", &LayerRenderLimitData::LayerName).Field("RenderDistance", &LayerRenderLimitData::RenderDistance);
+    f.Field("LayerName", &LayerRenderLimitData::LayerName)
+        .Field("RenderDistance", &LayerRenderLimitData::RenderDistance);
   }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps an object facing another one: every frame its forward axis turns to the other's world
-// position, with world up as up. Without an object to face it keeps its orientation.
+// position, with world up as up. Without an object to face (or once it is destroyed) it keeps its
+// orientation.
 
 #include "platform/scene/Component.h"
 

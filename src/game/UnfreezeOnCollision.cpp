@@ -14,7 +14,8 @@ void UnfreezeOnCollision::OnCreate() {
   SelfCollider = gameObject().GetComponent<Collider>();
   SpawnPosition = gameObject().position();
   SpawnRotation = gameObject().rotation();
-  if (!SelfRigidbody) Log::Warning("UnfreezeOnCollision: " + gameObject().path() + " has no RigidBody; it stays as it is");
+  if (!SelfRigidbody)
+    Log::Warning("UnfreezeOnCollision: " + gameObject().path() + " has no RigidBody; it stays as it is");
   ResetObj(true);
 }
 

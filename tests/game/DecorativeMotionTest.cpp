@@ -120,6 +120,14 @@ TEST(Pointing, ArrowAndLookAtTurnTheirForwardAxisToTheTargetOrKeepTheirTurn) {
   }
   EXPECT_EQ(idleArrow->rotation(), tilt);
   EXPECT_EQ(idleFace->rotation(), tilt);
+
+  // The target destroyed in play: both keep the turn they had.
+  const glm::quat arrowTurn = arrowObject->rotation(), faceTurn = face->rotation();
+  w.engine.Destroy(target);
+  w.Frames(2);
+  EXPECT_EQ(arrow->targetPosition, nullptr);
+  EXPECT_EQ(arrowObject->rotation(), arrowTurn);
+  EXPECT_EQ(face->rotation(), faceTurn);
 }
 
 TEST(LifeTime, RemovesItsObjectAfterItsTimeEvenWhileHidden) {
@@ -158,7 +166,7 @@ TEST(DecorativeMotion, SceneCoinsSpinAndBobAndTheParkingArrowPointsAtTheBay) {
 
   ASSERT_EQ(ArrowScript::instance, level->Find("Arrow")->GetComponent<ArrowScript>());
   GameObject* goal = ArrowScript::instance->targetPosition;
-  ASSERT_EQ(goal, level->Find("ParkingPlace"));
+  ASSERT_EQ(goal, level->Find("LevelComplete"));
   GameObject& arrow = ArrowScript::instance->gameObject();
   EXPECT_GT(glm::dot(arrow.forward(), glm::normalize(goal->position() - arrow.position())), 0.9999f);
 }

@@ -257,9 +257,9 @@ void PhysicsSystem::SyncAfterStep() {
     const bool asleep = world_->IsSleeping(e.body);
     const bool stayedAsleep = asleep && e.asleep;
     e.asleep = asleep;
-    if (!e.vehicle && (stayedAsleep || (world_->IsKinematic(e.body) && world_->GetLinearVelocity(e.body) == glm::vec3(0.0f) &&
-                                        world_->GetAngularVelocity(e.body) == glm::vec3(0.0f))))
-      continue;
+    const bool restingKinematic = world_->IsKinematic(e.body) && world_->GetLinearVelocity(e.body) == glm::vec3(0.0f) &&
+                                  world_->GetAngularVelocity(e.body) == glm::vec3(0.0f);
+    if (!e.vehicle && (stayedAsleep || restingKinematic)) continue;
     physics::Pose pose = world_->GetPose(e.body);
     e.object->SetPosition(pose.position);
     e.object->SetRotation(pose.rotation);
