@@ -174,6 +174,7 @@ void MainMenuManagerScript::ExitNoBTN() {
 
 void MainMenuManagerScript::ExitYesBTN() {
   // The app loop ends after this frame and closes the preferences store on its way out.
+  Log::Info("menu: the player quits");
   engine().Quit();
   Click();
 }

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UiWidgets.h"
 #include "support/TestWorld.h"
 
