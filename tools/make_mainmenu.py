@@ -241,8 +241,8 @@ def coin_box(name, label_text="0"):
                   text("Value", label_text, (0, 0.5), (160, 50), font=34, pivot=(0, 0.5), offset=(64, 0), align=0)])
 
 
-def title(s, y=36, font=52):
-    return text("Title", s, (0.5, 0), (900, 76), font=font, pivot=(0.5, 0), offset=(0, y))
+def title(s, y=36, font=52, width=900):
+    return text("Title", s, (0.5, 0), (width, 76), font=font, pivot=(0.5, 0), offset=(0, y))
 
 
 def back_button(op):
@@ -355,7 +355,7 @@ SPRITE_ON, SPRITE_OFF = "option_on", "option_off"
 
 
 def option_panel():
-    kids = [title("OPTIONS", y=28, font=48),
+    kids = [title("OPTIONS", y=28, font=48, width=720),
             text("ControlsLabel", "CONTROLS", (0.5, 0), (600, 40), font=26, pivot=(0.5, 0), offset=(0, 112),
                  color=SOFT)]
     for i, (name, label, op) in enumerate(CONTROLS):
@@ -375,7 +375,7 @@ def option_panel():
 
 def exit_panel():
     return panel("ExitPanel", (580, 300), children=[
-        title("QUIT THE GAME?", y=36, font=44),
+        title("QUIT THE GAME?", y=36, font=44, width=540),
         text("Note", "Your cars and levels are saved.", (0.5, 0), (520, 40), font=24, pivot=(0.5, 0), offset=(0, 112),
              bold=False, color=SOFT),
         button("Yes", "YES", action("ExitYesBTN"), anchor=(0.5, 1), pivot=(0.5, 1), offset=(-130, -36), size=(220, 70),

@@ -209,6 +209,40 @@ TEST(MainMenuFlow, OptionsSetTheSchemeTheQualityAndTheButtonLooks) {
   VehicleController::controlScheme = 0;
 }
 
+// Every control the player can use in a state is on the 1280x720 screen and clear of the others.
+TEST(MainMenuFlow, EveryShownButtonIsOnScreenAndClearOfTheOthers) {
+  for (State s : {State::Main, State::Garage, State::ModeSel, State::Level0, State::Level1, State::Level2,
+                  State::Options, State::Exit}) {
+    SCOPED_TRACE(Name(s));
+    MenuWorld w;
+    for (const Press& p : PathTo(s)) ASSERT_TRUE(w.Press(p.op, p.arg));
+    w.Frames(1);
+    // Buttons beneath a level panel's backdrop are covered, not usable.
+    const char* top = s == State::Level0 ? "/Canvas/ParkingPanel"
+                      : s == State::Level1 ? "/Canvas/StuntPanel"
+                      : s == State::Level2 ? "/Canvas/FreeDrivePanel"
+                                           : "/Canvas";
+    std::vector<std::pair<std::string, UiRect>> buttons;
+    w.engine().ForEachComponent([&](Component& c) {
+      auto* b = dynamic_cast<UiButton*>(&c);
+      if (b && b->gameObject().shown() && b->gameObject().path().rfind(top, 0) == 0)
+        buttons.emplace_back(b->gameObject().path(), b->Rect());
+    });
+    EXPECT_GE(buttons.size(), 1u);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      const UiRect& r = buttons[i].second;
+      EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.min.x + r.size.x <= 1280 && r.min.y + r.size.y <= 720)
+          << buttons[i].first;
+      for (size_t j = i + 1; j < buttons.size(); ++j) {
+        const UiRect& o = buttons[j].second;
+        const bool apart = r.min.x + r.size.x <= o.min.x || o.min.x + o.size.x <= r.min.x ||
+                           r.min.y + r.size.y <= o.min.y || o.min.y + o.size.y <= r.min.y;
+        EXPECT_TRUE(apart) << buttons[i].first << " overlaps " << buttons[j].first;
+      }
+    }
+  }
+}
+
 TEST(MainMenuFlow, BackFromTheStuntPanelKeepsTheModePanelAndTheChoice) {
   MenuWorld w;
   for (Press p : {Press{"StartBTN"}, Press{"CarS"}, Press{"ModeSelection", 1}, Press{"BackStuntPanel"}})
