@@ -241,8 +241,9 @@ Sequence MainMenuManagerScript::MySceneAsync() {
     if (LoadingText) LoadingText->text = std::to_string(shown * 100) + "%";
     co_await WaitNextFrame{};
   }
-  // Still here: the load failed (the engine has logged why). Leaving the player on a loading
-  // screen that never ends would lose the session; go back to the level panel instead.
+  if (!load_->failed()) co_return;
+  // The engine has logged why. Leaving the player on a loading screen that never ends would lose
+  // the session; go back to the level panel instead.
   Log::Warning(std::string("menu: ") + kGameplayScene + " could not be loaded; back to the level panel");
   Show(LoadingScreen, false);
   AudioManager::PlaySound("OverAllSound");

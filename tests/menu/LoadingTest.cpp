@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "app/ComponentCatalogue.h"
 #include "game/GameManager.h"
 #include "menu/MenuWorld.h"
 #include "menu/loadingtext.h"
@@ -75,8 +76,7 @@ TEST(LoadingIndicator, StatusWordsByPercent) {
 
 struct IndicatorWorld : test::TestWorld {
   IndicatorWorld() {
-    RegisterUiComponents(ComponentRegistry::Global());
-    loadingtext::Register(ComponentRegistry::Global());
+    RegisterAllComponents();
     WriteScene("Loading", R"({"objects": [
       {"name": "Panel", "children": [
         {"name": "Fill", "components": [{"type": "UiImage", "fillAmount": 0.7},
