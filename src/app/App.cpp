@@ -7,7 +7,9 @@
 #include "app/ComponentCatalogue.h"
 #include "app/Track.h"
 #include "game/LevelSummary.h"
+#include "menu/StoreLinks.h"
 #include "platform/anim/AnimationSystem.h"
+#include "platform/browser/SystemBrowser.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
@@ -26,6 +28,21 @@ std::filesystem::path DataFolder(const CommandLine& cl) {
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "curbline";
   return std::filesystem::current_path() / "curbline-data";
+}
+
+std::map<std::string, std::string, std::less<>> Settings(const CommandLine& cl) {
+  std::map<std::string, std::string, std::less<>> settings;
+  // The command line wins over the environment; without either the reader's default applies.
+  auto add = [&](std::string_view name, const std::optional<std::string>& option, const char* variable) {
+    if (option) {
+      settings.emplace(name, *option);
+    } else if (const char* env = std::getenv(variable); env && *env) {
+      settings.emplace(name, env);
+    }
+  };
+  add(store::kAddressSetting, cl.storeUrl, "CURBLINE_STORE_URL");
+  add(store::kAppIdSetting, cl.appId, "CURBLINE_APP_ID");
+  return settings;
 }
 
 int RunApp(const CommandLine& cl) {
@@ -53,7 +70,9 @@ int RunApp(const CommandLine& cl) {
   config.dataDir = data;
   config.seed = cl.seed;
   config.headless = cl.headless;
+  config.settings = Settings(cl);
   Engine engine(config);
+  if (!cl.headless) engine.SetBrowser(std::make_unique<SystemBrowser>());
   engine.SetPrefs(PrefsStore::Open(data));
   engine.SetAudio(OpenAudioDevice(cl.headless));
   PhysicsSystem physics(engine);

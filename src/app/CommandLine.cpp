@@ -4,6 +4,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "menu/StoreLinks.h"
+#include "platform/browser/Url.h"
+
 namespace curb {
 namespace {
 
@@ -31,6 +34,10 @@ std::string UsageText() {
          "  --drive FILE        replay a recorded drive (inputs and button presses)\n"
          "  --record FILE       record the drive into FILE\n"
          "  --summary           print the level state as one line of JSON on exit\n"
+         "  --store-url URL     the app store's web address (env CURBLINE_STORE_URL, default " +
+         std::string(store::kDefaultAddress) + ")\n"
+         "  --app-id ID         this game's id in the store (env CURBLINE_APP_ID, default " +
+         std::string(store::kDefaultAppId) + ")\n"
          "  --help              this text\n";
 }
 
@@ -87,6 +94,18 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
       auto v = value(i, a);
       if (!v) return std::nullopt;
       (a == "--drive" ? cl.drive : cl.record) = *v;
+    } else if (a == "--store-url" || a == "--app-id") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      if (a == "--store-url" && !IsHttpBaseAddress(*v)) {
+        error = "--store-url takes an http or https address without a query: " + *v;
+        return std::nullopt;
+      }
+      if (a == "--app-id" && v->empty()) {
+        error = "--app-id takes a non-empty id";
+        return std::nullopt;
+      }
+      (a == "--store-url" ? cl.storeUrl : cl.appId) = *v;
     } else if (a == "--summary") {
       cl.summary = true;
     } else if (a == "--pref") {

@@ -21,6 +21,8 @@ struct CommandLine {
   std::string drive;    ///< --drive FILE: replay a recorded track
   std::string record;   ///< --record FILE: write one while playing
   bool summary = false; ///< --summary: print the level state as one JSON line on exit
+  std::optional<std::string> storeUrl;  ///< --store-url: the app store's web address
+  std::optional<std::string> appId;     ///< --app-id: this game's application id in the store
 };
 
 /// Parses argv. On bad usage returns nothing and sets `error` to a one-line reason.

@@ -14,6 +14,11 @@
 #include "game/UnfreezeManager.h"
 #include "game/UnfreezeOnCollision.h"
 #include "game/UpDown.h"
+#include "menu/CarSelectionScript.h"
+#include "menu/MainMenuManagerScript.h"
+#include "menu/ParkingUnLockLevel.h"
+#include "menu/StuntUnLockLevel.h"
+#include "menu/loadingtext.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
@@ -23,6 +28,7 @@
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/Speedometer.h"
 #include "platform/vehicle/VehicleController.h"
+#include "promo/IAS_Manager.h"
 #include "state/AudioManager.h"
 #include "platform/ui/UiWidgets.h"
 
@@ -50,6 +56,12 @@ void RegisterAllComponents() {
   UpDown::Register(reg);
   LookAt::Register(reg);
   LifeTime::Register(reg);
+  MainMenuManagerScript::Register(reg);
+  CarSelectionScript::Register(reg);
+  ParkingUnLockLevel::Register(reg);
+  StuntUnLockLevel::Register(reg);
+  loadingtext::Register(reg);
+  IAS_Manager::Register(reg);
 }
 
 void RegisterPlatformComponents(ComponentRegistry& reg) {
