@@ -7,7 +7,7 @@ jobs=$(nproc)
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 run_preset() {
   local preset=$1
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DCURB_WERROR=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset" -j "$jobs"
 }

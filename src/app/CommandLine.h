@@ -1,1 +1,31 @@
 #pragma once
+// The options of the curbline program.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace curb {
+
+struct CommandLine {
+  bool headless = false;
+  bool help = false;
+  std::string scene = "MainMenuScene";  ///< the scene the build opens with
+  std::optional<long> frames;           ///< stop after this many frames
+  std::string dataDir;                  ///< empty: $XDG_DATA_HOME/curbline
+  std::string assetsDir;                ///< empty: the build's assets folder
+  uint64_t seed = 5489u;
+  std::vector<std::pair<std::string, int>> prefs;  ///< --pref KEY=VALUE, written before the start scene
+  std::string drive;    ///< --drive FILE: replay a recorded track
+  std::string record;   ///< --record FILE: write one while playing
+  bool summary = false; ///< --summary: print the level state as one JSON line on exit
+};
+
+/// Parses argv. On bad usage returns nothing and sets `error` to a one-line reason.
+std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, std::string& error);
+/// The --help text.
+std::string UsageText();
+
+}  // namespace curb

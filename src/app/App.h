@@ -1,0 +1,16 @@
+#pragma once
+// The program: services, the start scene and the frame loop.
+
+#include <filesystem>
+
+#include "app/CommandLine.h"
+
+namespace curb {
+
+/// The data folder: --data-dir, else $XDG_DATA_HOME/curbline, else ~/.local/share/curbline.
+std::filesystem::path DataFolder(const CommandLine& cl);
+
+/// Runs the game; returns the process exit code (0 done, 1 the start scene could not be loaded).
+int RunApp(const CommandLine& cl);
+
+}  // namespace curb

@@ -1,0 +1,91 @@
+#include "app/ComponentCatalogue.h"
+
+#include "ads/AdmobManager.h"
+#include "game/GameManager.h"
+#include "game/MyCarScript.h"
+#include "game/TimerScript.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/vehicle/DrivingInput.h"
+#include "platform/vehicle/Speedometer.h"
+#include "platform/vehicle/VehicleController.h"
+#include "state/AudioManager.h"
+#include "platform/ui/UiWidgets.h"
+
+namespace curb {
+
+void RegisterAllComponents() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  ComponentRegistry& reg = ComponentRegistry::Global();
+  RegisterUiComponents(reg);
+  RegisterPlatformComponents(reg);
+  AudioManager::Register(reg);
+  AdmobManager::Register(reg);
+  GameManager::Register(reg);
+  MyCarScript::Register(reg);
+  TimerScript::Register(reg);
+}
+
+void RegisterPlatformComponents(ComponentRegistry& reg) {
+  reg.Register<RigidBody>("RigidBody")
+      .Field("mass", &RigidBody::mass)
+      .Field("isKinematic", &RigidBody::isKinematic)
+      .Field("useGravity", &RigidBody::useGravity)
+      .Field("linearDrag", &RigidBody::linearDrag)
+      .Field("angularDrag", &RigidBody::angularDrag)
+      .Field("interpolate", &RigidBody::interpolate)
+      .Field("detectCollisions", &RigidBody::detectCollisions)
+      .Field("canSleep", &RigidBody::canSleep)
+      .Field("startAsleep", &RigidBody::startAsleep);
+  reg.Register<BoxCollider>("BoxCollider")
+      .Field("center", &BoxCollider::center)
+      .Field("isTrigger", &BoxCollider::isTrigger)
+      .Field("size", &BoxCollider::size);
+  reg.Register<SphereCollider>("SphereCollider")
+      .Field("center", &SphereCollider::center)
+      .Field("isTrigger", &SphereCollider::isTrigger)
+      .Field("radius", &SphereCollider::radius);
+  reg.Register<CapsuleCollider>("CapsuleCollider")
+      .Field("center", &CapsuleCollider::center)
+      .Field("isTrigger", &CapsuleCollider::isTrigger)
+      .Field("radius", &CapsuleCollider::radius)
+      .Field("height", &CapsuleCollider::height);
+  reg.Register<MeshCollider>("MeshCollider")
+      .Field("center", &MeshCollider::center)
+      .Field("isTrigger", &MeshCollider::isTrigger)
+      .Field("mesh", &MeshCollider::mesh);
+  reg.Register<MeshRenderer>("MeshRenderer")
+      .Field("mesh", &MeshRenderer::mesh)
+      .Field("color", &MeshRenderer::color)
+      .Field("offset", &MeshRenderer::offset)
+      .Field("size", &MeshRenderer::size)
+      .Field("texture", &MeshRenderer::texture)
+      .Field("castShadows", &MeshRenderer::castShadows);
+  reg.Register<VehicleController>("VehicleController")
+      .Field("mass", &VehicleController::mass)
+      .Field("enginePower", &VehicleController::enginePower)
+      .Field("maxDriveForce", &VehicleController::maxDriveForce)
+      .Field("topSpeedKmh", &VehicleController::topSpeedKmh)
+      .Field("brakeForce", &VehicleController::brakeForce)
+      .Field("grip", &VehicleController::grip)
+      .Field("maxSteerAngle", &VehicleController::maxSteerAngle)
+      .Field("chassisHalfExtents", &VehicleController::chassisHalfExtents)
+      .Field("wheelRadius", &VehicleController::wheelRadius)
+      .Field("wheelBase", &VehicleController::wheelBase)
+      .Field("track", &VehicleController::track)
+      .Field("wheels", &VehicleController::wheels)
+      .Field("fuelLevel", &VehicleController::fuelLevel)
+      .Field("tankCapacity", &VehicleController::tankCapacity)
+      .Field("fuelConsumptionRate", &VehicleController::fuelConsumptionRate);
+  reg.Register<DrivingInput>("DrivingInput");
+  reg.Register<Speedometer>("Speedometer")
+      .Field("speedText", &Speedometer::speedText)
+      .Field("gauge", &Speedometer::gauge)
+      .Field("gaugeMaxKmh", &Speedometer::gaugeMaxKmh);
+}
+
+}  // namespace curb

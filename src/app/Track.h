@@ -1,0 +1,67 @@
+#pragma once
+// Recorded drives: a timed list of driver inputs and button presses, replayed frame for frame so a
+// headless run repeats exactly. File format:
+//   {"steps": [
+//     {"t": 0.0, "throttle": 1, "brake": 0, "steer": 0},
+//     {"t": 6.5, "press": "NextButton"}
+//   ]}
+// `t` is seconds from the start of the run (frame = round(t * 60)); inputs stay until changed; a press
+// clicks the shown, usable button bound to that operation.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace curb {
+
+class Engine;
+
+struct TrackStep {
+  double t = 0;
+  std::optional<float> throttle, brake, steer;
+  std::optional<bool> handbrake;
+  std::string press;
+};
+
+struct Track {
+  std::vector<TrackStep> steps;
+};
+
+/// Reads a track; on failure returns nothing and sets `error` to "FILE:LINE: reason".
+std::optional<Track> ReadTrack(const std::filesystem::path& file, std::string& error);
+bool WriteTrack(const Track& track, const std::filesystem::path& file);
+
+/// Plays a track into the engine, one call per frame before the frame runs.
+class TrackPlayer {
+ public:
+  explicit TrackPlayer(Track track);
+  void BeforeFrame(Engine& engine, long frame);
+  bool finished() const { return next_ >= track_.steps.size(); }
+
+ private:
+  Track track_;
+  size_t next_ = 0;
+  float throttle_ = 0, brake_ = 0, steer_ = 0;
+  bool handbrake_ = false;
+};
+
+/// Records what the player does: the current car's inputs when they change, and button presses.
+class TrackRecorder {
+ public:
+  TrackRecorder();
+  ~TrackRecorder();
+  void AfterFrame(Engine& engine, long frame);
+  const Track& track() const { return track_; }
+
+ private:
+  Track track_;
+  long frame_ = 0;
+  float throttle_ = 0, brake_ = 0, steer_ = 0;
+  bool handbrake_ = false;
+};
+
+/// Clicks the first shown, usable button bound to `operation`; false (and one log line) if none.
+bool PressButton(Engine& engine, const std::string& operation);
+
+}  // namespace curb

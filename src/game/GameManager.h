@@ -1,0 +1,85 @@
+#pragma once
+// The controller of the gameplay scene, which hosts all three modes. At set-up it reads the chosen
+// mode, level and car, puts the car on the level's start marker and shows that level with the mode's
+// panels and sky; during play it serves the in-level buttons and the speed-camera view, and its fuel
+// step stops the game when the free-drive car runs dry.
+
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/RenderSettings.h"
+
+namespace curb {
+
+class ComponentRegistry;
+class UiSlider;
+class UiText;
+class VehicleController;
+
+class GameManager : public Component {
+ public:
+  static GameManager* GM;  ///< the live controller
+
+  GameObject* LevelPasuePanel = nullptr;
+  GameObject* LevelFailPanel = nullptr;
+  GameObject* LevelCompletePanel = nullptr;
+  GameObject* Fuelpanel = nullptr;
+  std::vector<GameObject*> Modes;  ///< 0 parking, 1 stunt, 2 free-drive world
+  std::vector<GameObject*> ParkingLevels;
+  std::vector<GameObject*> ParkingStartPositions;
+  std::vector<GameObject*> Car;  ///< one per garage entry, in garage order, all hidden in the scene
+  std::vector<GameObject*> StuntLevel;
+  std::vector<GameObject*> StuntStartingPositions;
+  std::vector<GameObject*> FreeModeLevels;
+  std::vector<GameObject*> FreeModePosition;
+  GameObject* CurrentCar = nullptr;  ///< the car last handled by ResetCar
+  SkyMaterial MySkyBox_1;            ///< parking and free drive
+  SkyMaterial MySkyBox_2;            ///< stunt
+  UiSlider* MyFuelSlider = nullptr;
+  GameObject* Parkind_Loading = nullptr;
+  GameObject* ControlPanel = nullptr;
+  GameObject* StartPanel = nullptr;
+  GameObject* FuelSystemUI = nullptr;
+  GameObject* TimerPanel = nullptr;
+  GameObject* CarCamera = nullptr;
+  GameObject* FlashLight = nullptr;
+  UiText* SpeedCameraText = nullptr;
+  GameObject* SpeedCameraPanel = nullptr;
+  GameObject* SpeedCameraTextParent = nullptr;
+  UiText* WarningText = nullptr;
+  GameObject* WarningTextParent = nullptr;
+  GameObject* SpeedMeterPanel = nullptr;
+  GameObject* FreeModeCityItem = nullptr;
+  GameObject* HealthBar = nullptr;
+  GameObject* loading_advert_panel = nullptr;
+
+  ~GameManager() override;
+  void OnCreate() override;
+  void OnStart() override;
+
+  // In-level buttons.
+  void PauseButton();
+  void ResumeButton();
+  void RestartButton();
+  void MainMenubutton();
+  void NextButton();
+  void MyFuelTankFull();
+  void ResetCar();
+  void SpeedCameraButton();
+  /// Opens the speed-camera view (the player vehicle rules call it when a camera fires).
+  void SpeedCameraFun();
+  Sequence StartPlayFun();
+
+  /// The fuel step, run by the vehicle controller once per physics step for a car with fuel on.
+  static void FuelStep(VehicleController& car);
+
+  static void Register(ComponentRegistry& registry);
+
+ private:
+  struct ModeSetup;
+  void SetUpMode(int mode);
+  /// List entry for a saved index; a stale index is clamped with one log line.
+  GameObject* Entry(const std::vector<GameObject*>& list, int index, const char* listName, std::string_view key);
+};
+
+}  // namespace curb

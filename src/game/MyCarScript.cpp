@@ -1,0 +1,195 @@
+#include "game/MyCarScript.h"
+
+#include "ads/AdmobManager.h"
+#include "game/GameManager.h"
+#include "game/TimerScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/UiWidgets.h"
+#include "platform/vehicle/VehicleController.h"
+#include "state/AudioManager.h"
+#include "state/SavedKeys.h"
+
+namespace curb {
+
+MyCarScript* MyCarScript::CS = nullptr;
+
+namespace {
+void Show(GameObject* o, bool shown) {
+  if (o) o->SetShown(shown);
+}
+float PlayerSpeed() { return VehicleController::activePlayer ? VehicleController::activePlayer->speedKmh() : 0.0f; }
+}  // namespace
+
+MyCarScript::~MyCarScript() {
+  if (CS == this) CS = nullptr;
+}
+
+float MyCarScript::SpeedCameraThreshold(std::string_view tag) {
+  static constexpr std::pair<std::string_view, float> kCameras[] = {
+      {"SpeedCamera_1", 130}, {"SpeedCamera_2", 150}, {"SpeedCamera_3", 160}, {"SpeedCamera_4", 170},
+      {"SpeedCamera_5", 180}, {"SpeedCamera_6", 190}, {"SpeedCamera_7", 200}};
+  for (auto [name, threshold] : kCameras)
+    if (name == tag) return threshold;
+  return 0;
+}
+
+void MyCarScript::OnCreate() { CurrentScore = Read(engine().prefs(), keys::NumberOfCoin); }
+
+void MyCarScript::OnStart() {
+  CS = this;
+  Health = 3;
+  RespwanPoint = gameObject().position();
+  if (PointText) PointText->text = std::to_string(CurrentScore);
+}
+
+void MyCarScript::OnUpdate() {
+  if (PointText) PointText->text = std::to_string(CurrentScore);
+  for (UiImage* h : Heart)
+    if (h) h->sprite = EmptyHeart;
+  for (size_t i = 0; i < Heart.size(); ++i)
+    if (Heart[i]) Heart[i]->sprite = static_cast<int>(i) < Health ? FullHeart : EmptyHeart;
+}
+
+void MyCarScript::SaveReward() { Write(engine().prefs(), keys::NumberOfCoin, CurrentScore + 100); }
+
+void MyCarScript::OnTriggerBegin(GameObject& other) {
+  GameManager* gm = GameManager::GM;
+  const std::string& tag = other.tag();
+  if (tag == "FallDector") gameObject().SetPosition(RespwanPoint);
+  if (tag == "CheckPoint") RespwanPoint = gameObject().position();
+  if (tag == "Coin") {
+    CurrentScore += 1;
+    Log::Info(std::to_string(CurrentScore - 1));
+    engine().Destroy(&other);
+    Write(engine().prefs(), keys::NumberOfCoin, CurrentScore + 1);
+    CurrentScore += 1;
+    AudioManager::PlaySound("CoinSound");
+  }
+  if (tag == "LevelCompleteStunt") {
+    StartSequence(LevelCompleteFun());
+    if (gm) Show(gm->ControlPanel, false);
+    SaveReward();
+    if (gm) {
+      const int selected = Read(engine().prefs(), keys::SelectedCar);
+      if (selected >= 0 && selected < static_cast<int>(gm->Car.size()) && gm->Car[selected])
+        if (auto* body = gm->Car[selected]->GetComponent<RigidBody>()) body->SetLinearDrag(4);
+    }
+    AudioManager::PlaySound("WinSound");
+  }
+  if (float threshold = SpeedCameraThreshold(tag); threshold > 0) SpeedCameraCheck(threshold);
+}
+
+void MyCarScript::SpeedCameraCheck(float threshold) {
+  GameManager* gm = GameManager::GM;
+  if (!gm) return;
+  if (PlayerSpeed() >= threshold) {
+    if (gm->WarningText) gm->WarningText->text = "Reward";
+    SaveReward();
+  } else if (gm->WarningText) {
+    gm->WarningText->text = "To Slow";
+  }
+  gm->SpeedCameraFun();
+  Show(gm->FlashLight, true);
+  StartSequence(SpeedFlashLight());
+}
+
+void MyCarScript::OnTriggerContinue(GameObject& other) {
+  GameManager* gm = GameManager::GM;
+  if (other.tag() == "ParkingPlace" && PlayerSpeed() <= kStoppedKmh) {
+    engine().Destroy(&other);
+    if (VehicleController::activePlayer)
+      if (RigidBody* body = VehicleController::activePlayer->body()) body->SetLinearDrag(10);
+    AudioManager::PlaySound("WinSound");
+  }
+  if (other.tag() == "LevelComplete" && PlayerSpeed() <= kStoppedKmh) {
+    StartSequence(LevelCompleteFun());
+    if (gm) {
+      Show(gm->Parkind_Loading, true);
+      Show(gm->ControlPanel, false);
+    }
+    SaveReward();
+  }
+}
+
+void MyCarScript::OnContactBegin(GameObject& other) {
+  if (other.tag() != "LevelFail") return;
+  if (!IsHit) {
+    Log::Info("health working");
+    IsHit = true;
+    Health -= 1;
+  }
+  if (Health <= 0) StartSequence(LevelFailFun());
+}
+
+void MyCarScript::OnContactContinue(GameObject& other) {
+  if (other.tag() == "LevelFail") IsHit = false;
+}
+
+void MyCarScript::OnContactEnd(GameObject& other) {
+  if (other.tag() == "LevelFail") StartSequence(Hitting());
+}
+
+Sequence MyCarScript::LevelCompleteFun() {
+  co_await WaitSeconds(3);
+  GameManager* gm = GameManager::GM;
+  PrefsStore& prefs = engine().prefs();
+  if (gm) Show(gm->LevelCompletePanel, true);
+  if (Read(prefs, keys::ModeSelection) == 0) {
+    const int level = Read(prefs, keys::ParkingLevel);
+    Write(prefs, keys::LevelUnLock(std::max(level + 1, 0)), 1);
+    Log::Info("parking value is" + std::to_string(level));
+  }
+  if (Read(prefs, keys::ModeSelection) == 1)
+    Write(prefs, keys::StuntLevelUnLock(std::max(Read(prefs, keys::StuntLevels) + 1, 0)), 1);
+  SaveReward();
+  if (PointText) PointText->text = std::to_string(CurrentScore);
+  if (gm) Show(gm->Parkind_Loading, false);
+  if (Read(prefs, keys::parkingmode) == 1 && TimerScript::timer) TimerScript::timer->timerIsRunning = false;
+  if (!win) {
+    Log::Info("WinAdCalling");
+    AdmobManager::Show();
+    win = true;
+  }
+}
+
+Sequence MyCarScript::LevelFailFun() {
+  co_await WaitSeconds(0);
+  GameManager* gm = GameManager::GM;
+  if (gm) {
+    Show(gm->LevelFailPanel, true);
+    Show(gm->ControlPanel, false);
+  }
+  AudioManager::PlaySound("FailSound");
+  if (Read(engine().prefs(), keys::parkingmode) == 1 && TimerScript::timer)
+    TimerScript::timer->timerIsRunning = false;
+  if (!win) {
+    Log::Info("FailAdCalling");
+    AdmobManager::Show();
+    win = true;
+  }
+}
+
+Sequence MyCarScript::Hitting() {
+  co_await WaitSeconds(3);
+  IsHit = true;
+}
+
+Sequence MyCarScript::SpeedFlashLight() {
+  co_await WaitSeconds(0.01);
+  if (GameManager::GM) Show(GameManager::GM->FlashLight, false);
+}
+
+void MyCarScript::Register(ComponentRegistry& registry) {
+  registry.Register<MyCarScript>("MyCarScript")
+      .Field("PointText", &MyCarScript::PointText)
+      .Field("Heart", &MyCarScript::Heart)
+      .Field("FullHeart", &MyCarScript::FullHeart)
+      .Field("EmptyHeart", &MyCarScript::EmptyHeart)
+      .Field("WheelCamera", &MyCarScript::WheelCamera);
+}
+
+}  // namespace curb

@@ -1,0 +1,62 @@
+#pragma once
+// The rules of the player's car: coins pay 2 and vanish, checkpoints move the respawn point, fall
+// zones send the car back, speed cameras reward fast passes, "LevelFail" obstacles cost hearts (the
+// third loss fails the level), and resting in the parking place or reaching the stunt finish completes
+// the level, unlocking the next one. Rewards set the balance to the score plus 100; they never add up.
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/Component.h"
+
+namespace curb {
+
+class ComponentRegistry;
+class UiImage;
+class UiText;
+
+class MyCarScript : public Component {
+ public:
+  static MyCarScript* CS;  ///< the live car script
+
+  glm::vec3 RespwanPoint{0.0f};  ///< where a fall sends the car
+  int CurrentScore = 0;          ///< saved coins plus the coins of this level
+  UiText* PointText = nullptr;
+  bool IsHit = false;            ///< obstacle-hit latch
+  int Health = 3;
+  std::vector<UiImage*> Heart;
+  std::string FullHeart = "heart_full";
+  std::string EmptyHeart = "heart_empty";
+  GameObject* WheelCamera = nullptr;  ///< the speed-camera view camera
+
+  /// Speed-camera threshold in km/h for "SpeedCamera_1".."SpeedCamera_7"; 0 for other tags.
+  static float SpeedCameraThreshold(std::string_view tag);
+  /// At or below this the car counts as standing still, km/h.
+  static constexpr float kStoppedKmh = 0.1f;
+
+  ~MyCarScript() override;
+  void OnCreate() override;
+  void OnStart() override;
+  void OnUpdate() override;
+  void OnTriggerBegin(GameObject& other) override;
+  void OnTriggerContinue(GameObject& other) override;
+  void OnContactBegin(GameObject& other) override;
+  void OnContactContinue(GameObject& other) override;
+  void OnContactEnd(GameObject& other) override;
+
+  Sequence LevelCompleteFun();
+  Sequence LevelFailFun();
+  Sequence Hitting();
+  Sequence SpeedFlashLight();
+
+  static void Register(ComponentRegistry& registry);
+
+ private:
+  void SpeedCameraCheck(float threshold);
+  void SaveReward();
+  bool win = false;
+};
+
+}  // namespace curb

@@ -1,0 +1,76 @@
+#include "game/TimerScript.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "ads/AdmobManager.h"
+#include "game/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/UiWidgets.h"
+
+namespace curb {
+
+TimerScript* TimerScript::timer = nullptr;
+
+TimerScript::~TimerScript() {
+  if (timer == this) timer = nullptr;
+}
+
+void TimerScript::OnCreate() { timer = this; }
+
+void TimerScript::OnStart() { timerIsRunning = true; }
+
+void TimerScript::OnUpdate() {
+  if (!timerIsRunning) return;
+  if (timeRemaining > 0) {
+    timeRemaining -= engine().time().deltaTime;
+    DisplayTime(timeRemaining);
+  } else {
+    if (timeText) timeText->text = "00";
+    Log::Info("Time has run out!");
+    timeRemaining = 0;
+    timerIsRunning = false;
+    StartSequence(TimerFun());
+  }
+}
+
+std::string TimerScript::FormatTime(float timeToDisplay) {
+  float t = timeToDisplay + 1;
+  // Whole numbers each; fmod keeps the sign of t as the countdown expects near zero.
+  long minutes = static_cast<long>(std::floor(t / 60));
+  long seconds = static_cast<long>(std::floor(std::fmod(t, 60.0f)));
+  auto twoDigits = [](long v) {
+    char buf[24];
+    if (v < 0) {
+      std::snprintf(buf, sizeof buf, "-%02ld", -v);
+    } else {
+      std::snprintf(buf, sizeof buf, "%02ld", v);
+    }
+    return std::string(buf);
+  };
+  return twoDigits(minutes) + ":" + twoDigits(seconds);
+}
+
+void TimerScript::DisplayTime(float timeToDisplay) {
+  if (timeText) timeText->text = FormatTime(timeToDisplay);
+}
+
+Sequence TimerScript::TimerFun() {
+  co_await WaitSeconds(1);
+  if (GameManager::GM && GameManager::GM->LevelFailPanel) GameManager::GM->LevelFailPanel->SetShown(true);
+  if (!wins) {
+    Log::Info("WinAdCalling");
+    AdmobManager::Show();
+    wins = true;
+  }
+}
+
+void TimerScript::Register(ComponentRegistry& registry) {
+  registry.Register<TimerScript>("TimerScript")
+      .Field("timeRemaining", &TimerScript::timeRemaining)
+      .Field("timeText", &TimerScript::timeText);
+}
+
+}  // namespace curb

@@ -1,0 +1,51 @@
+#pragma once
+// What the game asks of the keyboard, mouse and gamepad. The window fills a live implementation;
+// headless runs and tests use ScriptedInput.
+
+#include <array>
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+namespace curb {
+
+enum class Key : uint8_t {
+  Unknown, Up, Down, Left, Right, W, A, S, D, Space, Escape, Enter, R, P, F, M, Tab, Backspace,
+  Count
+};
+
+class Input {
+ public:
+  virtual ~Input() = default;
+  /// True while the key is held.
+  virtual bool IsKeyDown(Key key) const = 0;
+  /// True in the one frame in which the key went down.
+  virtual bool WasKeyPressed(Key key) const = 0;
+  /// Mouse position in window pixels, and whether the left button is held.
+  virtual glm::vec2 mousePosition() const { return {0, 0}; }
+  virtual bool mouseDown() const { return false; }
+  /// Gamepad left stick x in −1..1 (0 when none is connected).
+  virtual float stickX() const { return 0; }
+  /// Called by the engine at the start of each frame.
+  virtual void BeginFrame() {}
+};
+
+/// Keys set by hand (tests, recorded tracks). A press counts as "pressed" for the next frame only.
+class ScriptedInput : public Input {
+ public:
+  void SetKey(Key key, bool down);
+  void SetMouse(glm::vec2 position, bool down) { mouse_ = position; mouseDown_ = down; }
+  bool IsKeyDown(Key key) const override { return down_[Index(key)]; }
+  bool WasKeyPressed(Key key) const override { return pressed_[Index(key)]; }
+  glm::vec2 mousePosition() const override { return mouse_; }
+  bool mouseDown() const override { return mouseDown_; }
+  void BeginFrame() override;
+
+ private:
+  static size_t Index(Key k) { return static_cast<size_t>(k); }
+  std::array<bool, static_cast<size_t>(Key::Count)> down_{}, pressed_{}, pending_{};
+  glm::vec2 mouse_{0, 0};
+  bool mouseDown_ = false;
+};
+
+}  // namespace curb

@@ -1,0 +1,62 @@
+#pragma once
+// Joins scene objects to the physics world: builds a body for each object that has colliders or a
+// RigidBody when it is first shown, keeps bodies and objects in step (an object moved by game code
+// teleports its body, a simulated body moves its object), and turns the world's pair events into
+// trigger and contact notifications after each step, carrying the other object.
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace curb {
+
+class RigidBody;
+class VehicleController;
+
+class PhysicsSystem : public EngineSystem {
+ public:
+  explicit PhysicsSystem(Engine& engine);
+  ~PhysicsSystem() override;
+
+  static PhysicsSystem* Of(Engine& engine) { return engine.FindSystem<PhysicsSystem>(); }
+  physics::PhysicsWorld& world() { return *world_; }
+
+  void PhysicsStep(float dt) override;
+  void AfterSceneUnload() override;
+
+  /// The object that owns the body of `object`'s colliders (itself, or the nearest RigidBody above it).
+  static GameObject& BodyOwner(GameObject& object);
+  /// Makes or enables the body of this owner object (called when it or a collider of it is shown).
+  void ShowBody(GameObject& owner);
+  void HideBody(GameObject& owner);
+  void DestroyBody(GameObject& owner);
+  /// Gives an owner object the chassis of a vehicle as its body.
+  void AdoptVehicleChassis(GameObject& owner, physics::BodyId chassis, VehicleController* vehicle);
+  void ForgetVehicle(GameObject& owner);
+  physics::BodyId BodyOf(const GameObject& owner) const;
+
+ private:
+  struct Entry {
+    GameObject* object;
+    physics::BodyId body;
+    glm::vec3 syncedPosition;
+    glm::quat syncedRotation;
+    bool dynamic;
+    VehicleController* vehicle = nullptr;
+  };
+  physics::BodyDef MakeDef(GameObject& owner, uint64_t key, bool& ok);
+  void SyncBeforeStep();
+  void SyncAfterStep();
+  void Dispatch();
+
+  Engine& engine_;
+  std::unique_ptr<physics::PhysicsWorld> world_;
+  std::unordered_map<const GameObject*, uint64_t> keys_;
+  std::unordered_map<uint64_t, Entry> entries_;  // by body user data
+  uint64_t nextKey_ = 1;
+};
+
+}  // namespace curb

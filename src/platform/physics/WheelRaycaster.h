@@ -1,0 +1,24 @@
+#pragma once
+// Internal: the rays of a car's wheels. They see only solid bodies other than the car itself (a trigger
+// is not road) and reach a little below the fully extended wheel, so a wheel does not lose the road for
+// a step on a small dip; the extra length shows as a hanging wheel that carries no load.
+
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
+
+namespace curb::physics {
+
+class WheelRaycaster : public btVehicleRaycaster {
+ public:
+  WheelRaycaster(btDiscreteDynamicsWorld& world, const btCollisionObject* chassis, float extraLength)
+      : world_(world), chassis_(chassis), extra_(extraLength) {}
+
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+
+ private:
+  btDiscreteDynamicsWorld& world_;
+  const btCollisionObject* chassis_;
+  float extra_;
+};
+
+}  // namespace curb::physics

@@ -1,0 +1,204 @@
+#include "platform/prefs/PrefsFile.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstdint>
+#include <ctime>
+#include <system_error>
+
+namespace curb::prefs {
+namespace fs = std::filesystem;
+
+// Sections: opening and checking a file · moving a damaged file aside.
+
+namespace {
+
+// ---- opening and checking a file ----
+
+constexpr int kBusyTimeoutMs = 1000;
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+PrefsFile Fail(Fault fault, std::string reason, sqlite3* db) {
+  sqlite3_close_v2(db);
+  PrefsFile a;
+  a.fault = fault;
+  a.reason = std::move(reason);
+  return a;
+}
+
+// Only what SQLite calls corruption marks a file as damaged; any other error (permissions, locks,
+// I/O) leaves the file alone, since moving a healthy store aside would hide the player's progress.
+PrefsFile FailSqlite(int rc, sqlite3* db) {
+  int primary = rc & 0xff;
+  bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  return Fail(damaged ? Fault::Damaged : Fault::Unusable, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), db);
+}
+
+std::string UriFor(const fs::path& file) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// Runs a statement to its end, handing each row to `row`; returns the SQLite result code.
+template <typename Row>
+int Each(sqlite3* db, const char* sql, Row row) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    rc = row(stmt) ? SQLITE_OK : SQLITE_ABORT;
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string Text(sqlite3_stmt* stmt, int column) {
+  const unsigned char* text = sqlite3_column_text(stmt, column);
+  return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+enum class Table { Absent, Good, WrongShape };
+
+Table Shape(sqlite3* db, int* rc) {
+  int columns = 0;
+  bool keyOk = false, valueOk = false;
+  *rc = Each(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
+    ++columns;
+    std::string name = Text(s, 1), type = Text(s, 2);
+    bool notNull = sqlite3_column_int(s, 3) != 0;
+    int pk = sqlite3_column_int(s, 5);
+    keyOk |= name == "key" && sqlite3_stricmp(type.c_str(), "TEXT") == 0 && pk == 1;
+    valueOk |= name == "value" && sqlite3_stricmp(type.c_str(), "INTEGER") == 0 && notNull && pk == 0;
+    return true;
+  });
+  if (columns == 0) return Table::Absent;
+  return columns == 2 && keyOk && valueOk ? Table::Good : Table::WrongShape;
+}
+
+// Empty when every row is a text key with a 32-bit value.
+std::string LoadRows(sqlite3* db, std::unordered_map<std::string, int>* values, int* rc) {
+  std::string problem;
+  *rc = Each(db, "SELECT key, value FROM prefs", [&](sqlite3_stmt* s) {
+    sqlite3_int64 v = sqlite3_column_int64(s, 1);
+    if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
+      problem = "a key is not text";
+    } else if (sqlite3_column_type(s, 1) != SQLITE_INTEGER || v < INT32_MIN || v > INT32_MAX) {
+      problem = "the value of \"" + Text(s, 0) + "\" is not a 32-bit integer";
+    } else {
+      values->emplace(Text(s, 0), static_cast<int>(v));
+    }
+    return problem.empty();
+  });
+  return problem;
+}
+
+}  // namespace
+
+PrefsFile OpenPrefsFile(const fs::path& file, Access access) {
+  int flags = access == Access::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                      : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+  std::string name = access == Access::ReadImmutable ? UriFor(file) : file.string();
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) return FailSqlite(rc, db);
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // Until the file has passed its checks, closing must not checkpoint a damaged WAL into it.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (access == Access::Write && sqlite3_db_readonly(db, "main") == 1) {
+    return Fail(Fault::Unusable, "the file is read-only", db);
+  }
+
+  std::string check;
+  rc = Each(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+    if (check.empty()) check = Text(s, 0);
+    return true;
+  });
+  if (rc != SQLITE_OK) return FailSqlite(rc, db);
+  if (check != "ok") return Fail(Fault::Damaged, "quick_check: " + check, db);
+
+  Table table = Shape(db, &rc);
+  if (rc != SQLITE_OK) return FailSqlite(rc, db);
+  if (table == Table::WrongShape) return Fail(Fault::Damaged, "table prefs has the wrong shape", db);
+  PrefsFile a;
+  if (table == Table::Good) {
+    std::string problem = LoadRows(db, &a.values, &rc);
+    if (!problem.empty()) return Fail(Fault::Damaged, problem, db);
+    if (rc != SQLITE_OK) return FailSqlite(rc, db);
+  }
+
+  if (access != Access::Write) {
+    sqlite3_close_v2(db);
+    return a;
+  }
+  std::string mode;
+  rc = Each(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) {
+    mode = Text(s, 0);
+    return true;
+  });
+  if (rc != SQLITE_OK) return FailSqlite(rc, db);
+  if (mode != "wal") return Fail(Fault::Unusable, "cannot use a write-ahead log here", db);
+  // NORMAL commits are in the OS's hands when they return: they survive a killed process.
+  rc = sqlite3_exec(db,
+                    "PRAGMA synchronous=NORMAL;"
+                    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)",
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return FailSqlite(rc, db);
+  rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &a.upsert, nullptr);
+  if (rc != SQLITE_OK) return FailSqlite(rc, db);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  a.db = db;
+  return a;
+}
+
+// ---- moving a damaged file aside ----
+
+namespace {
+
+std::string Stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+bool Taken(const fs::path& name) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    if (fs::exists(fs::symlink_status(name.string() + suffix, ec))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+fs::path MoveAside(const fs::path& file, std::string* error) {
+  std::string base = file.string() + ".damaged-" + Stamp();
+  fs::path target = base;
+  for (int n = 2; Taken(target); ++n) target = base + "-" + std::to_string(n);
+  std::error_code ec, probe;
+  fs::rename(file, target, ec);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    fs::path from = file.string() + suffix;
+    if (!ec && fs::exists(fs::symlink_status(from, probe))) fs::rename(from, target.string() + suffix, ec);
+  }
+  if (!ec) return target;
+  *error = ec.message();
+  return {};
+}
+
+}  // namespace curb::prefs

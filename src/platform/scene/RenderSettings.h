@@ -1,0 +1,35 @@
+#pragma once
+// Scene-wide look: the sky material and the fog. Game code picks the sky; the renderer reads it.
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/FieldCodec.h"
+
+namespace curb {
+
+/// A sky: a gradient from the zenith through the horizon to the ground.
+struct SkyMaterial {
+  std::string name;
+  glm::vec3 top{0.25f, 0.45f, 0.85f};
+  glm::vec3 horizon{0.75f, 0.85f, 0.95f};
+  glm::vec3 ground{0.35f, 0.35f, 0.32f};
+  glm::vec3 sunDirection{-0.4f, -1.0f, -0.3f};
+  static void Describe(RecordFields<SkyMaterial>& f) {
+    f.Field("name", &SkyMaterial::name)
+        .Field("top", &SkyMaterial::top)
+        .Field("horizon", &SkyMaterial::horizon)
+        .Field("ground", &SkyMaterial::ground)
+        .Field("sunDirection", &SkyMaterial::sunDirection);
+  }
+};
+
+struct RenderSettings {
+  SkyMaterial sky;
+  glm::vec3 fogColor{0.75f, 0.85f, 0.95f};
+  float fogStart = 120.0f;
+  float fogEnd = 600.0f;
+};
+
+}  // namespace curb

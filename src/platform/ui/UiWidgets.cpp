@@ -1,0 +1,96 @@
+#include "platform/ui/UiWidgets.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/GameObject.h"
+
+namespace curb {
+
+float UiSlider::Normalized() const {
+  if (maxValue <= minValue) return 0.0f;
+  return std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+}
+
+void UiAction::Describe(RecordFields<UiAction>& f) {
+  f.Field("target", &UiAction::target)
+      .Field("component", &UiAction::component)
+      .Field("op", &UiAction::op)
+      .Field("arg", &UiAction::arg)
+      .Field("hasArg", &UiAction::hasArg);
+}
+
+std::function<void(const std::string&)> UiButton::onClickObserver;
+
+bool UiButton::Click() {
+  if (!gameObject().shown() || !interactable) return false;
+  for (const UiAction& a : onClick) {
+    if (onClickObserver) onClickObserver(a.op);
+    Component* target = nullptr;
+    const TypeInfo* type = ComponentRegistry::Global().Find(a.component);
+    if (a.target && type) {
+      for (auto& c : a.target->components())
+        if (c->type() == type) target = c.get();
+    }
+    if (!target) {
+      Log::Warning("ui: button " + gameObject().path() + " calls " + a.component + "." + a.op +
+                   " on an object that does not have it");
+      continue;
+    }
+    if (a.hasArg) {
+      auto it = type->intOps.find(a.op);
+      if (it != type->intOps.end()) {
+        it->second(*target, a.arg);
+        continue;
+      }
+    } else if (auto it = type->ops.find(a.op); it != type->ops.end()) {
+      it->second(*target);
+      continue;
+    }
+    Log::Warning("ui: button " + gameObject().path() + ": " + a.component + " has no operation \"" + a.op + "\"");
+  }
+  return true;
+}
+
+namespace {
+template <class T>
+TypeBuilder<T> Element(ComponentRegistry& reg, const char* name) {
+  return std::move(reg.Register<T>(name)
+                       .Field("anchor", &T::anchor)
+                       .Field("pivot", &T::pivot)
+                       .Field("offset", &T::offset)
+                       .Field("size", &T::size)
+                       .Field("color", &T::color)
+                       .Field("order", &T::order));
+}
+}  // namespace
+
+void RegisterUiComponents(ComponentRegistry& reg) {
+  Element<UiElement>(reg, "UiElement");
+  Element<UiPanel>(reg, "UiPanel").Field("rounding", &UiPanel::rounding);
+  Element<UiText>(reg, "UiText")
+      .Field("text", &UiText::text)
+      .Field("fontSize", &UiText::fontSize)
+      .Field("align", &UiText::align)
+      .Field("bold", &UiText::bold);
+  Element<UiImage>(reg, "UiImage")
+      .Field("sprite", &UiImage::sprite)
+      .Field("fillAmount", &UiImage::fillAmount)
+      .Field("preserveAspect", &UiImage::preserveAspect);
+  Element<UiRawImage>(reg, "UiRawImage").Field("texture", &UiRawImage::texture);
+  Element<UiSlider>(reg, "UiSlider")
+      .Field("value", &UiSlider::value)
+      .Field("minValue", &UiSlider::minValue)
+      .Field("maxValue", &UiSlider::maxValue)
+      .Field("fillColor", &UiSlider::fillColor)
+      .Field("interactable", &UiSlider::interactable);
+  Element<UiButton>(reg, "UiButton")
+      .Field("label", &UiButton::label)
+      .Field("fontSize", &UiButton::fontSize)
+      .Field("interactable", &UiButton::interactable)
+      .Field("sprite", &UiButton::sprite)
+      .Field("onClick", &UiButton::onClick);
+}
+
+}  // namespace curb

@@ -1,0 +1,82 @@
+#pragma once
+// The element kinds the game's panels are made of. Game code writes their values; the renderer draws
+// them and the input layer clicks buttons and drags sliders.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/scene/FieldCodec.h"
+#include "platform/ui/UiElement.h"
+
+namespace curb {
+
+/// A filled, optionally rounded rectangle: panel backgrounds.
+class UiPanel : public UiElement {
+ public:
+  float rounding = 12.0f;
+};
+
+class UiText : public UiElement {
+ public:
+  std::string text;
+  float fontSize = 28.0f;  ///< reference pixels
+  int align = 1;           ///< 0 left, 1 centre, 2 right
+  bool bold = false;
+};
+
+/// A picture from a named sprite, with a fill amount for gauges (0..1 from the left).
+class UiImage : public UiElement {
+ public:
+  std::string sprite;      ///< name of a built-in sprite or a file under assets/sprites/
+  float fillAmount = 1.0f;
+  bool preserveAspect = true;
+};
+
+/// A picture from a texture (a downloaded banner, say) with a tint.
+class UiRawImage : public UiElement {
+ public:
+  std::string texture;  ///< file path or cache key; empty draws the tint alone
+};
+
+class UiSlider : public UiElement {
+ public:
+  float value = 0.0f;
+  float minValue = 0.0f;
+  float maxValue = 1.0f;
+  glm::vec4 fillColor{0.3f, 0.8f, 0.3f, 1.0f};
+  bool interactable = false;
+  /// Value as a share of the range, 0..1.
+  float Normalized() const;
+};
+
+/// What a button calls: an operation of a component on another object, by name.
+struct UiAction {
+  GameObject* target = nullptr;
+  std::string component;  ///< type name
+  std::string op;         ///< operation name
+  bool hasArg = false;
+  int arg = 0;
+  static void Describe(RecordFields<UiAction>& f);
+};
+
+class UiButton : public UiElement {
+ public:
+  std::string label;
+  float fontSize = 30.0f;
+  bool interactable = true;
+  std::string sprite;  ///< optional picture drawn behind the label
+  std::vector<UiAction> onClick;
+
+  /// Told of every click with the operation names (recording a drive); empty when nobody listens.
+  static std::function<void(const std::string& operation)> onClickObserver;
+
+  /// Runs the bound operations, as a tap would, when the button is shown and interactable. Returns
+  /// whether it did.
+  bool Click();
+};
+
+/// Registers the UI element types with the scene loader.
+void RegisterUiComponents(class ComponentRegistry& registry);
+
+}  // namespace curb

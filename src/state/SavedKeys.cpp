@@ -1,0 +1,27 @@
+#include "state/SavedKeys.h"
+
+#include <cassert>
+
+#include "platform/prefs/PrefsStore.h"
+
+namespace curb {
+namespace keys {
+namespace {
+std::string Composed(std::string_view prefix, int n) {
+  assert(n >= 0);
+  return std::string(prefix) + std::to_string(n);
+}
+}  // namespace
+
+std::string LevelUnLock(int n) { return Composed("LevelUnLock", n); }
+std::string StuntLevelUnLock(int n) { return Composed("StuntLevelUnLock", n); }
+std::string IAS_ADSlot(int n) { return Composed("IAS_ADSlot_", n); }
+
+}  // namespace keys
+
+int Read(const PrefsStore& prefs, const SavedKey& key) { return prefs.GetInt(key.name, key.defaultValue); }
+void Write(PrefsStore& prefs, const SavedKey& key, int value) { prefs.SetInt(key.name, value); }
+int Read(const PrefsStore& prefs, std::string_view key) { return prefs.GetInt(key, 0); }
+void Write(PrefsStore& prefs, std::string_view key, int value) { prefs.SetInt(key, value); }
+
+}  // namespace curb

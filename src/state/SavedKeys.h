@@ -1,0 +1,66 @@
+#pragma once
+// Every key of the preferences store, in one place. Values are 32-bit integers; a key never written
+// reads as its default. Nobody writes a key literal anywhere else.
+
+#include <string>
+#include <string_view>
+
+namespace curb {
+
+class PrefsStore;
+
+/// A fixed key with the value a read yields when it was never written.
+struct SavedKey {
+  std::string_view name;
+  int defaultValue;
+};
+
+namespace keys {
+
+// 1 while the menu scene is current, 0 while the gameplay scene is; picks the loading-advert panel.
+inline constexpr SavedKey MainMenu{"MainMenu", 0};
+// Chosen game mode: 0 parking, 1 stunt, 2 free drive.
+inline constexpr SavedKey ModeSelection{"ModeSelection", 0};
+// Chosen level of each mode, counted from 0; Next moves parking and stunt on, 19 at most.
+inline constexpr SavedKey ParkingLevel{"ParkingLevel", 0};
+inline constexpr SavedKey StuntLevels{"StuntLevels", 0};
+inline constexpr SavedKey FreeLevels{"FreeLevels", 0};
+// 1 when the last level chosen was a parking level: the countdown runs and is stopped at the end.
+inline constexpr SavedKey parkingmode{"parkingmode", 0};
+// Index of the player's car in the garage list (the same index in the gameplay scene's car list).
+inline constexpr SavedKey SelectedCar{"SelectedCar", 0};
+// The coin balance.
+inline constexpr SavedKey NumberOfCoin{"NumberOfCoin", 0};
+// Written by the menu, read by nothing.
+inline constexpr SavedKey Cars{"Cars", 0};
+inline constexpr SavedKey FuelTank{"FuelTank", 0};
+inline constexpr SavedKey review{"review", 0};
+// Ad personalisation: 1 non-personalised ads, 0 personalised allowed.
+inline constexpr SavedKey npa{"npa", 1};
+// 1 once the consent panel has been answered.
+inline constexpr SavedKey PolicyCheck{"PolicyCheck", 0};
+// 1 once the consent panel has been answered; allows a banner at ad start-up.
+inline constexpr SavedKey yesprivacy{"yesprivacy", 0};
+
+/// The largest level index Next moves to.
+inline constexpr int kLastLevelIndex = 19;
+
+// Composed keys: the prefix directly followed by n in plain decimal digits ("LevelUnLock12").
+// n is a level or screen index, never negative.
+/// 1: parking level n is unlocked.
+std::string LevelUnLock(int n);
+/// 1: stunt level n is unlocked.
+std::string StuntLevelUnLock(int n);
+/// Cross-promotion rotation position of promotion screen n + 1.
+std::string IAS_ADSlot(int n);
+
+}  // namespace keys
+
+/// Reads a fixed key (its own default when never written).
+int Read(const PrefsStore& prefs, const SavedKey& key);
+void Write(PrefsStore& prefs, const SavedKey& key, int value);
+/// Reads a composed or per-car key (default 0).
+int Read(const PrefsStore& prefs, std::string_view key);
+void Write(PrefsStore& prefs, std::string_view key, int value);
+
+}  // namespace curb

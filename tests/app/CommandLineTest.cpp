@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/CommandLine.h"
+#include "support/TestWorld.h"
+
+namespace curb {
+namespace {
+
+std::optional<CommandLine> Parse(std::vector<const char*> args, std::string& error) {
+  args.insert(args.begin(), "curbline");
+  return ParseCommandLine(static_cast<int>(args.size()), args.data(), error);
+}
+
+TEST(CommandLine, ReadsEveryOption) {
+  std::string error;
+  auto cl = Parse({"--headless", "--scene", "FreeWorldScene", "--frames", "120", "--data-dir", "/tmp/d", "--assets",
+                   "/tmp/a", "--seed", "7", "--pref", "ModeSelection=2", "--pref", "NumberOfCoin=-5"},
+                  error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_TRUE(cl->headless);
+  EXPECT_EQ(cl->scene, "FreeWorldScene");
+  EXPECT_EQ(cl->frames, 120);
+  EXPECT_EQ(cl->dataDir, "/tmp/d");
+  EXPECT_EQ(cl->assetsDir, "/tmp/a");
+  EXPECT_EQ(cl->seed, 7u);
+  ASSERT_EQ(cl->prefs.size(), 2u);
+  EXPECT_EQ(cl->prefs[1], (std::pair<std::string, int>{"NumberOfCoin", -5}));
+}
+
+TEST(CommandLine, BadUsageGivesAOneLineReason) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* mentions;
+  } cases[] = {
+      {{"--frames"}, "needs a value"},
+      {{"--frames", "-1"}, "--frames"},
+      {{"--frames", "12x"}, "12x"},
+      {{"--seed", "abc"}, "--seed"},
+      {{"--scene", "../x"}, "not a path"},
+      {{"--pref", "NoEquals"}, "KEY=VALUE"},
+      {{"--pref", "Coins=2147483648"}, "32-bit"},
+      {{"--pref", "Coins=1.5"}, "32-bit"},
+      {{"--fly"}, "unknown option"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, error));
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+// The real program: exit codes and the files it leaves in the data folder.
+TEST(CurblineProgram, HeadlessRunLeavesStoreAndLogAndReportsFailures) {
+  test::TempDir dir;
+  const std::string bin = CURB_BINARY;
+  const std::string data = (dir.path() / "d").string();
+  auto run = [&](const std::string& args) {
+    int status = std::system((bin + " " + args + " >/dev/null 2>&1").c_str());
+    return WEXITSTATUS(status);
+  };
+  EXPECT_EQ(run("--headless --scene MainMenuScene --frames 60 --data-dir " + data), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "d" / "prefs.sqlite3"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "d" / "curbline.log"));
+  EXPECT_EQ(run("--headless --scene NoSuchScene --frames 1 --data-dir " + data), 1);
+  EXPECT_EQ(run("--headless --frames ten"), 2);
+  EXPECT_EQ(run("--help"), 0);
+}
+
+}  // namespace
+}  // namespace curb

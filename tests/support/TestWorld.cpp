@@ -1,0 +1,75 @@
+#include "support/TestWorld.h"
+
+#include <random>
+
+#include "platform/prefs/PrefsStore.h"
+
+namespace curb::test {
+
+TempDir::TempDir() {
+  std::random_device rd;
+  path_ = std::filesystem::temp_directory_path() / ("curb-test-" + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path TempDir::Write(const std::string& relative, const std::string& text) const {
+  auto file = path_ / relative;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+  return file;
+}
+
+std::vector<std::string>& Journal() {
+  static std::vector<std::string> journal;
+  return journal;
+}
+
+void Probe::OnCreate() {
+  Journal().push_back(label + ".create");
+  if (hideTargetOnCreate && target) target->SetShown(false);
+}
+void Probe::OnStart() { Journal().push_back(label + ".start"); }
+void Probe::OnFixedStep() { Journal().push_back(label + ".fixed"); }
+void Probe::OnUpdate() { Journal().push_back(label + ".update"); }
+void Probe::OnDestroy() { Journal().push_back(label + ".destroy"); }
+void Probe::OnTriggerBegin(GameObject& other) { Journal().push_back(label + ".trigger." + other.tag()); }
+void Probe::Poke() { Journal().push_back(label + ".poke"); }
+
+void RegisterTestTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  ComponentRegistry::Global()
+      .Register<Probe>("Probe")
+      .Field("label", &Probe::label)
+      .Field("target", &Probe::target)
+      .Field("peer", &Probe::peer)
+      .Field("number", &Probe::number)
+      .Field("amount", &Probe::amount)
+      .Field("list", &Probe::list)
+      .Field("point", &Probe::point)
+      .Field("hideTargetOnCreate", &Probe::hideTargetOnCreate)
+      .Op("Poke", &Probe::Poke);
+}
+
+TestWorld::TestWorld() : engine(EngineConfig{dir.path() / "assets", dir.path() / "data"}) {
+  RegisterTestTypes();
+  engine.SetPrefs(PrefsStore::OpenInMemory());
+  Journal().clear();
+}
+
+void TestWorld::WriteScene(const std::string& name, const std::string& json) const {
+  dir.Write("assets/scenes/" + name + ".json", json);
+}
+
+void TestWorld::Frames(int n, double dt) {
+  for (int i = 0; i < n; ++i) engine.RunFrame(dt);
+}
+
+}  // namespace curb::test

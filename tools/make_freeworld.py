@@ -1,0 +1,408 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/FreeWorldScene.json, the gameplay scene that hosts all three modes.
+
+The checked-in JSON is what the game reads; this script is only how the levels were laid out.
+Run it from anywhere: python3 tools/make_freeworld.py
+"""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "assets", "scenes", "FreeWorldScene.json")
+
+LEVEL_SLOTS = 20  # saved level indices reach 19 through Next
+
+
+def obj(name, *, children=None, components=None, **kw):
+    o = {"name": name}
+    o.update(kw)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def block(name, pos, size, color, tag=None, rot=None, layer=None):
+    o = {"prefab": "block", "name": name, "position": list(pos), "scale": list(size),
+         "components": [{"type": "MeshRenderer", "color": list(color)}]}
+    if tag:
+        o["tag"] = tag
+    if rot:
+        o["rotation"] = list(rot)
+    if layer:
+        o["layer"] = layer
+    return o
+
+
+def paint(name, pos, size, color):
+    """A flat marking on the ground: drawn, not solid."""
+    return obj(name, position=list(pos), scale=list(size),
+               components=[{"type": "MeshRenderer", "mesh": "box", "color": list(color), "castShadows": False}])
+
+
+def ramp(name, pos, size, rot=(0, 0, 0)):
+    return {"prefab": "ramp", "name": name, "position": list(pos), "scale": list(size), "rotation": list(rot)}
+
+
+def volume(name, tag, pos, size, color=None):
+    o = {"prefab": "volume", "name": name, "tag": tag, "position": list(pos), "scale": list(size)}
+    if color:
+        o["components"] = [{"type": "MeshRenderer", "mesh": "box", "color": list(color), "castShadows": False}]
+    return o
+
+
+def coin(name, pos):
+    return {"prefab": "coin", "name": name, "position": list(pos)}
+
+
+def cone(name, pos):
+    return {"prefab": "cone", "name": name, "position": list(pos)}
+
+
+def marker(name, pos, yaw=0):
+    return obj(name, position=list(pos), rotation=[0, yaw, 0])
+
+
+ASPHALT = (0.18, 0.19, 0.21, 1)
+LINE = (0.95, 0.95, 0.9, 1)
+KERB = (0.75, 0.75, 0.72, 1)
+GRASS = (0.32, 0.55, 0.25, 1)
+BAY = (0.2, 0.75, 0.35, 0.55)
+
+# --------------------------------------------------------------------------------------------------
+# Free-drive city (mode root 2). Parking levels are played inside it.
+
+
+def city():
+    kids = [block("Ground", (0, -0.5, 0), (640, 1, 640), GRASS, layer="Road")]
+    # A grid of roads every 80 m with blocks of buildings between them.
+    for i, x in enumerate(range(-240, 241, 80)):
+        kids.append(paint(f"RoadNS{i}", (x, 0.01, 0), (14, 0.02, 640), ASPHALT))
+        kids.append(paint(f"RoadEW{i}", (0, 0.012, x), (640, 0.02, 14), ASPHALT))
+    colors = [(0.78, 0.72, 0.62, 1), (0.55, 0.6, 0.7, 1), (0.85, 0.8, 0.7, 1), (0.62, 0.5, 0.45, 1),
+              (0.7, 0.75, 0.78, 1)]
+    n = 0
+    for cx in range(-200, 201, 80):
+        for cz in range(-200, 201, 80):
+            if 120 <= cx <= 200 and 120 <= cz <= 200:
+                continue  # the parking lot block
+            for k, (dx, dz) in enumerate(((-18, -18), (18, -18), (-18, 18), (18, 18))):
+                h = 8 + ((cx * 7 + cz * 13 + k * 29) % 5) * 6
+                kids.append(block(f"Building{n}", (cx + dx, h / 2, cz + dz), (24, h, 24), colors[n % len(colors)],
+                                  layer="Buildings"))
+                n += 1
+    # The edge of the world: low walls so nobody drives off it.
+    for i, (p, s) in enumerate((((0, 1, -320), (640, 2, 1)), ((0, 1, 320), (640, 2, 1)),
+                                ((-320, 1, 0), (1, 2, 640)), ((320, 1, 0), (1, 2, 640)))):
+        kids.append(block(f"Edge{i}", p, s, KERB))
+    return kids
+
+
+def free_level():
+    """Free-drive start 0: coins along the avenue and the seven speed cameras down x = 0."""
+    kids = [marker("Start", (0, 1.0, 280), 0)]
+    for i in range(12):
+        kids.append(coin(f"Coin{i}", (0, 1.0, 250 - i * 12)))
+    for i in range(1, 8):
+        z = 140 - (i - 1) * 60
+        kids.append(volume(f"SpeedCamera{i}", f"SpeedCamera_{i}", (0, 2, z), (14, 4, 1)))
+        kids.append(block(f"CameraPole{i}", (8.5, 2.5, z), (0.3, 5, 0.3), (0.2, 0.2, 0.25, 1)))
+        kids.append(block(f"CameraBox{i}", (8.0, 5.0, z), (1.2, 0.6, 0.6), (0.9, 0.9, 0.2, 1)))
+    kids.append(volume("FallDetector", "FallDector", (0, -30, 0), (2000, 2, 2000)))
+    return obj("FreeLevel0", shown=False, children=kids)
+
+
+def city_items():
+    """Extras shown only in free drive: benches, bins and a petrol station canopy."""
+    kids = []
+    for i in range(10):
+        kids.append(block(f"Bin{i}", (10, 0.5, 200 - i * 40), (0.8, 1, 0.8), (0.2, 0.45, 0.25, 1), layer="Props"))
+    kids.append(block("StationRoof", (30, 5, 260), (14, 0.4, 10), (0.9, 0.9, 0.9, 1)))
+    for i, (x, z) in enumerate(((24, 256), (36, 256), (24, 264), (36, 264))):
+        kids.append(block(f"StationPillar{i}", (x, 2.4, z), (0.4, 4.8, 0.4), (0.85, 0.2, 0.2, 1)))
+    return obj("FreeModeCityItem", shown=False, children=kids)
+
+
+# --------------------------------------------------------------------------------------------------
+# Parking levels (mode root 0), in the lot at x 120..200, z 120..200 of the city.
+
+
+def parking_level(n):
+    x0 = 140 + n * 25
+    start_z = 195
+    kids = [marker("Start", (x0, 1.0, start_z), 0)]
+    # The lane: kerbs on both sides.
+    kids.append(block("KerbLeft", (x0 - 4.5, 0.25, start_z - 20), (0.5, 0.5, 50), KERB))
+    kids.append(block("KerbRight", (x0 + 4.5, 0.25, start_z - 20), (0.5, 0.5, 50), KERB))
+    bay_z = start_z - 28 - n * 6
+    bay_x = x0 + (0, 0, 1.2)[n]
+    # The bay: outline, the stop volume and the finish volume.
+    kids.append(paint("BayLineL", (bay_x - 1.6, 0.03, bay_z), (0.15, 0.02, 5.6), LINE))
+    kids.append(paint("BayLineR", (bay_x + 1.6, 0.03, bay_z), (0.15, 0.02, 5.6), LINE))
+    kids.append(paint("BayLineBack", (bay_x, 0.03, bay_z - 2.8), (3.3, 0.02, 0.15), LINE))
+    kids.append(volume("ParkingPlace", "ParkingPlace", (bay_x, 0.8, bay_z), (3.0, 1.6, 5.4), BAY))
+    kids.append(volume("LevelComplete", "LevelComplete", (bay_x, 0.8, bay_z), (3.0, 1.6, 5.4)))
+    kids.append(block("BackWall", (x0, 0.6, bay_z - 4.5), (9, 1.2, 0.5), KERB))
+    # Cones: a gate at the lane's mouth, and a slalom from level 1 on.
+    kids.append(cone("ConeGateL", (x0 - 3.6, 0.4, start_z - 8)))
+    kids.append(cone("ConeGateR", (x0 + 3.6, 0.4, start_z - 8)))
+    if n >= 1:
+        for i in range(3):
+            side = -2.6 if i % 2 == 0 else 2.6
+            kids.append(cone(f"Slalom{i}", (x0 + side, 0.4, start_z - 14 - i * 5)))
+    for i in range(3):
+        kids.append(coin(f"Coin{i}", (x0, 1.0, start_z - 6 - i * 4)))
+    return obj(f"ParkingLevel{n}", shown=False, children=kids)
+
+
+# --------------------------------------------------------------------------------------------------
+# Stunt levels (mode root 1), far from the city over an empty drop.
+
+STUNT_X = -2000
+
+
+def stunt_level(n):
+    x0 = STUNT_X + n * 120
+    y = 20
+    road = (0.35, 0.36, 0.4, 1)
+    kids = [marker("Start", (x0, y + 1.2, 0), 0)]
+    kids.append(block("Road0", (x0, y - 0.5, -40), (12, 1, 100), road, layer="Road"))
+    # A jump: ramp, a gap of (8 + 4n) m, a landing road.
+    gap = 8 + 4 * n
+    kids.append(ramp("Ramp", (x0, y + 0.75, -95), (10, 1.5, 10)))
+    land = -100 - gap - 60
+    kids.append(block("Road1", (x0, y - 0.5, land), (12, 1, 120), road, layer="Road"))
+    kids.append(volume("CheckPoint", "CheckPoint", (x0, y + 2, land + 50), (12, 4, 1)))
+    if n >= 1:
+        # A second, smaller hop and a narrower run.
+        kids.append(ramp("Ramp2", (x0, y + 0.5, land - 40), (8, 1.0, 6)))
+    end = land - 60
+    kids.append(block("Road2", (x0, y - 0.5, end - 40), (8 - n, 1, 80), road, layer="Road"))
+    for i in range(6):
+        kids.append(coin(f"Coin{i}", (x0, y + 1.0, -20 - i * 12)))
+    kids.append(volume("Finish", "LevelCompleteStunt", (x0, y + 2, end - 75), (12, 4, 2), (0.2, 0.9, 0.3, 0.5)))
+    kids.append(block("FinishArch", (x0, y + 5, end - 75), (12, 0.6, 0.6), (0.95, 0.95, 0.95, 1)))
+    return obj(f"StuntLevel{n}", shown=False, children=kids)
+
+
+def stunt_root():
+    kids = [volume("FallDetector", "FallDector", (STUNT_X + 120, -10, -200), (800, 2, 1200))]
+    kids += [stunt_level(n) for n in range(3)]
+    return obj("StuntMode", shown=False, children=kids)
+
+
+# --------------------------------------------------------------------------------------------------
+# User interface
+
+
+def ui(name, comp, *, children=None, shown=True, **fields):
+    c = {"type": comp}
+    c.update(fields)
+    o = obj(name, layer="UI", components=[c], children=children)
+    if not shown:
+        o["shown"] = False
+    return o
+
+
+def text(name, s, anchor, size, font=32, pivot=None, offset=(0, 0), color=(1, 1, 1, 1), bold=True, align=1):
+    f = dict(text=s, anchor=list(anchor), size=list(size), fontSize=font, offset=list(offset), color=list(color),
+             bold=bold, align=align)
+    if pivot:
+        f["pivot"] = list(pivot)
+    return ui(name, "UiText", **f)
+
+
+def button(name, label, op, anchor=(0.5, 0.5), offset=(0, 0), size=(240, 64), color=(0.16, 0.55, 0.95, 1),
+           target="/GameManager", component="GameManager"):
+    return {"prefab": "button", "name": name,
+            "components": [{"type": "UiButton", "label": label, "anchor": list(anchor), "offset": list(offset),
+                            "size": list(size), "color": list(color),
+                            "onClick": [{"target": target, "component": component, "op": op}]}]}
+
+
+def panel(name, title, buttons, color=(0.06, 0.09, 0.16, 0.9), size=(560, 400), extra=None):
+    kids = [text("Title", title, (0.5, 0), (520, 70), font=46, pivot=(0.5, 0), offset=(0, 24))]
+    for i, (bname, label, op, bcolor) in enumerate(buttons):
+        kids.append(button(bname, label, op, anchor=(0.5, 0), offset=(0, 130 + i * 80), color=bcolor))
+    kids += extra or []
+    return {"prefab": "panel", "name": name,
+            "components": [{"type": "UiPanel", "size": list(size), "color": list(color)}], "children": kids}
+
+
+GREEN = (0.2, 0.7, 0.35, 1)
+BLUE = (0.16, 0.55, 0.95, 1)
+GREY = (0.35, 0.38, 0.45, 1)
+ORANGE = (0.95, 0.55, 0.1, 1)
+
+
+def canvas():
+    kids = []
+    coin_counter = ui("CoinCounter", "UiPanel", anchor=[0, 0], pivot=[0, 0], offset=[20, 20], size=[220, 60],
+                      color=[0, 0, 0, 0.45], rounding=16, children=[
+                          ui("Icon", "UiImage", sprite="coin", anchor=[0, 0.5], pivot=[0, 0.5], offset=[12, 0],
+                             size=[40, 40]),
+                          text("Value", "0", (0, 0.5), (150, 50), font=34, pivot=(0, 0.5), offset=(62, 0), align=0)])
+    controls = ui("ControlPanel", "UiElement", size=[0, 0], children=[
+        coin_counter,
+        button("Pause", "II", "PauseButton", anchor=(1, 0), offset=(-60, 50), size=(72, 64), color=GREY),
+        button("Reset", "Reset", "ResetCar", anchor=(1, 0), offset=(-170, 50), size=(120, 64), color=GREY),
+    ])
+    kids.append(controls)
+    hearts = [ui(f"Heart{i}", "UiImage", sprite="heart_full", anchor=[0.5, 0], pivot=[0.5, 0],
+                 offset=[(i - 1) * 56, 24], size=[48, 44]) for i in range(3)]
+    kids.append(ui("HealthBar", "UiElement", size=[0, 0], shown=False, children=hearts))
+    timer_text = text("TimerText", "00:00", (0.5, 0.5), (200, 56), font=40)
+    timer = obj("TimerPanel", layer="UI", shown=False, components=[
+        {"type": "UiPanel", "anchor": [1, 0], "pivot": [1, 0], "offset": [-250, 20], "size": [200, 64],
+         "color": [0, 0, 0, 0.5], "rounding": 16},
+        {"type": "TimerScript", "timeRemaining": 90, "timeText": "./TimerText"}], children=[timer_text])
+    kids.append(timer)
+    fuel = ui("FuelSystemUI", "UiPanel", shown=False, anchor=[1, 0], pivot=[1, 0], offset=[-250, 20], size=[260, 64],
+              color=[0, 0, 0, 0.5], rounding=16, children=[
+                  text("Label", "FUEL", (0, 0.5), (80, 40), font=26, pivot=(0, 0.5), offset=(14, 0), align=0),
+                  ui("FuelSlider", "UiSlider", value=100, minValue=0, maxValue=100, anchor=[1, 0.5], pivot=[1, 0.5],
+                     offset=[-14, 0], size=[150, 22], color=[0.15, 0.15, 0.18, 1], fillColor=[0.95, 0.75, 0.1, 1])])
+    kids.append(fuel)
+    speedo = obj("SpeedMeterPanel", layer="UI", components=[
+        {"type": "UiPanel", "anchor": [1, 1], "pivot": [1, 1], "offset": [-24, -24], "size": [220, 90],
+         "color": [0, 0, 0, 0.5], "rounding": 20},
+        {"type": "Speedometer", "speedText": "./Speed"}], children=[text("Speed", "0 km/h", (0.5, 0.5), (200, 70), font=40)])
+    kids.append(speedo)
+    kids.append({"prefab": "panel", "name": "StartPanel", "components": [
+        {"type": "UiPanel", "anchor": [0.5, 0.3], "size": [640, 110], "color": [0.06, 0.09, 0.16, 0.8]}],
+        "children": [text("Title", "Get ready!", (0.5, 0.5), (600, 80), font=50)]})
+    kids.append(panel("LevelPasuePanel", "PAUSED", [("Resume", "Resume", "ResumeButton", GREEN),
+                                                   ("Restart", "Restart", "RestartButton", BLUE),
+                                                   ("MainMenu", "Main Menu", "MainMenubutton", GREY)]))
+    kids.append(panel("LevelFailPanel", "LEVEL FAILED", [("Restart", "Try Again", "RestartButton", ORANGE),
+                                                        ("MainMenu", "Main Menu", "MainMenubutton", GREY)],
+                      color=(0.25, 0.05, 0.06, 0.9)))
+    kids.append(panel("LevelCompletePanel", "LEVEL COMPLETE", [("Next", "Next Level", "NextButton", GREEN),
+                                                              ("Restart", "Replay", "RestartButton", BLUE),
+                                                              ("MainMenu", "Main Menu", "MainMenubutton", GREY)],
+                      color=(0.04, 0.2, 0.1, 0.9)))
+    kids.append(panel("Fuelpanel", "OUT OF FUEL", [("Refuel", "Refuel", "MyFuelTankFull", ORANGE),
+                                                  ("MainMenu", "Main Menu", "MainMenubutton", GREY)]))
+    kids.append({"prefab": "panel", "name": "SpeedCameraPanel", "components": [
+        {"type": "UiPanel", "anchor": [0.5, 1], "pivot": [0.5, 1], "offset": [0, -30], "size": [520, 220],
+         "color": [0.05, 0.05, 0.08, 0.85]}], "children": [
+        ui("SpeedCameraTextParent", "UiElement", size=[0, 0], children=[
+            text("SpeedCameraText", "0", (0.5, 0), (300, 80), font=64, pivot=(0.5, 0), offset=(0, 16)),
+            text("Unit", "km/h", (0.5, 0), (300, 40), font=26, pivot=(0.5, 0), offset=(0, 92), bold=False)]),
+        ui("WarningTextParent", "UiElement", size=[0, 0], children=[
+            text("WarningText", "", (0.5, 0), (400, 40), font=34, pivot=(0.5, 0), offset=(0, 128),
+                 color=(1, 0.85, 0.2, 1))]),
+        button("Close", "Drive On", "SpeedCameraButton", anchor=(0.5, 1), offset=(0, -36), size=(200, 52))]})
+    kids.append(ui("FlashLight", "UiPanel", shown=False, size=[0, 0], color=[1, 1, 1, 0.85], rounding=0))
+    kids.append({"prefab": "panel", "name": "Parkind_Loading", "components": [
+        {"type": "UiPanel", "size": [520, 120], "color": [0.04, 0.2, 0.1, 0.9]}],
+        "children": [text("Title", "Parked!", (0.5, 0.5), (480, 80), font=50)]})
+    kids.append({"prefab": "panel", "name": "loading_advert_panel", "components": [
+        {"type": "UiPanel", "size": [520, 120], "color": [0.06, 0.09, 0.16, 0.95]}],
+        "children": [text("Title", "Loading advert...", (0.5, 0.5), (480, 80), font=40)]})
+    return obj("Canvas", layer="UI", components=[{"type": "UiElement", "size": [0, 0]}], children=kids)
+
+
+# --------------------------------------------------------------------------------------------------
+# Cars, in garage order. Each differs in mass, power, top speed, grip and braking.
+
+CARS = [
+    ("Hatch", (0.85, 0.12, 0.12, 1), dict(mass=1100, enginePower=70000, topSpeedKmh=165, grip=1.7, brakeForce=11000)),
+    ("Coupe", (0.1, 0.35, 0.85, 1), dict(mass=1250, enginePower=110000, topSpeedKmh=205, grip=2.0, brakeForce=14000)),
+    ("Rally", (0.95, 0.75, 0.1, 1), dict(mass=1200, enginePower=130000, topSpeedKmh=215, grip=2.4, brakeForce=15000)),
+    ("Super", (0.15, 0.15, 0.17, 1), dict(mass=1400, enginePower=220000, topSpeedKmh=260, grip=2.8, brakeForce=18000,
+                                          maxDriveForce=9000)),
+]
+
+
+def cars():
+    kids = []
+    for i, (name, color, tuning) in enumerate(CARS):
+        vc = {"type": "VehicleController"}
+        vc.update(tuning)
+        kids.append({"prefab": "car", "name": f"Car{i}", "components": [
+            {"type": "RigidBody", "mass": tuning["mass"]}, vc,
+            {"type": "MeshRenderer", "color": list(color)}]})
+    return obj("Cars", children=kids)
+
+
+def slots(paths):
+    return [paths[i % len(paths)] for i in range(LEVEL_SLOTS)]
+
+
+SKY_DAY = {"name": "Day", "top": [0.22, 0.45, 0.85], "horizon": [0.78, 0.86, 0.95], "ground": [0.35, 0.38, 0.32]}
+SKY_DUSK = {"name": "Dusk", "top": [0.18, 0.15, 0.42], "horizon": [0.98, 0.6, 0.35], "ground": [0.2, 0.16, 0.2]}
+
+
+def game_manager():
+    park = [f"/Modes/ParkingMode/ParkingLevel{n}" for n in range(3)]
+    stunt = [f"/Modes/StuntMode/StuntLevel{n}" for n in range(3)]
+    c = {
+        "type": "GameManager",
+        "LevelPasuePanel": "/Canvas/LevelPasuePanel", "LevelFailPanel": "/Canvas/LevelFailPanel",
+        "LevelCompletePanel": "/Canvas/LevelCompletePanel", "Fuelpanel": "/Canvas/Fuelpanel",
+        "Modes": ["/Modes/ParkingMode", "/Modes/StuntMode", "/Modes/FreeWorld"],
+        "ParkingLevels": slots(park), "ParkingStartPositions": slots([p + "/Start" for p in park]),
+        "Car": [f"/Cars/Car{i}" for i in range(len(CARS))],
+        "StuntLevel": slots(stunt), "StuntStartingPositions": slots([p + "/Start" for p in stunt]),
+        "FreeModeLevels": ["/Modes/FreeWorld/FreeLevel0"], "FreeModePosition": ["/Modes/FreeWorld/FreeLevel0/Start"],
+        "MySkyBox_1": SKY_DAY, "MySkyBox_2": SKY_DUSK,
+        "MyFuelSlider": "/Canvas/FuelSystemUI/FuelSlider", "Parkind_Loading": "/Canvas/Parkind_Loading",
+        "ControlPanel": "/Canvas/ControlPanel", "StartPanel": "/Canvas/StartPanel",
+        "FuelSystemUI": "/Canvas/FuelSystemUI", "TimerPanel": "/Canvas/TimerPanel", "CarCamera": "/CarCamera",
+        "FlashLight": "/Canvas/FlashLight",
+        "SpeedCameraText": "/Canvas/SpeedCameraPanel/SpeedCameraTextParent/SpeedCameraText",
+        "SpeedCameraPanel": "/Canvas/SpeedCameraPanel",
+        "SpeedCameraTextParent": "/Canvas/SpeedCameraPanel/SpeedCameraTextParent",
+        "WarningText": "/Canvas/SpeedCameraPanel/WarningTextParent/WarningText",
+        "WarningTextParent": "/Canvas/SpeedCameraPanel/WarningTextParent",
+        "SpeedMeterPanel": "/Canvas/SpeedMeterPanel", "FreeModeCityItem": "/Modes/FreeWorld/FreeModeCityItem",
+        "HealthBar": "/Canvas/HealthBar", "loading_advert_panel": "/Canvas/loading_advert_panel",
+    }
+    return obj("GameManager", components=[c])
+
+
+SOUNDS = [
+    {"name": "OverAllSound", "clip": "music", "mixer": "Music", "volume": 0.45, "loop": True},
+    {"name": "ButtonClickSound", "clip": "click", "mixer": "UI", "volume": 0.8},
+    {"name": "CoinSound", "clip": "coin", "mixer": "Effects", "volume": 0.9},
+    {"name": "WinSound", "clip": "win", "mixer": "Effects", "volume": 1.0},
+    {"name": "FailSound", "clip": "fail", "mixer": "Effects", "volume": 1.0},
+]
+
+
+def scene():
+    modes = obj("Modes", children=[
+        obj("ParkingMode", shown=False, children=[parking_level(n) for n in range(3)]),
+        stunt_root(),
+        obj("FreeWorld", shown=False, children=city() + [free_level(), city_items()]),
+    ])
+    return {"objects": [
+        # The registry and the ad service come first so that the controller's set-up can use them.
+        obj("AudioManager", keep=True, components=[{"type": "AudioManager", "sounds": SOUNDS}]),
+        obj("AdmobManager", keep=True, components=[{"type": "AdmobManager"}]),
+        modes,
+        cars(),
+        obj("CarCamera", position=[0, 4, 10]),
+        canvas(),
+        game_manager(),
+    ]}
+
+
+def dump(value, indent=0):
+    """JSON with short lists and small objects on one line, so the file reads well by hand."""
+    pad = "  " * indent
+    flat = json.dumps(value)
+    if len(flat) + len(pad) <= 110 or not isinstance(value, (list, dict)):
+        return flat
+    if isinstance(value, list):
+        return "[\n" + ",\n".join(pad + "  " + dump(v, indent + 1) for v in value) + "\n" + pad + "]"
+    return "{\n" + ",\n".join(pad + "  " + json.dumps(k) + ": " + dump(v, indent + 1) for k, v in value.items()) + \
+        "\n" + pad + "}"
+
+
+if __name__ == "__main__":
+    with open(OUT, "w") as f:
+        f.write(dump(scene()) + "\n")
+    print("wrote", os.path.normpath(OUT))
