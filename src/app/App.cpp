@@ -1,16 +1,22 @@
 #include "app/App.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "app/ComponentCatalogue.h"
+#include "app/GameWindow.h"
 #include "app/Track.h"
 #include "game/LevelSummary.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/Quality.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/vehicle/EngineSound.h"
 #include "platform/prefs/PrefsStore.h"
 
 #ifndef CURB_DEFAULT_ASSETS
@@ -53,25 +59,61 @@ int RunApp(const CommandLine& cl) {
   config.seed = cl.seed;
   config.headless = cl.headless;
   Engine engine(config);
+  if (cl.quality) GraphicsQuality::SetLevel(*cl.quality);
+  // Headless runs see the world through the null renderer, which works out visibility as the
+  // window would; windowed runs draw it.
+  std::unique_ptr<GameWindow> window;
+  std::unique_ptr<NullRenderer> nullRenderer;
+  std::unique_ptr<RenderSystem> headlessRender;
+  if (cl.headless) {
+    nullRenderer = std::make_unique<NullRenderer>();
+    headlessRender = std::make_unique<RenderSystem>(engine, *nullRenderer);
+  } else {
+    std::string why;
+    window = GameWindow::Open(engine, &why);
+    if (!window) {
+      std::fprintf(stderr, "curbline: cannot open the game window: %s\n", why.c_str());
+      Log::CloseFile();
+      return 1;
+    }
+    // Timed runs (tests, screenshots) go as fast as they can; play waits for the display.
+    window->SetVsync(!cl.frames);
+  }
   engine.SetPrefs(PrefsStore::Open(data));
   engine.SetAudio(OpenAudioDevice(cl.headless));
   PhysicsSystem physics(engine);
+  EngineSound engineSound(engine);
   for (const auto& [key, value] : cl.prefs) engine.prefs().SetInt(key, value);
 
   if (!engine.LoadSceneNow(cl.scene)) {
     Log::Error("curbline: cannot start: the scene \"" + cl.scene + "\" could not be loaded");
     return 1;
   }
+  // A run with a frame count steps a fixed 1/60 s, windowed or not, so it repeats exactly.
   constexpr double kStep = 1.0 / 60.0;
+  const bool fixedStep = cl.headless || cl.frames.has_value();
+  auto last = std::chrono::steady_clock::now();
   for (long frame = 0; !engine.quitRequested() && (!cl.frames || frame < *cl.frames); ++frame) {
+    double dt = kStep;
+    if (!fixedStep) {
+      auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+    }
+    if (window) {
+      window->BeforeFrame(dt);
+      if (window->quitRequested()) break;
+    }
     if (player) player->BeforeFrame(engine, frame);
-    engine.RunFrame(kStep);
+    engine.RunFrame(dt);
     if (recorder) recorder->AfterFrame(engine, frame);
   }
+  int code = 0;
+  if (window && !cl.screenshot.empty() && !window->SaveScreenshot(cl.screenshot)) code = 1;
   if (recorder && !WriteTrack(recorder->track(), cl.record)) Log::Error("track: cannot write " + cl.record);
   if (cl.summary) std::printf("%s\n", LevelSummary(engine).c_str());
   Log::CloseFile();
-  return 0;
+  return code;
 }
 
 }  // namespace curb

@@ -31,6 +31,8 @@ std::string UsageText() {
          "  --drive FILE        replay a recorded drive (inputs and button presses)\n"
          "  --record FILE       record the drive into FILE\n"
          "  --summary           print the level state as one line of JSON on exit\n"
+         "  --screenshot FILE   save the window as PNG after the last frame (needs --frames)\n"
+         "  --quality N         graphics quality 0 (fastest) to 5 (finest) at start\n"
          "  --help              this text\n";
 }
 
@@ -87,6 +89,23 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
       auto v = value(i, a);
       if (!v) return std::nullopt;
       (a == "--drive" ? cl.drive : cl.record) = *v;
+    } else if (a == "--screenshot") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--screenshot needs a file name";
+        return std::nullopt;
+      }
+      cl.screenshot = *v;
+    } else if (a == "--quality") {
+      auto v = value(i, a);
+      long long n;
+      if (!v) return std::nullopt;
+      if (!ParseInteger(*v, 0, 5, n)) {
+        error = "--quality takes a level from 0 to 5: " + *v;
+        return std::nullopt;
+      }
+      cl.quality = static_cast<int>(n);
     } else if (a == "--summary") {
       cl.summary = true;
     } else if (a == "--pref") {
@@ -107,6 +126,14 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
       error = "unknown option: " + a;
       return std::nullopt;
     }
+  }
+  if (!cl.screenshot.empty() && cl.headless) {
+    error = "--screenshot needs the window; leave out --headless";
+    return std::nullopt;
+  }
+  if (!cl.screenshot.empty() && !cl.frames) {
+    error = "--screenshot needs --frames N (the frame to save)";
+    return std::nullopt;
   }
   return cl;
 }

@@ -21,6 +21,8 @@ struct CommandLine {
   std::string drive;    ///< --drive FILE: replay a recorded track
   std::string record;   ///< --record FILE: write one while playing
   bool summary = false; ///< --summary: print the level state as one JSON line on exit
+  std::string screenshot;      ///< --screenshot FILE: save the window as PNG after the last frame
+  std::optional<int> quality;  ///< --quality N: graphics quality 0..5 at start
 };
 
 /// Parses argv. On bad usage returns nothing and sets `error` to a one-line reason.

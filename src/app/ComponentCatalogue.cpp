@@ -6,6 +6,9 @@
 #include "game/TimerScript.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ChaseCamera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/vehicle/DrivingInput.h"
@@ -64,7 +67,12 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
       .Field("offset", &MeshRenderer::offset)
       .Field("size", &MeshRenderer::size)
       .Field("texture", &MeshRenderer::texture)
-      .Field("castShadows", &MeshRenderer::castShadows);
+      .Field("textureScale", &MeshRenderer::textureScale)
+      .Field("castShadows", &MeshRenderer::castShadows)
+      .Field("enabled", &MeshRenderer::enabled);
+  Camera::Register(reg);
+  ChaseCamera::Register(reg);
+  Light::Register(reg);
   reg.Register<VehicleController>("VehicleController")
       .Field("mass", &VehicleController::mass)
       .Field("enginePower", &VehicleController::enginePower)

@@ -75,7 +75,7 @@ DemoScene MakeDemoScene(Renderer& r) {
   f.lightColor = {1.0f, 0.95f, 0.86f};
   f.ambient = 0.5f;
 
-  Camera& cam = f.camera;
+  CameraView& cam = f.camera;
   cam.position = {4.2f, 2.9f, 8.0f};
   glm::vec3 target{1.8f, 1.1f, -4.0f};
   cam.rotation = glm::quatLookAt(glm::normalize(target - cam.position), glm::vec3(0, 1, 0));

@@ -19,7 +19,7 @@ Rgb PixelAt(const Image& image, glm::ivec2 p) {
 
 Rgb ToRgb(glm::vec3 c) { return {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)}; }
 
-glm::ivec2 ToScreen(const Camera& camera, glm::ivec2 size, glm::vec3 world) {
+glm::ivec2 ToScreen(const CameraView& camera, glm::ivec2 size, glm::vec3 world) {
   glm::vec3 win = glm::project(world, ViewMatrix(camera), ProjectionMatrix(camera, float(size.x) / float(size.y)),
                                glm::vec4(0, 0, size.x, size.y));
   return {int(win.x), size.y - 1 - int(win.y)};

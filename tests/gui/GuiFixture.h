@@ -24,7 +24,7 @@ int ColorDistance(Rgb a, Rgb b);
 Rgb PixelAt(const Image& image, glm::ivec2 p);
 Rgb ToRgb(glm::vec3 srgb01);
 /// Pixel (top-left origin) where `world` appears through `camera` on a `size` framebuffer.
-glm::ivec2 ToScreen(const Camera& camera, glm::ivec2 size, glm::vec3 world);
+glm::ivec2 ToScreen(const CameraView& camera, glm::ivec2 size, glm::vec3 world);
 /// Folder for screenshots a developer may want to look at afterwards.
 std::filesystem::path ShotDir();
 

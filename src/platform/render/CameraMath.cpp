@@ -12,19 +12,19 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 
 }  // namespace
 
-glm::mat4 ViewMatrix(const Camera& camera) {
+glm::mat4 ViewMatrix(const CameraView& camera) {
   glm::mat4 rot = glm::mat4_cast(glm::conjugate(camera.rotation));
   return glm::translate(rot, -camera.position);
 }
 
-glm::mat4 ProjectionMatrix(const Camera& camera, float aspect) {
+glm::mat4 ProjectionMatrix(const CameraView& camera, float aspect) {
   return glm::perspective(glm::radians(camera.fovYDeg), aspect, camera.nearClip, camera.farClip);
 }
 
-glm::vec3 Forward(const Camera& camera) { return camera.rotation * glm::vec3(0, 0, -1); }
+glm::vec3 Forward(const CameraView& camera) { return camera.rotation * glm::vec3(0, 0, -1); }
 
-Camera SanitisedCamera(const Camera& in, bool* changed) {
-  Camera c = in;
+CameraView SanitisedCamera(const CameraView& in, bool* changed) {
+  CameraView c = in;
   bool bad = false;
   if (!Finite(c.position)) { c.position = {0, 0, 0}; bad = true; }
   float len = glm::length(glm::vec4(c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w));

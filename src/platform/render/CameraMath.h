@@ -1,5 +1,5 @@
 #pragma once
-// The matrices of a Camera, shared by the renderers and the visibility test so both agree.
+// The matrices of a CameraView, shared by the renderers and the visibility test so both agree.
 
 #include <glm/mat4x4.hpp>
 
@@ -8,15 +8,15 @@
 namespace curb {
 
 /// World to view (the camera looks down −Z).
-glm::mat4 ViewMatrix(const Camera& camera);
+glm::mat4 ViewMatrix(const CameraView& camera);
 /// View to clip, OpenGL depth range; `aspect` = width / height.
-glm::mat4 ProjectionMatrix(const Camera& camera, float aspect);
+glm::mat4 ProjectionMatrix(const CameraView& camera, float aspect);
 /// Unit vector the camera looks along.
-glm::vec3 Forward(const Camera& camera);
+glm::vec3 Forward(const CameraView& camera);
 
 /// The camera with unusable values replaced (fov outside 1..179°, near <= 0, far <= near, a zero or
 /// non-finite rotation, negative layer distances). `changed` tells whether anything was replaced.
-Camera SanitisedCamera(const Camera& camera, bool* changed = nullptr);
+CameraView SanitisedCamera(const CameraView& camera, bool* changed = nullptr);
 /// A positive, finite aspect ratio (1 for anything else).
 float SanitisedAspect(float aspect);
 

@@ -34,7 +34,7 @@ struct DrawItem {
   glm::vec2 uvScale{1, 1};              ///< texture repeats across the mesh (ground tiles)
 };
 
-struct Camera {
+struct CameraView {
   glm::vec3 position{0, 0, 0};
   glm::quat rotation{1, 0, 0, 0};       ///< identity looks down −Z
   float fovYDeg = 60;                   ///< vertical field of view, degrees
@@ -52,7 +52,7 @@ struct Sky {
 };
 
 struct FrameDesc {
-  Camera camera;
+  CameraView camera;
   glm::vec3 lightDir{-0.4f, -0.8f, -0.45f};  ///< direction the sunlight travels (need not be unit)
   glm::vec3 lightColor{1.0f, 0.96f, 0.88f};  ///< sRGB
   float ambient = 0.45f;                     ///< 0..1, strength of the sky's fill light

@@ -197,6 +197,10 @@ glm::ivec2 GlRenderer::viewportSize() const { return window_.drawableSize(); }
 
 UiContext* GlRenderer::ui() const { return gl_->ui.get(); }
 
+void* GlRenderer::UiTexture(int id) const {
+  return reinterpret_cast<void*>(static_cast<intptr_t>(gl_->TextureFor(id < 0 ? kNoTexture : id)));
+}
+
 std::string GlRenderer::gpuName() const {
   const GLubyte* name = glGetString(GL_RENDERER);
   return name ? reinterpret_cast<const char*>(name) : "unknown";
@@ -212,7 +216,7 @@ void GlRenderer::OnQualityChanged() {
   for (GLuint tex : gl_->textures) gl_->ApplyAnisotropy(tex, qualitySettings().anisotropy);
 }
 
-void GlRenderer::Draw(const FrameDesc& frame, const Camera& camera) {
+void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   Gl& gl = *gl_;
   const QualitySettings& q = qualitySettings();
   const FramePlan& plan = this->plan();

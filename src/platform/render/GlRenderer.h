@@ -32,11 +32,12 @@ class GlRenderer : public Renderer {
   Image ReadLastFrame() const;
 
   UiContext* ui() const;
+  void* UiTexture(int id) const override;
   /// The driver's name for the GPU, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
   std::string gpuName() const;
 
  protected:
-  void Draw(const FrameDesc& frame, const Camera& camera) override;
+  void Draw(const FrameDesc& frame, const CameraView& camera) override;
   void UploadTexture(int id, const Image& image) override;
   void OnQualityChanged() override;
 

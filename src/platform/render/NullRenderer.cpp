@@ -19,7 +19,7 @@ glm::ivec2 NullRenderer::textureSize(int id) const {
   return id >= 0 && id < int(textureSizes_.size()) ? textureSizes_[id] : glm::ivec2(0);
 }
 
-void NullRenderer::Draw(const FrameDesc&, const Camera&) {
+void NullRenderer::Draw(const FrameDesc&, const CameraView&) {
   if (!ui_) return;
   ui_->BeginFrame(options_.viewport, 1.0f / 60.0f);
   RunUiCallback();

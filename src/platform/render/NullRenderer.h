@@ -31,7 +31,7 @@ class NullRenderer : public Renderer {
   UiContext* ui() const { return ui_.get(); }
 
  protected:
-  void Draw(const FrameDesc& frame, const Camera& camera) override;
+  void Draw(const FrameDesc& frame, const CameraView& camera) override;
   void UploadTexture(int id, const Image& image) override;
 
  private:

@@ -3,6 +3,7 @@
 
 namespace curb {
 
+/// What one level turns on.
 struct QualitySettings {
   float renderScale = 1;     ///< 3D pass resolution relative to the window (UI stays sharp)
   int shadowMapSize = 0;     ///< pixels per side; 0 = no shadows
@@ -16,7 +17,17 @@ struct QualitySettings {
 
 constexpr int kMinQuality = 0;
 constexpr int kMaxQuality = 5;
-constexpr int kDefaultQuality = 3;
+constexpr int kDefaultQuality = 2;  ///< "Medium", what the menu sets at every start
+
+/// The graphics quality level of the running game, shared by every renderer (the engine's setting).
+namespace GraphicsQuality {
+/// 0..5; kDefaultQuality until set.
+int Level();
+/// Clamps to 0..5 (with one log line when out of range). The renderer picks the level up at its
+/// next frame; framebuffers and shadow maps are rebuilt then whether or not `applyExpensiveChanges`
+/// is set, since nothing here is costly enough to postpone.
+void SetLevel(int level, bool applyExpensiveChanges = true);
+}  // namespace GraphicsQuality
 
 /// The settings of a level; levels outside 0..5 are clamped.
 QualitySettings QualityForLevel(int level);

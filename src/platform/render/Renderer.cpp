@@ -17,7 +17,7 @@ Renderer::Renderer() : settings_(QualityForLevel(kDefaultQuality)) {}
 void Renderer::Render(const FrameDesc& frame) {
   auto start = std::chrono::steady_clock::now();
   CheckFrame(frame);
-  Camera camera = SanitisedCamera(frame.camera);
+  CameraView camera = SanitisedCamera(frame.camera);
 
   boxes_.resize(frame.items.size());
   for (size_t i = 0; i < frame.items.size(); ++i) {
@@ -48,7 +48,7 @@ void Renderer::Render(const FrameDesc& frame) {
   stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Renderer::PlanShadows(const FrameDesc& frame, const Camera& camera) {
+void Renderer::PlanShadows(const FrameDesc& frame, const CameraView& camera) {
   glm::vec3 dir = frame.lightDir;
   // A sun at or below the horizon lights nothing from above; no shadows then.
   plan_.shadows = settings_.shadowMapSize > 0 && glm::length(dir) > 1e-6f && glm::normalize(dir).y < -0.05f;
@@ -109,8 +109,13 @@ int Renderer::LoadTexture(const std::filesystem::path& file) {
   return AddTexture(image);
 }
 
+glm::ivec2 Renderer::TextureSize(int id) const {
+  return id >= 0 && id < int(textureSizes_.size()) ? textureSizes_[size_t(id)] : glm::ivec2(0);
+}
+
 int Renderer::AddTexture(const Image& image) {
   int id = textureCount_++;
+  textureSizes_.push_back({image.width, image.height});
   UploadTexture(id, image);
   return id;
 }

@@ -52,6 +52,8 @@ class Renderer {
   /// A texture from an image file; one that cannot be decoded gives the checker placeholder and a log line.
   int LoadTexture(const std::filesystem::path& file);
   int textureCount() const { return textureCount_; }
+  /// Pixel size of a texture (0 x 0 for an unknown id).
+  glm::ivec2 TextureSize(int id) const;
 
   /// Graphics quality 0..5 (clamped); see Quality.h for what each level does.
   void SetQuality(int level);
@@ -70,18 +72,22 @@ class Renderer {
   const std::vector<uint8_t>& visibility() const { return visible_; }
   const RenderStats& stats() const { return stats_; }
   const FramePlan& plan() const { return plan_; }
+  /// World boxes of the last frame's items, in item order.
+  const std::vector<CullBox>& worldBoxes() const { return boxes_; }
+  /// Width / height of what is drawn.
+  float Aspect() const;
+  /// What ImGui draws a texture with (the GL texture name); null when nothing is drawn.
+  virtual void* UiTexture(int /*id*/) const { return nullptr; }
 
  protected:
   Renderer();
   /// Draws the frame; visibility, world boxes and the sanitised camera are ready.
-  virtual void Draw(const FrameDesc& frame, const Camera& camera) = 0;
+  virtual void Draw(const FrameDesc& frame, const CameraView& camera) = 0;
   /// Makes a texture of a valid image; returns its id (ids count up from 0 in creation order).
   virtual void UploadTexture(int id, const Image& image) = 0;
   virtual void OnQualityChanged() {}
 
-  float Aspect() const;
   bool IsTexture(int id) const { return id >= 0 && id < textureCount_; }
-  const std::vector<CullBox>& worldBoxes() const { return boxes_; }
   void RunUiCallback() const { if (uiCallback_) uiCallback_(); }
   bool hasUiCallback() const { return static_cast<bool>(uiCallback_); }
   /// Logs once per texture id that an item refers to a texture that was never made.
@@ -91,13 +97,14 @@ class Renderer {
 
  private:
   void CheckFrame(const FrameDesc& frame);
-  void PlanShadows(const FrameDesc& frame, const Camera& camera);
+  void PlanShadows(const FrameDesc& frame, const CameraView& camera);
   int AddTexture(const Image& image);
 
   int quality_ = kDefaultQuality;
   QualitySettings settings_;
   std::function<void()> uiCallback_;
   int textureCount_ = 0;
+  std::vector<glm::ivec2> textureSizes_;
   std::vector<CullBox> boxes_;
   std::vector<uint8_t> visible_;
   std::vector<uint8_t> casters_;

@@ -10,7 +10,7 @@
 
 namespace curb {
 
-ShadowView FitShadowView(const Camera& camera, float aspect, glm::vec3 lightDir, float distance, int mapSize) {
+ShadowView FitShadowView(const CameraView& camera, float aspect, glm::vec3 lightDir, float distance, int mapSize) {
   glm::vec3 dir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : glm::vec3(0, -1, 0);
   const float near = camera.nearClip;
   const float far = std::clamp(distance, near + 0.1f, camera.farClip);

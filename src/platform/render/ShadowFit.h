@@ -20,6 +20,6 @@ struct ShadowView {
 constexpr float kShadowCasterReach = 80;
 
 /// `lightDir` is the direction the light travels; `distance` metres along the view are covered.
-ShadowView FitShadowView(const Camera& camera, float aspect, glm::vec3 lightDir, float distance, int mapSize);
+ShadowView FitShadowView(const CameraView& camera, float aspect, glm::vec3 lightDir, float distance, int mapSize);
 
 }  // namespace curb

@@ -24,8 +24,8 @@ struct UiFonts {
 struct UiOptions {
   std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-  float fontSize = 22;   ///< pixels
-  float titleSize = 42;  ///< pixels
+  float fontSize = 30;   ///< pixels, baked; texts of other sizes scale from it
+  float titleSize = 60;  ///< pixels, baked for large texts
 };
 
 class UiContext {

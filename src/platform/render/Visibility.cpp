@@ -8,16 +8,16 @@
 
 namespace curb {
 
-float LayerDrawDistance(const Camera& camera, int layer, float distanceScale) {
+float LayerDrawDistance(const CameraView& camera, int layer, float distanceScale) {
   float far = camera.farClip;
   float d = (layer >= 0 && layer < kRenderLayers) ? camera.layerCullDistances[layer] : 0.0f;
   if (d <= 0) d = far;
   return std::min(d * std::max(distanceScale, 0.0f), far);
 }
 
-void ComputeVisibility(const Camera& rawCamera, float rawAspect, std::span<const CullBox> boxes,
+void ComputeVisibility(const CameraView& rawCamera, float rawAspect, std::span<const CullBox> boxes,
                        std::vector<uint8_t>& visible, float distanceScale) {
-  const Camera camera = SanitisedCamera(rawCamera);
+  const CameraView camera = SanitisedCamera(rawCamera);
   const float aspect = SanitisedAspect(rawAspect);
   Frustum frustum = Frustum::FromMatrix(ProjectionMatrix(camera, aspect) * ViewMatrix(camera));
 

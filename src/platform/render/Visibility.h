@@ -18,12 +18,12 @@ struct CullBox {
 
 /// How far a layer is drawn, metres along the view direction: the layer's cull distance (its far clip
 /// when 0) times `distanceScale`, never beyond the far clip.
-float LayerDrawDistance(const Camera& camera, int layer, float distanceScale = 1.0f);
+float LayerDrawDistance(const CameraView& camera, int layer, float distanceScale = 1.0f);
 
 /// visible[i] = 1 when boxes[i] is seen by `camera` at `aspect` (width / height), else 0.
 /// `distanceScale` stretches every layer's distance (the graphics quality's draw distance).
 /// Unusable camera values are replaced as SanitisedCamera does.
-void ComputeVisibility(const Camera& camera, float aspect, std::span<const CullBox> boxes,
+void ComputeVisibility(const CameraView& camera, float aspect, std::span<const CullBox> boxes,
                        std::vector<uint8_t>& visible, float distanceScale = 1.0f);
 
 }  // namespace curb

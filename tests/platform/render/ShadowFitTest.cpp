@@ -15,7 +15,7 @@ bool InsideMap(const ShadowView& v, glm::vec3 p) {
 }
 
 TEST(ShadowFit, CoversTheNearViewAndCastersAboveIt) {
-  Camera cam;
+  CameraView cam;
   cam.position = {5, 3, 20};
   cam.rotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)) * glm::angleAxis(glm::radians(-15.0f), glm::vec3(1, 0, 0));
   const float aspect = 16.0f / 9.0f, distance = 60;
@@ -37,7 +37,7 @@ TEST(ShadowFit, CoversTheNearViewAndCastersAboveIt) {
 }
 
 TEST(ShadowFit, SizeIsTheSameWhereverTheCameraTurns) {
-  Camera a, b;
+  CameraView a, b;
   b.rotation = glm::angleAxis(glm::radians(70.0f), glm::vec3(0, 1, 0));
   b.position = {30, 2, -4};
   ShadowView va = FitShadowView(a, 1.5f, {0, -1, 0.2f}, 50, 1024);

@@ -8,8 +8,8 @@ namespace curb {
 namespace {
 
 // Looks down −Z from the origin: at 10 m the view is ±5.77 m high and ±10.26 m wide.
-Camera TestCamera() {
-  Camera c;
+CameraView TestCamera() {
+  CameraView c;
   c.fovYDeg = 60;
   c.nearClip = 0.3f;
   c.farClip = 100;
@@ -19,7 +19,7 @@ constexpr float kAspect = 16.0f / 9.0f;
 
 CullBox Box(glm::vec3 center, float half, int layer = 0) { return {{center - half, center + half}, layer}; }
 
-bool Visible(const Camera& camera, const CullBox& box, float scale = 1) {
+bool Visible(const CameraView& camera, const CullBox& box, float scale = 1) {
   std::vector<uint8_t> out;
   ComputeVisibility(camera, kAspect, std::span(&box, 1), out, scale);
   return out.at(0) == 1;
@@ -47,7 +47,7 @@ TEST(Visibility, BoxesInsideAndOutsideTheViewVolume) {
 }
 
 TEST(Visibility, FollowsTheCameraPose) {
-  Camera cam = TestCamera();
+  CameraView cam = TestCamera();
   cam.position = {100, 5, 0};
   cam.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));  // now looks down −X
   EXPECT_TRUE(Visible(cam, Box({90, 5, 0}, 1)));
@@ -56,7 +56,7 @@ TEST(Visibility, FollowsTheCameraPose) {
 }
 
 TEST(Visibility, EachLayerHasItsOwnDistanceAndZeroMeansTheFarClip) {
-  Camera cam = TestCamera();
+  CameraView cam = TestCamera();
   cam.layerCullDistances[3] = 20;
   cam.layerCullDistances[4] = 500;  // never beyond the far clip
   struct Case {
@@ -81,7 +81,7 @@ TEST(Visibility, EachLayerHasItsOwnDistanceAndZeroMeansTheFarClip) {
 }
 
 TEST(Visibility, DistanceScaleStretchesEveryLayerUpToTheFarClip) {
-  Camera cam = TestCamera();
+  CameraView cam = TestCamera();
   cam.layerCullDistances[2] = 20;
   EXPECT_FALSE(Visible(cam, Box({0, 0, -15}, 1, 2), 0.5f));
   EXPECT_TRUE(Visible(cam, Box({0, 0, -8}, 1, 2), 0.5f));
@@ -93,7 +93,7 @@ TEST(Visibility, DistanceScaleStretchesEveryLayerUpToTheFarClip) {
 }
 
 TEST(Visibility, UnusableCameraValuesAreReplacedNotTrusted) {
-  Camera bad = TestCamera();
+  CameraView bad = TestCamera();
   bad.fovYDeg = 0;
   bad.nearClip = -1;
   bad.farClip = std::numeric_limits<float>::quiet_NaN();

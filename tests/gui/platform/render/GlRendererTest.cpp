@@ -72,7 +72,7 @@ TEST_F(GlRendererTest, DrawsSkyObjectsAndTheUiButton) {
   EXPECT_GT(renderer_->stats().items, 8 * renderer_->stats().drawCalls);
 
   // Sky: darker blue overhead, turning to the horizon colour near eye level.
-  const Camera& cam = scene.frame.camera;
+  const CameraView& cam = scene.frame.camera;
   const glm::ivec2 size{shot.width, shot.height};
   // Straight down the street the view ends in haze, at the horizon.
   glm::ivec2 horizon = ToScreen(cam, size, cam.position + glm::vec3(0, 0, -2000));

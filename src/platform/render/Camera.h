@@ -1,0 +1,33 @@
+#pragma once
+// A camera on a scene object: a perspective view down the object's −Z. Every shown camera takes part
+// in visibility (a renderer is visible while any of them sees it); the shown camera with the highest
+// depth is the one drawn on screen (the later one in the hierarchy on a tie).
+
+#include <array>
+
+#include "platform/render/FrameDesc.h"
+#include "platform/scene/Component.h"
+
+namespace curb {
+
+class ComponentRegistry;
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.0f;  ///< vertical, degrees
+  float nearClip = 0.3f;      ///< metres
+  float farClip = 1000.0f;    ///< metres
+  float depth = 0.0f;         ///< drawing order; the highest shown camera is on screen
+  /// Drawing distance per render layer, metres; 0 leaves the layer at farClip.
+  std::array<float, kRenderLayers> layerCullDistances{};
+
+  /// Replaces all 32 distances at once (the engine's per-layer cull call).
+  void SetLayerCullDistances(const std::array<float, kRenderLayers>& distances) { layerCullDistances = distances; }
+
+  /// The view from this object's current world pose.
+  CameraView View() const;
+
+  static void Register(ComponentRegistry& registry);
+};
+
+}  // namespace curb
