@@ -106,4 +106,8 @@ bool GameWindow::SaveScreenshot(const std::filesystem::path& file) { return part
 
 void GameWindow::SetVsync(bool on) { parts_->window->SetVsync(on); }
 
+Renderer& GameWindow::renderer() const { return *parts_->renderer; }
+
+const RenderSystem& GameWindow::renderSystem() const { return *parts_->render; }
+
 }  // namespace curb

@@ -11,6 +11,7 @@ namespace curb {
 
 class Engine;
 class Renderer;
+class RenderSystem;
 
 class GameWindow {
  public:
@@ -28,6 +29,9 @@ class GameWindow {
   bool SaveScreenshot(const std::filesystem::path& file);
   /// Waits for the display between frames (interactive play) or not (timed runs).
   void SetVsync(bool on);
+  /// The GL renderer and the render system (statistics for benchmarks).
+  Renderer& renderer() const;
+  const RenderSystem& renderSystem() const;
 
  private:
   struct Parts;

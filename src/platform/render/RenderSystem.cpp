@@ -17,8 +17,32 @@
 #include "platform/scene/GameObject.h"
 
 namespace curb {
+namespace {
+
+// parent × translate(t) × rotate(r) × scale(s) for affine matrices, without full 4×4 products:
+// this runs for every shown object every frame.
+glm::mat4 ComposeAffine(const glm::mat4& parent, bool parentIsIdentity, const Transform& local) {
+  const glm::mat3 r = glm::mat3_cast(local.localRotation);
+  glm::mat4 m(1.0f);
+  if (parentIsIdentity) {
+    for (int i = 0; i < 3; ++i) m[i] = glm::vec4(r[i] * local.localScale[i], 0.0f);
+    m[3] = glm::vec4(local.localPosition, 1.0f);
+    return m;
+  }
+  const glm::mat3 p(parent);
+  for (int i = 0; i < 3; ++i) m[i] = glm::vec4(p * (r[i] * local.localScale[i]), 0.0f);
+  m[3] = glm::vec4(p * local.localPosition + glm::vec3(parent[3]), 1.0f);
+  return m;
+}
+
+}  // namespace
 
 bool MeshKindFromName(const std::string& name, MeshKind& kind) {
+  // The common case first: most things are boxes.
+  if (name.size() == 3 && name == "box") {
+    kind = MeshKind::Box;
+    return true;
+  }
   static const std::pair<const char*, MeshKind> kNames[] = {
       {"box", MeshKind::Box},       {"ramp", MeshKind::Ramp},   {"cylinder", MeshKind::Cylinder},
       {"sphere", MeshKind::Sphere}, {"plane", MeshKind::Plane}, {"wheel", MeshKind::Wheel}};
@@ -71,13 +95,13 @@ void RenderSystem::Gather() {
   cameras_.clear();
   light_ = nullptr;
   for (GameObject* root : engine_.roots()) {
-    if (root->shown()) Visit(*root, glm::mat4(1.0f));
+    if (root->shown()) Visit(*root, glm::mat4(1.0f), true);
   }
 }
 
-void RenderSystem::Visit(GameObject& object, const glm::mat4& parentWorld) {
+void RenderSystem::Visit(GameObject& object, const glm::mat4& parentWorld, bool parentIsIdentity) {
   if (object.destroyRequested()) return;
-  const glm::mat4 world = parentWorld * object.transform().LocalMatrix();
+  const glm::mat4 world = ComposeAffine(parentWorld, parentIsIdentity, object.transform());
   for (const auto& c : object.components()) {
     Component* component = c.get();
     const std::type_info& type = typeid(*component);
@@ -93,7 +117,11 @@ void RenderSystem::Visit(GameObject& object, const glm::mat4& parentWorld) {
         reportedMesh_ = true;
         Log::Warning("Render: " + object.path() + " asks for the mesh \"" + r->mesh + "\", which does not exist; drawn as a box");
       }
-      item.model = glm::scale(glm::translate(world, r->offset), r->size);
+      item.model = world;
+      item.model[3] += world[0] * r->offset.x + world[1] * r->offset.y + world[2] * r->offset.z;
+      item.model[0] *= r->size.x;
+      item.model[1] *= r->size.y;
+      item.model[2] *= r->size.z;
       item.color = r->color;
       item.texture = r->texture.empty() ? -1 : Texture(r->texture);
       item.layer = object.layer();
@@ -109,7 +137,7 @@ void RenderSystem::Visit(GameObject& object, const glm::mat4& parentWorld) {
     }
   }
   for (GameObject* child : object.children()) {
-    if (child->shown()) Visit(*child, world);
+    if (child->shown()) Visit(*child, world, false);
   }
 }
 

@@ -60,7 +60,7 @@ class RenderSystem : public EngineSystem {
     int item;  // index into frame_.items, −1 when disabled
   };
   void Gather();
-  void Visit(GameObject& object, const glm::mat4& parentWorld);
+  void Visit(GameObject& object, const glm::mat4& parentWorld, bool parentIsIdentity);
   void SetUpFrame();
   void UpdateVisibility();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Log.h"
@@ -166,6 +167,33 @@ TEST(RenderSystem, MissingTexturesGiveThePlaceholderAndOneLogLineEach) {
   EXPECT_EQ(w.renderer.TextureSize(a), glm::ivec2(64, 64));  // the checker
   EXPECT_EQ(Mentions(log, "broken.png"), 1);
   EXPECT_EQ(Mentions(log, "absent.png"), 1);
+}
+
+}  // namespace
+}  // namespace curb::test
+
+namespace curb::test {
+namespace {
+
+TEST(RenderSystem, ItemsSitWhereTheHierarchyPutsThemWithTheRenderersOffsetAndSize) {
+  RenderWorld w;
+  GameObject* parent = w.engine.CreateObject("Parent");
+  parent->transform().localPosition = {5, 1, -3};
+  parent->transform().localRotation = glm::angleAxis(0.7f, glm::normalize(glm::vec3(0.2f, 1, 0.1f)));
+  parent->transform().localScale = {2, 1, 0.5f};
+  GameObject* child = w.engine.CreateObject("Child", parent);
+  child->transform().localPosition = {1, 2, 3};
+  child->transform().localRotation = glm::angleAxis(-1.1f, glm::vec3(1, 0, 0));
+  child->transform().localScale = {1, 3, 1};
+  auto* r = child->AddComponent<MeshRenderer>();
+  r->offset = {0, 0.5f, 0};
+  r->size = {1.8f, 0.5f, 4};
+  w.Frames(1);
+  ASSERT_EQ(w.system.frame().items.size(), 1u);
+  const glm::mat4 expected = glm::scale(glm::translate(child->WorldMatrix(), r->offset), r->size);
+  const glm::mat4& got = w.system.frame().items[0].model;
+  for (int c = 0; c < 4; ++c)
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[c][k], expected[c][k], 1e-4f) << c << "," << k;
 }
 
 }  // namespace
