@@ -31,6 +31,7 @@ FrameDesc Street() {
 
 TEST(NullRenderer, WorksOutVisibilityAndTheDrawsAWindowWouldMake) {
   NullRenderer r;
+  r.SetQuality(3);  // draw distance ×1: the layer distances as given
   FrameDesc f = Street();
   r.Render(f);
   ASSERT_EQ(r.visibility().size(), f.items.size());

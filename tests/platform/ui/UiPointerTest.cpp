@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/ComponentCatalogue.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointer.h"
@@ -14,7 +15,7 @@ struct UiWorld : TestWorld {
   UiPointer pointer;
   std::vector<UiNode> nodes;
   UiWorld() {
-    RegisterUiComponents(ComponentRegistry::Global());
+    RegisterAllComponents();
     canvas = engine.CreateObject("Canvas");
     canvas->AddComponent<UiElement>()->size = {0, 0};
   }
