@@ -178,7 +178,9 @@ def stunt_level(n):
         # A second, smaller hop and a narrower run.
         kids.append(ramp("Ramp2", (x0, y + 0.5, land - 40), (8, 1.0, 6)))
     end = land - 60
-    kids.append(block("Road2", (x0, y - 0.5, end - 40), (8 - n, 1, 80), road, layer="Road"))
+    # The last run goes on past the finish so a car has room to stop, and ends at a wall.
+    kids.append(block("Road2", (x0, y - 0.5, end - 50), (8 - n, 1, 100), road, layer="Road"))
+    kids.append(block("EndWall", (x0, y + 1, end - 100.5), (8 - n, 2, 1), KERB))
     for i in range(6):
         kids.append(coin(f"Coin{i}", (x0, y + 1.0, -20 - i * 12)))
     kids.append(volume("Finish", "LevelCompleteStunt", (x0, y + 2, end - 75), (12, 4, 2), (0.2, 0.9, 0.3, 0.5)))

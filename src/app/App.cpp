@@ -91,9 +91,12 @@ int RunApp(const CommandLine& cl) {
   }
   // A run with a frame count steps a fixed 1/60 s, windowed or not, so it repeats exactly.
   constexpr double kStep = 1.0 / 60.0;
-  const bool fixedStep = cl.headless || cl.frames.has_value();
+  std::optional<long> frames = cl.frames;
+  // A headless replay without a frame count ends a second after the track's last step.
+  if (!frames && player && cl.headless) frames = player->lastFrame() + 60;
+  const bool fixedStep = cl.headless || frames.has_value();
   auto last = std::chrono::steady_clock::now();
-  for (long frame = 0; !engine.quitRequested() && (!cl.frames || frame < *cl.frames); ++frame) {
+  for (long frame = 0; !engine.quitRequested() && (!frames || frame < *frames); ++frame) {
     double dt = kStep;
     if (!fixedStep) {
       auto now = std::chrono::steady_clock::now();

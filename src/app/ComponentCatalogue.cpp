@@ -42,6 +42,8 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
       .Field("angularDrag", &RigidBody::angularDrag)
       .Field("interpolate", &RigidBody::interpolate)
       .Field("detectCollisions", &RigidBody::detectCollisions)
+      .Field("freezePosition", &RigidBody::freezePosition)
+      .Field("freezeRotation", &RigidBody::freezeRotation)
       .Field("canSleep", &RigidBody::canSleep)
       .Field("startAsleep", &RigidBody::startAsleep);
   reg.Register<BoxCollider>("BoxCollider")

@@ -160,6 +160,10 @@ bool PressButton(Engine& engine, const std::string& operation) {
 
 TrackPlayer::TrackPlayer(Track track) : track_(std::move(track)) { DrivingInput::suppressed = true; }
 
+long TrackPlayer::lastFrame() const {
+  return track_.steps.empty() ? 0 : std::lround(track_.steps.back().t * 60.0);
+}
+
 void TrackPlayer::BeforeFrame(Engine& engine, long frame) {
   while (next_ < track_.steps.size() && std::lround(track_.steps[next_].t * 60.0) <= frame) {
     const TrackStep& s = track_.steps[next_++];
@@ -199,8 +203,10 @@ void TrackRecorder::AfterFrame(Engine&, long frame) {
   brake_ = car->brakeInput;
   steer_ = car->steerInput;
   handbrake_ = car->handbrake;
+  // Inputs set during this frame first reach the physics in the next one, which is when a replay
+  // must apply them.
   TrackStep s;
-  s.t = frame / 60.0;
+  s.t = (frame + 1) / 60.0;
   s.throttle = throttle_;
   s.brake = brake_;
   s.steer = steer_;

@@ -38,6 +38,8 @@ class TrackPlayer {
   explicit TrackPlayer(Track track);
   void BeforeFrame(Engine& engine, long frame);
   bool finished() const { return next_ >= track_.steps.size(); }
+  /// The frame of the last step.
+  long lastFrame() const;
 
  private:
   Track track_;

@@ -1,5 +1,7 @@
 #include "game/LevelSummary.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "game/GameManager.h"
@@ -33,6 +35,8 @@ std::string LevelSummary(Engine& engine) {
   if (VehicleController* v = VehicleController::current) {
     j["speedKmh"] = v->speedKmh();
     j["fuel"] = v->fuelLevel;
+    const glm::vec3 p = v->gameObject().position();
+    j["carPosition"] = {std::round(p.x * 100) / 100, std::round(p.y * 100) / 100, std::round(p.z * 100) / 100};
   }
   nlohmann::json panels = nlohmann::json::array();
   if (GameManager* gm = GameManager::GM) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/CommandLine.h"
+#include "platform/prefs/PrefsStore.h"
 #include "support/TestWorld.h"
 
 namespace curb {
@@ -92,6 +93,64 @@ TEST(CurblineProgram, WithoutADisplayItSaysWhatIsMissingInOneLine) {
   ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.back());
   EXPECT_NE(lines[0].find("no display"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
+}
+
+// The shipped drives, through the real program: each unlocks the next level in the saved store.
+TEST(CurblineProgram, RecordedDrivesUnlockTheNextLevel) {
+  struct Case {
+    const char* track;
+    const char* prefs;
+    const char* unlockKey;
+  } cases[] = {
+      {"parking-0", "--pref ModeSelection=0 --pref ParkingLevel=0", "LevelUnLock1"},
+      {"stunt-0", "--pref ModeSelection=1 --pref StuntLevels=0", "StuntLevelUnLock1"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const std::string cmd = std::string(CURB_BINARY) + " --headless --scene FreeWorldScene --data-dir " +
+                            dir.path().string() + " " + c.prefs + " --drive " + CURB_TEST_ASSETS + "/tracks/" +
+                            c.track + ".json >/dev/null 2>&1";
+    ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0) << c.track;
+    auto store = PrefsStore::Open(dir.path());
+    EXPECT_EQ(store->GetInt(c.unlockKey, 0), 1) << c.track;
+    EXPECT_GT(store->GetInt("NumberOfCoin", 0), 100) << c.track;
+  }
+}
+
+TEST(CurblineProgram, ARecordedDriveReplaysToTheSameState) {
+  test::TempDir dir;
+  const std::string bin = CURB_BINARY;
+  const std::string common = " --headless --scene FreeWorldScene --pref ModeSelection=2 --summary --frames 400";
+  const std::string track = (dir.path() / "drive.json").string();
+  dir.Write("in.json", R"({"steps": [{"t": 0.2, "throttle": 1}, {"t": 2.5, "steer": 0.4}, {"t": 4, "brake": 1}]})");
+  auto summary = [&](const std::string& args, const std::string& out) {
+    std::system((bin + common + args + " > " + out + " 2>/dev/null").c_str());
+    std::ifstream in(out);
+    std::string line;
+    std::getline(in, line);
+    return line;
+  };
+  const std::string first = summary(" --data-dir " + (dir.path() / "a").string() + " --drive " +
+                                        (dir.path() / "in.json").string() + " --record " + track,
+                                    (dir.path() / "a.txt").string());
+  const std::string again =
+      summary(" --data-dir " + (dir.path() / "b").string() + " --drive " + track, (dir.path() / "b.txt").string());
+  EXPECT_NE(first.find("carPosition"), std::string::npos) << first;
+  EXPECT_EQ(first, again);
+}
+
+TEST(CurblineProgram, AnUnreadableTrackIsAUsageErrorWithItsLine) {
+  test::TempDir dir;
+  const auto bad = dir.Write("bad.json", "{\"steps\": [\n  {\"t\": 0, \"throttle\": 1},\n  {\"t\": 1, \"steer\": 3}\n]}\n");
+  const std::string out = (dir.path() / "err.txt").string();
+  const int status = std::system((std::string(CURB_BINARY) + " --headless --data-dir " + dir.path().string() +
+                                  " --drive " + bad.string() + " 2> " + out)
+                                     .c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream in(out);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_NE(line.find("bad.json:3: \"steer\" must be a number from -1 to 1"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -87,6 +87,20 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
   }
 };
 
+template <glm::length_t N>
+struct FieldCodec<glm::vec<N, bool, glm::defaultp>> {
+  static bool Decode(const nlohmann::json& j, glm::vec<N, bool, glm::defaultp>& out, LoadContext&,
+                     std::string& err) {
+    if (!j.is_array() || j.size() != N)
+      return err = "expected an array of " + std::to_string(N) + " true or false", false;
+    for (glm::length_t i = 0; i < N; ++i) {
+      if (!j[i].is_boolean()) return err = "expected an array of " + std::to_string(N) + " true or false", false;
+      out[i] = j[i].get<bool>();
+    }
+    return true;
+  }
+};
+
 template <>
 struct FieldCodec<GameObject*> {
   static bool Decode(const nlohmann::json& j, GameObject*& out, LoadContext& ctx, std::string& err) {

@@ -55,6 +55,9 @@ class VehicleController : public Component {
   bool engineRunning = true;
   float fuelConsumptionRate = 5.0f;
 
+  /// The speed the car reports until its next physics step: for tools and tests that check the speed
+  /// rules at exact values.
+  void ReportSpeed(float kmh) { speed_ = kmh; }
   float engineRpm() const { return rpm_; }
   float speedKmh() const { return speed_; }
   float forwardSpeedKmh() const { return forwardSpeed_; }

@@ -1,0 +1,109 @@
+// The gameplay scene's set-up for each mode, and what it does with saved values it cannot use.
+#include <gtest/gtest.h>
+
+#include "game/GameManager.h"
+#include "platform/vehicle/VehicleController.h"
+#include "support/GameWorld.h"
+
+namespace curb {
+namespace {
+
+using test::GameWorld;
+
+struct ModeCase {
+  int mode;
+  bool parkingRoot, stuntRoot, freeRoot;
+  bool hearts, timer, fuelGauge, cityItems, fuelOn;
+  const char* sky;
+  const char* level;
+  const char* start;
+};
+
+class ModeSetup : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ModeSetup, ShowsTheModesRootsPanelsSkyAndFuelSwitch) {
+  const ModeCase& c = GetParam();
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", c.mode}, {"SelectedCar", 1}}));
+  w.Frames(2);
+  EXPECT_EQ(w.Shown("/Modes/ParkingMode"), c.parkingRoot);
+  EXPECT_EQ(w.Shown("/Modes/StuntMode"), c.stuntRoot);
+  EXPECT_EQ(w.Shown("/Modes/FreeWorld"), c.freeRoot);
+  EXPECT_EQ(w.Shown("/Canvas/HealthBar"), c.hearts);
+  EXPECT_EQ(w.Shown("/Canvas/TimerPanel"), c.timer);
+  EXPECT_EQ(w.Shown("/Canvas/FuelSystemUI"), c.fuelGauge);
+  EXPECT_EQ(w.Shown("/Modes/FreeWorld/FreeModeCityItem"), c.cityItems);
+  EXPECT_EQ(w.engine.renderSettings().sky.name, c.sky);
+  EXPECT_TRUE(w.Shown(c.level));
+  EXPECT_TRUE(w.Shown("/Canvas/StartPanel"));
+  EXPECT_EQ(w.Pref("MainMenu"), 0);
+
+  // Only the selected car is on the road, on the level's start marker, and it is the one driven.
+  EXPECT_FALSE(w.Shown("/Cars/Car0"));
+  EXPECT_TRUE(w.Shown("/Cars/Car1"));
+  EXPECT_EQ(&w.vehicle().gameObject(), w.Find("/Cars/Car1"));
+  EXPECT_EQ(w.vehicle().fuelConsumption, c.fuelOn);
+  const glm::vec3 start = w.Find(c.start)->position();
+  const glm::vec3 at = w.Find("/Cars/Car1")->position();
+  EXPECT_NEAR(at.x, start.x, 0.05);
+  EXPECT_NEAR(at.z, start.z, 0.05);
+  EXPECT_NEAR(at.y, start.y, 0.5);  // settled on its springs
+}
+
+std::string ModeName(const ::testing::TestParamInfo<ModeCase>& info) {
+  static const char* const kNames[] = {"Parking", "Stunt", "FreeDrive"};
+  return kNames[info.param.mode];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ModeSetup,
+    ::testing::Values(
+        ModeCase{0, true, false, true, true, true, false, false, false, "Day", "/Modes/ParkingMode/ParkingLevel0",
+                 "/Modes/ParkingMode/ParkingLevel0/Start"},
+        ModeCase{1, false, true, false, false, false, false, false, false, "Dusk", "/Modes/StuntMode/StuntLevel0",
+                 "/Modes/StuntMode/StuntLevel0/Start"},
+        ModeCase{2, false, false, true, false, false, true, true, true, "Day", "/Modes/FreeWorld/FreeLevel0",
+                 "/Modes/FreeWorld/FreeLevel0/Start"}),
+    ModeName);
+
+TEST(ModeSetup, EveryLevelIndexTheSavedKeysReachHasALevel) {
+  for (int level : {1, 2, 19}) {
+    GameWorld w;
+    ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"ParkingLevel", level}}));
+    w.Frames(1);
+    EXPECT_EQ(w.gm().ParkingLevels.size(), 20u);
+    EXPECT_EQ(w.gm().StuntLevel.size(), 20u);
+    EXPECT_TRUE(w.gm().ParkingLevels[level]->shown());
+    for (const std::string& line : w.log) EXPECT_EQ(line.find("has no entry"), std::string::npos) << line;
+  }
+}
+
+TEST(ModeSetup, StaleSavedIndicesAreClampedWithOneLineEach) {
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 7}, {"SelectedCar", 99}, {"FreeLevels", -4}}));
+  w.Frames(2);
+  EXPECT_EQ(w.Pref("ModeSelection"), 2);
+  EXPECT_EQ(w.LogCount("level: saved ModeSelection = 7 is not a mode; using mode 2"), 1);
+  EXPECT_TRUE(w.Shown("/Cars/Car3"));  // the last car of the garage
+  EXPECT_TRUE(w.Shown("/Modes/FreeWorld/FreeLevel0"));
+  int clampLines = 0;
+  for (const std::string& line : w.log) clampLines += line.find("has no entry in") != std::string::npos;
+  EXPECT_EQ(clampLines, 3);  // SelectedCar, and FreeLevels for the start marker and the level
+}
+
+TEST(ModeSetup, StartPanelHidesAfterThreeUnpausedSeconds) {
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 1}}));
+  w.Frames(60);
+  w.gm().PauseButton();
+  w.Frames(300);
+  EXPECT_TRUE(w.Shown("/Canvas/StartPanel"));
+  w.gm().ResumeButton();
+  w.Frames(110);
+  EXPECT_TRUE(w.Shown("/Canvas/StartPanel"));
+  w.Frames(15);
+  EXPECT_FALSE(w.Shown("/Canvas/StartPanel"));
+}
+
+}  // namespace
+}  // namespace curb

@@ -1,0 +1,96 @@
+#include "support/GameWorld.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "app/ComponentCatalogue.h"
+#include "app/Track.h"
+#include "game/GameManager.h"
+#include "game/MyCarScript.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/vehicle/DrivingInput.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace curb::test {
+namespace {
+int g_sink = 0;
+}
+
+GameWorld::GameWorld() : engine(EngineConfig{CURB_TEST_ASSETS, std::filesystem::temp_directory_path()}) {
+  RegisterAllComponents();
+  engine.SetPrefs(PrefsStore::OpenInMemory());
+  auto device = std::make_unique<NullAudioDevice>();
+  audio = device.get();
+  engine.SetAudio(std::move(device));
+  physics = std::make_unique<PhysicsSystem>(engine);
+  render = std::make_unique<RenderSystem>(engine, renderer);
+  Log::SetStderr(false);
+  DrivingInput::suppressed = true;  // tests drive the car themselves
+  g_sink = Log::AddSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
+}
+
+GameWorld::~GameWorld() {
+  Log::RemoveSink(g_sink);
+  Log::SetStderr(true);
+  DrivingInput::suppressed = false;
+}
+
+bool GameWorld::Load(const std::string& scene, const std::vector<std::pair<std::string, int>>& prefs) {
+  for (const auto& [key, value] : prefs) engine.prefs().SetInt(key, value);
+  return engine.LoadSceneNow(scene);
+}
+
+void GameWorld::Frames(int n) {
+  for (int i = 0; i < n; ++i, ++frame) engine.RunFrame(1.0 / 60.0);
+}
+
+void GameWorld::Drive(const std::string& trackName, const std::function<void()>& afterFrame) {
+  std::string error;
+  auto track = ReadTrack(std::filesystem::path(CURB_TEST_ASSETS) / "tracks" / (trackName + ".json"), error);
+  if (!track) throw std::runtime_error(error);
+  TrackPlayer player(std::move(*track));
+  const long last = player.lastFrame();
+  for (long f = 0; f <= last; ++f) {
+    player.BeforeFrame(engine, f);
+    Frames(1);
+    if (afterFrame) afterFrame();
+  }
+}
+
+bool GameWorld::Press(const std::string& operation) { return PressButton(engine, operation); }
+
+int GameWorld::Pref(const std::string& key) const { return engine.prefs().GetInt(key, 0); }
+
+bool GameWorld::Shown(std::string_view path) const {
+  GameObject* o = engine.Find(path);
+  if (!o) throw std::runtime_error("no object " + std::string(path));
+  return o->shown();
+}
+
+int GameWorld::LogCount(std::string_view line) const {
+  return static_cast<int>(std::count(log.begin(), log.end(), line));
+}
+
+int GameWorld::Played(const std::string& clip) const {
+  return static_cast<int>(std::count_if(audio->events().begin(), audio->events().end(), [&](const AudioEvent& e) {
+    return e.kind == AudioEvent::Kind::Play && e.clip == clip;
+  }));
+}
+
+GameManager& GameWorld::gm() const {
+  if (!GameManager::GM) throw std::runtime_error("no GameManager");
+  return *GameManager::GM;
+}
+
+MyCarScript& GameWorld::car() const {
+  if (!MyCarScript::CS) throw std::runtime_error("no car script");
+  return *MyCarScript::CS;
+}
+
+VehicleController& GameWorld::vehicle() const {
+  if (!VehicleController::current) throw std::runtime_error("no vehicle");
+  return *VehicleController::current;
+}
+
+}  // namespace curb::test
