@@ -17,6 +17,7 @@
 #include "platform/render/Quality.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/vehicle/EngineSound.h"
+#include "platform/vehicle/VehicleController.h"
 #include "platform/prefs/PrefsStore.h"
 
 #ifndef CURB_DEFAULT_ASSETS
@@ -60,6 +61,7 @@ int RunApp(const CommandLine& cl) {
   config.headless = cl.headless;
   Engine engine(config);
   if (cl.quality) GraphicsQuality::SetLevel(*cl.quality);
+  if (cl.controls) VehicleController::controlScheme = *cl.controls;
   // Headless runs see the world through the null renderer, which works out visibility as the
   // window would; windowed runs draw it.
   std::unique_ptr<GameWindow> window;

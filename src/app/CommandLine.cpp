@@ -33,6 +33,7 @@ std::string UsageText() {
          "  --summary           print the level state as one line of JSON on exit\n"
          "  --screenshot FILE   save the window as PNG after the last frame (needs --frames)\n"
          "  --quality N         graphics quality 0 (fastest) to 5 (finest) at start\n"
+         "  --controls N        on-screen controls: 0 arrows, 1 tilt, 2 steering wheel\n"
          "  --help              this text\n";
 }
 
@@ -106,6 +107,15 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
         return std::nullopt;
       }
       cl.quality = static_cast<int>(n);
+    } else if (a == "--controls") {
+      auto v = value(i, a);
+      long long n;
+      if (!v) return std::nullopt;
+      if (!ParseInteger(*v, 0, 2, n)) {
+        error = "--controls takes 0 (arrows), 1 (tilt) or 2 (steering wheel): " + *v;
+        return std::nullopt;
+      }
+      cl.controls = static_cast<int>(n);
     } else if (a == "--summary") {
       cl.summary = true;
     } else if (a == "--pref") {

@@ -23,6 +23,7 @@ struct CommandLine {
   bool summary = false; ///< --summary: print the level state as one JSON line on exit
   std::string screenshot;      ///< --screenshot FILE: save the window as PNG after the last frame
   std::optional<int> quality;  ///< --quality N: graphics quality 0..5 at start
+  std::optional<int> controls; ///< --controls N: control scheme 0 arrows, 1 tilt, 2 steering wheel
 };
 
 /// Parses argv. On bad usage returns nothing and sets `error` to a one-line reason.

@@ -30,8 +30,9 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl->seed, 7u);
   ASSERT_EQ(cl->prefs.size(), 2u);
   EXPECT_EQ(cl->prefs[1], (std::pair<std::string, int>{"NumberOfCoin", -5}));
-  cl = Parse({"--frames", "3", "--screenshot", "shot.png", "--quality", "5"}, error);
+  cl = Parse({"--frames", "3", "--screenshot", "shot.png", "--quality", "5", "--controls", "2"}, error);
   ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->controls, 2);
   EXPECT_EQ(cl->screenshot, "shot.png");
   EXPECT_EQ(cl->quality, 5);
 }
@@ -51,6 +52,7 @@ TEST(CommandLine, BadUsageGivesAOneLineReason) {
       {{"--pref", "Coins=1.5"}, "32-bit"},
       {{"--fly"}, "unknown option"},
       {{"--quality", "6"}, "0 to 5"},
+      {{"--controls", "3"}, "steering wheel"},
       {{"--screenshot", "a.png"}, "--frames"},
       {{"--headless", "--frames", "5", "--screenshot", "a.png"}, "leave out --headless"},
   };

@@ -145,6 +145,22 @@ TEST_F(GameScreenshot, EachModeDrawsTheWorldAndItsHudWhereTheLayoutPutsIt) {
   }
 }
 
+TEST_F(GameScreenshot, EachControlSchemeShowsItsOwnControls) {
+  const OnScreenLayout arrows = LayoutControls(0, {1280, 720}), wheel = LayoutControls(2, {1280, 720});
+  // The white arrow's middle; the wheel's rim left of its hub.
+  const glm::vec2 arrowTip = arrows.left.min + arrows.left.size * 0.5f;
+  const glm::vec2 rim = wheel.wheelCenter - glm::vec2(wheel.wheelRadius * 0.86f, 0);
+  auto bright = [](glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+  for (int scheme = 0; scheme < 3; ++scheme) {
+    const std::string what = "scheme " + std::to_string(scheme);
+    Shot shot = RunGame(dir_, "controls" + std::to_string(scheme),
+                        "--frames 30 --pref ModeSelection=2 --controls " + std::to_string(scheme));
+    ASSERT_EQ(shot.exitCode, 0) << what;
+    EXPECT_EQ(bright(At(shot.image, arrowTip)), scheme == 0) << what;
+    EXPECT_EQ(bright(At(shot.image, rim)), scheme == 2) << what;
+  }
+}
+
 TEST_F(GameScreenshot, TheFrameChangesWhenTheCarDrives) {
   const std::filesystem::path track = dir_.Write("drive.json", R"({"steps": [{"t": 0.2, "throttle": 1, "steer": 0}]})");
   Shot parked = RunGame(dir_, "parked", "--frames 180 --pref ModeSelection=2");
