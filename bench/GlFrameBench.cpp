@@ -68,7 +68,7 @@ void BM_FreeDriveFrame(benchmark::State& state) {
     return;
   }
   PhysicsSystem physics(engine);
-  GraphicsQuality::SetLevel(int(state.range(0)));
+  engine.SetQualityLevel(int(state.range(0)));
   if (!engine.LoadSceneNow("FreeWorldScene")) {
     state.SkipWithError("FreeWorldScene does not load");
     return;
@@ -87,7 +87,6 @@ void BM_FreeDriveFrame(benchmark::State& state) {
   state.counters["shadowDraws"] = r.stats().shadowDrawCalls;
   state.counters["renderers"] = r.stats().items;
   state.counters["visible"] = r.stats().visibleItems;
-  GraphicsQuality::SetLevel(kDefaultQuality);
 }
 BENCHMARK(BM_FreeDriveFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
@@ -110,7 +109,7 @@ void BM_VisibilityPass(benchmark::State& state) {
     o->SetLayer(i % 4 == 0 ? 10 : 0);
     o->AddComponent<MeshRenderer>()->mesh = i % 3 ? "box" : "cylinder";
   }
-  GraphicsQuality::SetLevel(int(state.range(1)));
+  engine.SetQualityLevel(int(state.range(1)));
   system.LateFrame();
   float yaw = 0;
   for (auto _ : state) {
@@ -120,7 +119,6 @@ void BM_VisibilityPass(benchmark::State& state) {
   }
   state.counters["visible"] = system.stats().visible;
   state.counters["batches"] = double(renderer.plan().scene.batches.size());
-  GraphicsQuality::SetLevel(kDefaultQuality);
 }
 // At the quality without shadows and at the default one, which also picks the shadow casters.
 BENCHMARK(BM_VisibilityPass)->Args({5000, 0})->Args({5000, kDefaultQuality})->Unit(benchmark::kMicrosecond);

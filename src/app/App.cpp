@@ -9,12 +9,13 @@
 #include "app/GameWindow.h"
 #include "app/Track.h"
 #include "game/LevelSummary.h"
+#include "menu/StoreLinks.h"
+#include "platform/browser/SystemBrowser.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/NullRenderer.h"
-#include "platform/render/Quality.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/VehicleController.h"
@@ -32,6 +33,21 @@ std::filesystem::path DataFolder(const CommandLine& cl) {
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "curbline";
   return std::filesystem::current_path() / "curbline-data";
+}
+
+std::map<std::string, std::string, std::less<>> Settings(const CommandLine& cl) {
+  std::map<std::string, std::string, std::less<>> settings;
+  // The command line wins over the environment; without either the reader's default applies.
+  auto add = [&](std::string_view name, const std::optional<std::string>& option, const char* variable) {
+    if (option) {
+      settings.emplace(name, *option);
+    } else if (const char* env = std::getenv(variable); env && *env) {
+      settings.emplace(name, env);
+    }
+  };
+  add(store::kAddressSetting, cl.storeUrl, "CURBLINE_STORE_URL");
+  add(store::kAppIdSetting, cl.appId, "CURBLINE_APP_ID");
+  return settings;
 }
 
 int RunApp(const CommandLine& cl) {
@@ -59,8 +75,9 @@ int RunApp(const CommandLine& cl) {
   config.dataDir = data;
   config.seed = cl.seed;
   config.headless = cl.headless;
+  config.settings = Settings(cl);
   Engine engine(config);
-  if (cl.quality) GraphicsQuality::SetLevel(*cl.quality);
+  if (cl.quality) engine.SetQualityLevel(*cl.quality);
   if (cl.controls) VehicleController::controlScheme = *cl.controls;
   // Headless runs see the world through the null renderer, which works out visibility as the
   // window would; windowed runs draw it.
@@ -81,6 +98,7 @@ int RunApp(const CommandLine& cl) {
     // Timed runs (tests, screenshots) go as fast as they can; play waits for the display.
     window->SetVsync(!cl.frames);
   }
+  if (!cl.headless) engine.SetBrowser(std::make_unique<SystemBrowser>());
   engine.SetPrefs(PrefsStore::Open(data));
   engine.SetAudio(OpenAudioDevice(cl.headless));
   PhysicsSystem physics(engine);

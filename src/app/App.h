@@ -2,6 +2,8 @@
 // The program: services, the start scene and the frame loop.
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "app/CommandLine.h"
 
@@ -9,6 +11,9 @@ namespace curb {
 
 /// The data folder: --data-dir, else $XDG_DATA_HOME/curbline, else ~/.local/share/curbline.
 std::filesystem::path DataFolder(const CommandLine& cl);
+
+/// Named settings from the command line, else the environment (CURBLINE_STORE_URL, CURBLINE_APP_ID).
+std::map<std::string, std::string, std::less<>> Settings(const CommandLine& cl);
 
 /// Runs the game; returns the process exit code (0 done, 1 the start scene could not be loaded).
 int RunApp(const CommandLine& cl);

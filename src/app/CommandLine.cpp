@@ -4,6 +4,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "menu/StoreLinks.h"
+#include "platform/browser/Url.h"
+
 namespace curb {
 namespace {
 
@@ -34,6 +37,10 @@ std::string UsageText() {
          "  --screenshot FILE   save the window as PNG after the last frame (needs --frames)\n"
          "  --quality N         graphics quality 0 (fastest) to 5 (finest) at start\n"
          "  --controls N        on-screen controls: 0 arrows, 1 tilt, 2 steering wheel\n"
+         "  --store-url URL     the app store's web address (env CURBLINE_STORE_URL, default " +
+         std::string(store::kDefaultAddress) + ")\n"
+         "  --app-id ID         this game's id in the store (env CURBLINE_APP_ID, default " +
+         std::string(store::kDefaultAppId) + ")\n"
          "  --help              this text\n";
 }
 
@@ -116,6 +123,18 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
         return std::nullopt;
       }
       cl.controls = static_cast<int>(n);
+    } else if (a == "--store-url" || a == "--app-id") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      if (a == "--store-url" && !IsHttpBaseAddress(*v)) {
+        error = "--store-url takes an http or https address without a query: " + *v;
+        return std::nullopt;
+      }
+      if (a == "--app-id" && v->empty()) {
+        error = "--app-id takes a non-empty id";
+        return std::nullopt;
+      }
+      (a == "--store-url" ? cl.storeUrl : cl.appId) = *v;
     } else if (a == "--summary") {
       cl.summary = true;
     } else if (a == "--pref") {

@@ -4,6 +4,11 @@
 #include "game/GameManager.h"
 #include "game/MyCarScript.h"
 #include "game/TimerScript.h"
+#include "menu/CarSelectionScript.h"
+#include "menu/MainMenuManagerScript.h"
+#include "menu/ParkingUnLockLevel.h"
+#include "menu/StuntUnLockLevel.h"
+#include "menu/loadingtext.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
@@ -14,6 +19,7 @@
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/Speedometer.h"
 #include "platform/vehicle/VehicleController.h"
+#include "promo/IAS_Manager.h"
 #include "state/AudioManager.h"
 #include "platform/ui/UiWidgets.h"
 
@@ -31,6 +37,12 @@ void RegisterAllComponents() {
   GameManager::Register(reg);
   MyCarScript::Register(reg);
   TimerScript::Register(reg);
+  MainMenuManagerScript::Register(reg);
+  CarSelectionScript::Register(reg);
+  ParkingUnLockLevel::Register(reg);
+  StuntUnLockLevel::Register(reg);
+  loadingtext::Register(reg);
+  IAS_Manager::Register(reg);
 }
 
 void RegisterPlatformComponents(ComponentRegistry& reg) {

@@ -4,6 +4,7 @@
 #include <future>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/browser/Browser.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefsStore.h"
@@ -31,6 +32,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   Layers::Load(config_.assetsDir / "layers.json");
   input_ = std::make_unique<ScriptedInput>();
   audio_ = OpenAudioDevice(true);
+  browser_ = std::make_unique<RecordingBrowser>();
 }
 
 Engine::~Engine() {
@@ -43,8 +45,16 @@ Engine::~Engine() {
 void Engine::SetPrefs(std::unique_ptr<PrefsStore> prefs) { prefs_ = std::move(prefs); }
 void Engine::SetAudio(std::unique_ptr<AudioDevice> audio) { audio_ = std::move(audio); }
 void Engine::SetInput(std::unique_ptr<Input> input) { input_ = std::move(input); }
+void Engine::SetBrowser(std::unique_ptr<Browser> browser) { browser_ = std::move(browser); }
 void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+std::string Engine::Setting(std::string_view name, std::string_view fallback) const {
+  auto it = config_.settings.find(name);
+  return it != config_.settings.end() ? it->second : std::string(fallback);
+}
+
+void Engine::SetQualityLevel(int level) { qualityLevel_ = std::clamp(level, 0, 5); }
 
 // ---------------------------------------------------------------------------------------------
 // Frame

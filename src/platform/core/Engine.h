@@ -18,8 +18,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Random.h"
@@ -33,6 +35,7 @@ namespace curb {
 class Input;
 class PrefsStore;
 class AudioDevice;
+class Browser;
 class ComponentRegistry;
 class SceneLoadOp;
 struct StagedScene;
@@ -57,6 +60,9 @@ struct EngineConfig {
   /// Background loads wait for their file parse instead of polling it, so a headless run takes the
   /// same number of frames on any machine (recorded tracks depend on it).
   bool repeatableLoads = true;
+  /// Named text settings from the command line or the environment ("store-url", ...); the code that
+  /// reads a setting owns its default.
+  std::map<std::string, std::string, std::less<>> settings;
 };
 
 class Engine {
@@ -67,6 +73,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   const EngineConfig& config() const { return config_; }
+  /// A setting of EngineConfig::settings, or `fallback` when it was not given.
+  std::string Setting(std::string_view name, std::string_view fallback) const;
 
   // Services. The engine owns the ones handed to it.
   void SetPrefs(std::unique_ptr<PrefsStore> prefs);
@@ -76,6 +84,9 @@ class Engine {
   void SetInput(std::unique_ptr<Input> input);
   Input& input() const { return *input_; }
   Random& random() { return random_; }
+  /// The system browser; a recording one until the app hands over the desktop's.
+  void SetBrowser(std::unique_ptr<Browser> browser);
+  Browser& browser() const { return *browser_; }
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
   template <class T>
@@ -129,6 +140,10 @@ class Engine {
   void SetSleepTimeout(int value) { sleepTimeout_ = value; }
   int sleepTimeout() const { return sleepTimeout_; }
   void SetAppFocus(bool focused);
+  /// Graphics quality level 0 (fastest) to 5 (finest), applied at once, expensive changes included;
+  /// the renderer reads it every frame. Values outside 0..5 are clamped.
+  void SetQualityLevel(int level);
+  int qualityLevel() const { return qualityLevel_; }
 
   // Called by GameObject.
   void OnShownChanged(const std::vector<GameObject*>& changed, bool nowShown);
@@ -152,6 +167,7 @@ class Engine {
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<Input> input_;
+  std::unique_ptr<Browser> browser_;
   Random random_;
   Time time_;
   double fixedAccumulator_ = 0;
@@ -173,6 +189,7 @@ class Engine {
   RenderSettings renderSettings_;
   bool quitRequested_ = false;
   int sleepTimeout_ = -2;
+  int qualityLevel_ = 3;
 };
 
 }  // namespace curb

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
-
-#include "platform/core/Log.h"
 
 namespace curb {
 
@@ -19,20 +16,6 @@ QualitySettings QualityForLevel(int level) {
       {1.00f, 4096, 2, 90, 4, true, 1.30f, 16},
   }};
   return kLevels[std::clamp(level, kMinQuality, kMaxQuality)];
-}
-
-namespace {
-int gLevel = kDefaultQuality;
-}  // namespace
-
-int GraphicsQuality::Level() { return gLevel; }
-
-void GraphicsQuality::SetLevel(int level, bool /*applyExpensiveChanges*/) {
-  int clamped = std::clamp(level, kMinQuality, kMaxQuality);
-  if (clamped != level) {
-    Log::Warning("Render: graphics quality " + std::to_string(level) + " is outside 0..5; using " + std::to_string(clamped));
-  }
-  gLevel = clamped;
 }
 
 }  // namespace curb

@@ -17,17 +17,7 @@ struct QualitySettings {
 
 constexpr int kMinQuality = 0;
 constexpr int kMaxQuality = 5;
-constexpr int kDefaultQuality = 2;  ///< "Medium", what the menu sets at every start
-
-/// The graphics quality level of the running game, shared by every renderer (the engine's setting).
-namespace GraphicsQuality {
-/// 0..5; kDefaultQuality until set.
-int Level();
-/// Clamps to 0..5 (with one log line when out of range). The renderer picks the level up at its
-/// next frame; framebuffers and shadow maps are rebuilt then whether or not `applyExpensiveChanges`
-/// is set, since nothing here is costly enough to postpone.
-void SetLevel(int level, bool applyExpensiveChanges = true);
-}  // namespace GraphicsQuality
+constexpr int kDefaultQuality = 3;  ///< the engine's level until the game sets one
 
 /// The settings of a level; levels outside 0..5 are clamped.
 QualitySettings QualityForLevel(int level);

@@ -81,7 +81,7 @@ int RenderSystem::Texture(const std::string& name, const char* folder) {
 
 void RenderSystem::LateFrame() {
   ++frameNo_;
-  if (renderer_.quality() != GraphicsQuality::Level()) renderer_.SetQuality(GraphicsQuality::Level());
+  if (renderer_.quality() != engine_.qualityLevel()) renderer_.SetQuality(engine_.qualityLevel());
   Gather();
   SetUpFrame();
   renderer_.Render(frame_);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/Log.h"
+#include "platform/render/NullRenderer.h"
 #include "platform/render/Quality.h"
+#include "platform/render/RenderSystem.h"
+#include "support/TestWorld.h"
 
 namespace curb {
 namespace {
@@ -27,18 +29,17 @@ TEST(Quality, EachLevelCostsAtLeastAsMuchAsTheOneBelowAndTheEndsDiffer) {
   EXPECT_GT(finest.drawDistance, 1.0f);
 }
 
-TEST(Quality, MediumHasShadowsAndTheGameLevelIsClampedWithALogLine) {
-  EXPECT_GT(QualityForLevel(kDefaultQuality).shadowMapSize, 0);
-  LogCapture log;
-  GraphicsQuality::SetLevel(9);
-  EXPECT_EQ(GraphicsQuality::Level(), kMaxQuality);
-  GraphicsQuality::SetLevel(-1);
-  EXPECT_EQ(GraphicsQuality::Level(), kMinQuality);
-  EXPECT_EQ(log.lines().size(), 2u);
-  GraphicsQuality::SetLevel(3);
-  EXPECT_EQ(GraphicsQuality::Level(), 3);
-  EXPECT_EQ(log.lines().size(), 2u);
-  GraphicsQuality::SetLevel(kDefaultQuality);
+TEST(Quality, TheMenusMediumHasShadowsAndTheRendererFollowsTheEnginesLevel) {
+  EXPECT_GT(QualityForLevel(2).shadowMapSize, 0);
+  test::TestWorld w;
+  NullRenderer renderer;
+  RenderSystem system(w.engine, renderer);
+  for (int level : {1, 5, 2}) {
+    w.engine.SetQualityLevel(level);
+    w.Frames(1);
+    EXPECT_EQ(renderer.quality(), level);
+    EXPECT_EQ(renderer.qualitySettings().shadowMapSize, QualityForLevel(level).shadowMapSize);
+  }
 }
 
 }  // namespace

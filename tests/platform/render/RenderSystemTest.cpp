@@ -117,12 +117,11 @@ TEST(RenderSystem, CameraCullDistancesPerLayerDecideVisibility) {
   const Case cases[] = {{"NearProp", -40, 10, true}, {"FarProp", -80, 10, false},
                         {"FarWall", -400, 0, true},  {"BeyondFar", -600, 0, false}};
   for (const Case& c : cases) w.Prop(c.name, {0, 0, c.z}, c.layer);
-  GraphicsQuality::SetLevel(3);  // draw distance ×1
+  w.engine.SetQualityLevel(3);  // draw distance ×1
   w.Frames(1);
   for (const Case& c : cases) {
     EXPECT_EQ(w.engine.Find(std::string("/") + c.name)->GetComponent<MeshRenderer>()->visible, c.seen) << c.name;
   }
-  GraphicsQuality::SetLevel(kDefaultQuality);
 }
 
 TEST(RenderSystem, DestroyedVisiblePropsAreForgottenAndADefaultViewShowsACameralessScene) {

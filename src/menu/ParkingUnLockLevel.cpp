@@ -1,0 +1,15 @@
+#include "menu/ParkingUnLockLevel.h"
+
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/UiWidgets.h"
+#include "state/SavedKeys.h"
+
+namespace curb {
+
+std::string ParkingUnLockLevel::Key(int level) const { return keys::LevelUnLock(level); }
+
+void ParkingUnLockLevel::Register(ComponentRegistry& registry) {
+  registry.Register<ParkingUnLockLevel>("ParkingUnLockLevel").Field("LevelButton", &ParkingUnLockLevel::LevelButton);
+}
+
+}  // namespace curb

@@ -1,0 +1,195 @@
+// The garage on the real menu scene: the first launch, browsing with wrap-around and the owned-only
+// "SelectedCar" rule, the strict buy rule, and damaged saved values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "menu/CarSelectionScript.h"
+#include "menu/MenuWorld.h"
+#include "platform/prefs/PrefsStore.h"
+#include "state/SavedKeys.h"
+
+namespace curb {
+namespace {
+
+using test::MenuWorld;
+
+const char* kPanel = "/Canvas/CarSelectionPanel";
+
+CarSelectionScript& Garage(MenuWorld& w) {
+  auto* g = w.engine().Find("/Garage/GarageStand")->GetComponent<CarSelectionScript>();
+  EXPECT_NE(g, nullptr);
+  return *g;
+}
+
+// The car model shown on the stand, or -1 when not exactly one is shown.
+int ShownModel(CarSelectionScript& g) {
+  int shown = -1, count = 0;
+  for (size_t i = 0; i < g.CarModel.size(); ++i)
+    if (g.CarModel[i]->shown()) shown = static_cast<int>(i), ++count;
+  return count == 1 ? shown : -1;
+}
+
+// Opens the garage after writing the given keys, as a launch with that saved state would.
+void OpenGarage(MenuWorld& w, std::initializer_list<std::pair<std::string, int>> saved) {
+  for (const auto& [key, value] : saved) w.engine().prefs().SetInt(key, value);
+  w.Relaunch();
+  ASSERT_TRUE(w.Press("StartBTN"));
+  w.Frames(1);
+}
+
+TEST(Garage, FirstLaunchShowsTheFreeCarOwnedWithABalanceOfNothing) {
+  MenuWorld w;
+  ASSERT_TRUE(w.Press("StartBTN"));
+  w.Frames(1);
+  CarSelectionScript& g = Garage(w);
+  ASSERT_EQ(g.Car.size(), 4u);
+  ASSERT_EQ(g.CarModel.size(), 4u);
+  EXPECT_EQ(g.Car[0].CarPrice, 0);
+  EXPECT_EQ(ShownModel(g), 0);
+  EXPECT_EQ(w.Text(std::string(kPanel) + "/BuyBox/BuyText"), "Owned");
+  EXPECT_EQ(w.Text(std::string(kPanel) + "/CarName"), " " + g.Car[0].CarName);
+  EXPECT_TRUE(w.Shown(std::string(kPanel) + "/BuyBox/PlayButton"));
+  EXPECT_FALSE(w.Shown(std::string(kPanel) + "/BuyBox/BuyButton"));
+  EXPECT_EQ(w.Text(std::string(kPanel) + "/TopBar/Balance/Value"), "0");
+  EXPECT_EQ(w.Text("/Canvas/MainMenuPanel/Balance/Value"), "0");
+  EXPECT_EQ(g.AccelerationSlider->value, g.Car[0].CarAcceleration);
+  EXPECT_EQ(g.HorsePowerSlider->value, g.Car[0].CarHorsePower);
+  EXPECT_EQ(g.RoadGripSlider->value, g.Car[0].CarRoadGrip);
+  EXPECT_EQ(g.HandlingSlider->value, g.Car[0].CarHandling);
+}
+
+TEST(Garage, BrowsingWrapsAroundAndSavesOnlyOwnedCars) {
+  MenuWorld w;
+  OpenGarage(w, {{"Rally", 1}});  // car 2 bought earlier; cars 1 and 3 not owned
+  CarSelectionScript& g = Garage(w);
+  ASSERT_EQ(g.Car[2].CarName, "Rally");
+  struct Step {
+    const char* op;
+    int inView;
+    int saved;
+  } steps[] = {
+      {"NextCar", 1, 0},      {"NextCar", 2, 2},      {"NextCar", 3, 2},     {"NextCar", 0, 0},
+      {"PreviousCar", 3, 0},  {"PreviousCar", 2, 2},  {"PreviousCar", 1, 2},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.op) + " to car " + std::to_string(s.inView));
+    w.ClearSounds();
+    ASSERT_TRUE(w.Press(s.op));
+    EXPECT_EQ(g.SelectedCar, s.inView);
+    EXPECT_EQ(ShownModel(g), s.inView);
+    EXPECT_EQ(w.Pref("SelectedCar"), s.saved);
+    EXPECT_EQ(w.Plays("click"), 1);
+    const bool owned = g.Car[s.inView].IsUnlock;
+    EXPECT_EQ(w.Shown(std::string(kPanel) + "/BuyBox/PlayButton"), owned);
+    EXPECT_EQ(w.Shown(std::string(kPanel) + "/BuyBox/BuyButton"), !owned);
+    EXPECT_EQ(w.Text(std::string(kPanel) + "/CarName"), " " + g.Car[s.inView].CarName);
+    EXPECT_EQ(g.HandlingSlider->value, g.Car[s.inView].CarHandling);
+  }
+  // Leaving on a car not owned keeps the last owned one as the player's car.
+  ASSERT_TRUE(w.Press("CarSelectionBack"));
+  EXPECT_EQ(w.Pref("SelectedCar"), 2);
+}
+
+TEST(Garage, ACarCanBeBoughtOnlyBelowTheBalance) {
+  struct Case {
+    int balance;
+    bool usable;
+  } cases[] = {{0, false}, {89, false}, {90, false}, {91, true}, {5000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.balance);
+    MenuWorld w;
+    OpenGarage(w, {{"NumberOfCoin", c.balance}});
+    CarSelectionScript& g = Garage(w);
+    ASSERT_TRUE(w.Press("NextCar"));
+    ASSERT_EQ(g.Car[1].CarPrice, 90);
+    EXPECT_EQ(w.Text(std::string(kPanel) + "/BuyBox/BuyText"), "Get 90 To Buy This");
+    w.Frames(1);
+    EXPECT_EQ(g.BuyButton->interactable, c.usable);
+    w.ClearSounds();
+    EXPECT_EQ(w.Press("UnlockCar"), c.usable);
+    EXPECT_EQ(w.Pref("Coupe"), c.usable ? 1 : 0);
+    EXPECT_EQ(w.Pref("NumberOfCoin"), c.usable ? c.balance - 90 : c.balance);
+    EXPECT_EQ(w.Pref("SelectedCar"), c.usable ? 1 : 0);
+    EXPECT_EQ(w.Plays("click"), c.usable ? 1 : 0);
+    if (c.usable) {
+      EXPECT_EQ(w.Text(std::string(kPanel) + "/TopBar/Balance/Value"), std::to_string(c.balance - 90));
+      EXPECT_EQ(w.Text(std::string(kPanel) + "/BuyBox/BuyText"), "Owned");
+      EXPECT_TRUE(w.Shown(std::string(kPanel) + "/BuyBox/PlayButton"));
+      // The main panel's label keeps the balance the menu started with.
+      EXPECT_EQ(w.Text("/Canvas/MainMenuPanel/Balance/Value"), std::to_string(c.balance));
+    }
+  }
+}
+
+// The buy control's usable flag lags a frame behind the car in view; the purchase itself must hold
+// the rule, so a second press or a call by name never buys twice or spends coins not there.
+TEST(Garage, APurchaseNeverRepeatsNorGoesBelowOneCoin) {
+  MenuWorld w;
+  OpenGarage(w, {{"NumberOfCoin", 800}});
+  CarSelectionScript& g = Garage(w);
+  ASSERT_TRUE(w.Press("NextCar"));
+  w.Frames(1);
+  LogCapture log;
+  g.UnlockCar();
+  g.UnlockCar();  // the same frame: already owned
+  EXPECT_EQ(w.Pref("NumberOfCoin"), 710);
+  g.NextCar();    // Rally, 750: more than the 710 left
+  g.UnlockCar();
+  EXPECT_EQ(w.Pref("NumberOfCoin"), 710);
+  EXPECT_EQ(w.Pref("Rally"), 0);
+  EXPECT_EQ(w.Pref("SelectedCar"), 1);
+  EXPECT_EQ(log.lines().size(), 2u);
+  EXPECT_TRUE(log.Contains("Coupe is owned already"));
+  EXPECT_TRUE(log.Contains("Rally costs more than the balance (price 750, balance 710)"));
+}
+
+TEST(Garage, DamagedSavedValuesAreMendedWithOneLineEach) {
+  struct Case {
+    int selected, balance;
+    int shownCar, savedCar;
+    const char* line;  // part of the one log line, empty for none
+  } cases[] = {
+      {7, 0, 0, 0, "saved SelectedCar = 7 is not a car of the garage (4 cars); using car 0"},
+      {-3, 0, 0, 0, "saved SelectedCar = -3 is not a car of the garage"},
+      {1, -50, 1, 1, "saved NumberOfCoin = -50 is negative; the balance is set to 0"},
+      {3, 100, 3, 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    MenuWorld w;
+    LogCapture log;
+    OpenGarage(w, {{"SelectedCar", c.selected}, {"NumberOfCoin", c.balance}});
+    CarSelectionScript& g = Garage(w);
+    EXPECT_EQ(ShownModel(g), c.shownCar);
+    EXPECT_EQ(w.Pref("SelectedCar"), c.savedCar);
+    EXPECT_GE(w.Pref("NumberOfCoin"), 0);
+    EXPECT_EQ(w.Text("/Canvas/MainMenuPanel/Balance/Value"), std::to_string(std::max(c.balance, 0)));
+    int warnings = 0;
+    for (const std::string& l : log.lines()) warnings += l.find("garage:") == 0 || l.find("menu: saved") == 0;
+    EXPECT_EQ(warnings, *c.line ? 1 : 0);
+    if (*c.line) {
+      EXPECT_TRUE(log.Contains(c.line));
+    }
+  }
+}
+
+TEST(Garage, TheStandTurnsOnlyWhileTheGarageIsOpen) {
+  MenuWorld w;
+  ASSERT_TRUE(w.Press("StartBTN"));
+  GameObject* stand = w.engine().Find("/Garage/GarageStand");
+  auto yaw = [&] { return glm::degrees(glm::eulerAngles(stand->transform().localRotation).y); };
+  w.Frames(1);
+  const float start = yaw();
+  w.Frames(60);  // one second at 12 degrees per second
+  EXPECT_NEAR(yaw() - start, 12.0f, 0.05f);
+  ASSERT_TRUE(w.Press("CarSelectionBack"));
+  const float left = yaw();
+  w.Frames(60);
+  EXPECT_FLOAT_EQ(yaw(), left);
+}
+
+}  // namespace
+}  // namespace curb
