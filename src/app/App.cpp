@@ -1,10 +1,12 @@
 #include "app/App.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "app/ComponentCatalogue.h"
+#include "app/GameWindow.h"
 #include "app/Track.h"
 #include "game/LevelSummary.h"
 #include "menu/StoreLinks.h"
@@ -14,6 +16,10 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/vehicle/EngineSound.h"
+#include "platform/vehicle/VehicleController.h"
 #include "platform/prefs/PrefsStore.h"
 
 #ifndef CURB_DEFAULT_ASSETS
@@ -72,30 +78,67 @@ int RunApp(const CommandLine& cl) {
   config.headless = cl.headless;
   config.settings = Settings(cl);
   Engine engine(config);
+  if (cl.quality) engine.SetQualityLevel(*cl.quality);
+  if (cl.controls) VehicleController::controlScheme = *cl.controls;
+  // Headless runs see the world through the null renderer, which works out visibility as the
+  // window would; windowed runs draw it.
+  std::unique_ptr<GameWindow> window;
+  std::unique_ptr<NullRenderer> nullRenderer;
+  std::unique_ptr<RenderSystem> headlessRender;
+  if (cl.headless) {
+    nullRenderer = std::make_unique<NullRenderer>();
+    headlessRender = std::make_unique<RenderSystem>(engine, *nullRenderer);
+  } else {
+    std::string why;
+    window = GameWindow::Open(engine, &why);
+    if (!window) {
+      std::fprintf(stderr, "curbline: cannot open the game window: %s\n", why.c_str());
+      Log::CloseFile();
+      return 1;
+    }
+    // Timed runs (tests, screenshots) go as fast as they can; play waits for the display.
+    window->SetVsync(!cl.frames);
+  }
   if (!cl.headless) engine.SetBrowser(std::make_unique<SystemBrowser>());
   engine.SetPrefs(PrefsStore::Open(data));
   engine.SetAudio(OpenAudioDevice(cl.headless));
   PhysicsSystem physics(engine);
   AnimationSystem animation(engine);
+  EngineSound engineSound(engine);
   for (const auto& [key, value] : cl.prefs) engine.prefs().SetInt(key, value);
 
   if (!engine.LoadSceneNow(cl.scene)) {
     Log::Error("curbline: cannot start: the scene \"" + cl.scene + "\" could not be loaded");
     return 1;
   }
+  // A run with a frame count steps a fixed 1/60 s, windowed or not, so it repeats exactly.
   constexpr double kStep = 1.0 / 60.0;
   std::optional<long> frames = cl.frames;
   // A headless replay without a frame count ends a second after the track's last step.
   if (!frames && player && cl.headless) frames = player->lastFrame() + 60;
+  const bool fixedStep = cl.headless || frames.has_value();
+  auto last = std::chrono::steady_clock::now();
   for (long frame = 0; !engine.quitRequested() && (!frames || frame < *frames); ++frame) {
+    double dt = kStep;
+    if (!fixedStep) {
+      auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+    }
+    if (window) {
+      window->BeforeFrame(dt);
+      if (window->quitRequested()) break;
+    }
     if (player) player->BeforeFrame(engine, frame);
-    engine.RunFrame(kStep);
+    engine.RunFrame(dt);
     if (recorder) recorder->AfterFrame(engine, frame);
   }
+  int code = 0;
+  if (window && !cl.screenshot.empty() && !window->SaveScreenshot(cl.screenshot)) code = 1;
   if (recorder && !WriteTrack(recorder->track(), cl.record)) Log::Error("track: cannot write " + cl.record);
   if (cl.summary) std::printf("%s\n", LevelSummary(engine).c_str());
   Log::CloseFile();
-  return 0;
+  return code;
 }
 
 }  // namespace curb

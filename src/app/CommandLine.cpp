@@ -34,6 +34,9 @@ std::string UsageText() {
          "  --drive FILE        replay a recorded drive (inputs and button presses)\n"
          "  --record FILE       record the drive into FILE\n"
          "  --summary           print the level state as one line of JSON on exit\n"
+         "  --screenshot FILE   save the window as PNG after the last frame (needs --frames)\n"
+         "  --quality N         graphics quality 0 (fastest) to 5 (finest) at start\n"
+         "  --controls N        on-screen controls: 0 arrows, 1 tilt, 2 steering wheel\n"
          "  --store-url URL     the app store's web address (env CURBLINE_STORE_URL, default " +
          std::string(store::kDefaultAddress) + ")\n"
          "  --app-id ID         this game's id in the store (env CURBLINE_APP_ID, default " +
@@ -94,6 +97,32 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
       auto v = value(i, a);
       if (!v) return std::nullopt;
       (a == "--drive" ? cl.drive : cl.record) = *v;
+    } else if (a == "--screenshot") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--screenshot needs a file name";
+        return std::nullopt;
+      }
+      cl.screenshot = *v;
+    } else if (a == "--quality") {
+      auto v = value(i, a);
+      long long n;
+      if (!v) return std::nullopt;
+      if (!ParseInteger(*v, 0, 5, n)) {
+        error = "--quality takes a level from 0 to 5: " + *v;
+        return std::nullopt;
+      }
+      cl.quality = static_cast<int>(n);
+    } else if (a == "--controls") {
+      auto v = value(i, a);
+      long long n;
+      if (!v) return std::nullopt;
+      if (!ParseInteger(*v, 0, 2, n)) {
+        error = "--controls takes 0 (arrows), 1 (tilt) or 2 (steering wheel): " + *v;
+        return std::nullopt;
+      }
+      cl.controls = static_cast<int>(n);
     } else if (a == "--store-url" || a == "--app-id") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
@@ -126,6 +155,14 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
       error = "unknown option: " + a;
       return std::nullopt;
     }
+  }
+  if (!cl.screenshot.empty() && cl.headless) {
+    error = "--screenshot needs the window; leave out --headless";
+    return std::nullopt;
+  }
+  if (!cl.screenshot.empty() && !cl.frames) {
+    error = "--screenshot needs --frames N (the frame to save)";
+    return std::nullopt;
   }
   return cl;
 }

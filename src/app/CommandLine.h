@@ -21,6 +21,9 @@ struct CommandLine {
   std::string drive;    ///< --drive FILE: replay a recorded track
   std::string record;   ///< --record FILE: write one while playing
   bool summary = false; ///< --summary: print the level state as one JSON line on exit
+  std::string screenshot;      ///< --screenshot FILE: save the window as PNG after the last frame
+  std::optional<int> quality;  ///< --quality N: graphics quality 0..5 at start
+  std::optional<int> controls; ///< --controls N: control scheme 0 arrows, 1 tilt, 2 steering wheel
   std::optional<std::string> storeUrl;  ///< --store-url: the app store's web address
   std::optional<std::string> appId;     ///< --app-id: this game's application id in the store
 };

@@ -23,6 +23,8 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ChaseCamera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/vehicle/DrivingInput.h"
@@ -100,7 +102,11 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
       .Field("offset", &MeshRenderer::offset)
       .Field("size", &MeshRenderer::size)
       .Field("texture", &MeshRenderer::texture)
+      .Field("textureScale", &MeshRenderer::textureScale)
       .Field("castShadows", &MeshRenderer::castShadows);
+  Camera::Register(reg);
+  ChaseCamera::Register(reg);
+  Light::Register(reg);
   reg.Register<VehicleController>("VehicleController")
       .Field("mass", &VehicleController::mass)
       .Field("enginePower", &VehicleController::enginePower)
@@ -117,11 +123,6 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
       .Field("fuelLevel", &VehicleController::fuelLevel)
       .Field("tankCapacity", &VehicleController::tankCapacity)
       .Field("fuelConsumptionRate", &VehicleController::fuelConsumptionRate);
-  reg.Register<Camera>("Camera")
-      .Field("nearClip", &Camera::nearClip)
-      .Field("farClip", &Camera::farClip)
-      .Field("fieldOfView", &Camera::fieldOfView)
-      .Field("depth", &Camera::depth);
   reg.Register<Animator>("Animator")
       .Field("leftLeg", &Animator::leftLeg)
       .Field("rightLeg", &Animator::rightLeg)

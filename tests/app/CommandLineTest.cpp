@@ -30,6 +30,11 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl->seed, 7u);
   ASSERT_EQ(cl->prefs.size(), 2u);
   EXPECT_EQ(cl->prefs[1], (std::pair<std::string, int>{"NumberOfCoin", -5}));
+  cl = Parse({"--frames", "3", "--screenshot", "shot.png", "--quality", "5", "--controls", "2"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->controls, 2);
+  EXPECT_EQ(cl->screenshot, "shot.png");
+  EXPECT_EQ(cl->quality, 5);
 }
 
 TEST(CommandLine, BadUsageGivesAOneLineReason) {
@@ -46,6 +51,10 @@ TEST(CommandLine, BadUsageGivesAOneLineReason) {
       {{"--pref", "Coins=2147483648"}, "32-bit"},
       {{"--pref", "Coins=1.5"}, "32-bit"},
       {{"--fly"}, "unknown option"},
+      {{"--quality", "6"}, "0 to 5"},
+      {{"--controls", "3"}, "steering wheel"},
+      {{"--screenshot", "a.png"}, "--frames"},
+      {{"--headless", "--frames", "5", "--screenshot", "a.png"}, "leave out --headless"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -70,6 +79,22 @@ TEST(CurblineProgram, HeadlessRunLeavesStoreAndLogAndReportsFailures) {
   EXPECT_EQ(run("--headless --scene NoSuchScene --frames 1 --data-dir " + data), 1);
   EXPECT_EQ(run("--headless --frames ten"), 2);
   EXPECT_EQ(run("--help"), 0);
+}
+
+// Without a display the window cannot open: one line that says so and points to --headless.
+TEST(CurblineProgram, WithoutADisplayItSaysWhatIsMissingInOneLine) {
+  test::TempDir dir;
+  const std::string out = (dir.path() / "out.txt").string();
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(CURB_BINARY) +
+                          " --scene FreeWorldScene --frames 5 --data-dir " + (dir.path() / "d").string() + " >" + out + " 2>&1";
+  int status = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in(out);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.back());
+  EXPECT_NE(lines[0].find("no display"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
 }
 
 // The shipped drives, through the real program: each unlocks the next level in the saved store.

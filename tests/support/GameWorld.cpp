@@ -25,6 +25,7 @@ GameWorld::GameWorld() : engine(EngineConfig{CURB_TEST_ASSETS, std::filesystem::
   engine.SetAudio(std::move(device));
   physics = std::make_unique<PhysicsSystem>(engine);
   animation = std::make_unique<AnimationSystem>(engine);
+  render = std::make_unique<RenderSystem>(engine, renderer);
   Log::SetStderr(false);
   DrivingInput::suppressed = true;  // tests drive the car themselves
   g_sink = Log::AddSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });

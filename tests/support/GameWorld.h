@@ -1,6 +1,7 @@
 #pragma once
-// The real game over the real assets, headless: every component type, Bullet physics, animation, a
-// null audio device that records what plays, an in-memory preferences store, and the log captured.
+// The real game over the real assets, headless: every component type, Bullet physics, animation, the
+// null renderer with its visibility notifications, a null audio device that records what plays, an
+// in-memory preferences store, and the log captured.
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/RenderSystem.h"
 
 namespace curb {
 class GameManager;
@@ -25,6 +28,8 @@ struct GameWorld {
   Engine engine;
   std::unique_ptr<PhysicsSystem> physics;
   std::unique_ptr<AnimationSystem> animation;
+  NullRenderer renderer;
+  std::unique_ptr<RenderSystem> render;
   NullAudioDevice* audio = nullptr;
   std::vector<std::string> log;
   long frame = 0;

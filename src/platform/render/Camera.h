@@ -1,27 +1,31 @@
 #pragma once
-// A camera on a scene object: it looks down the object's −z with its +y up. Each of the 32 render
-// layers may have its own cull distance, beyond which things on that layer are not drawn.
+// A camera on a scene object: a perspective view down the object's −Z. Every shown camera takes part
+// in visibility (a renderer is visible while any of them sees it); the shown camera with the highest
+// depth is the one drawn on screen (the later one in the hierarchy on a tie).
 
 #include <array>
-#include <cstddef>
 
+#include "platform/render/FrameDesc.h"
 #include "platform/scene/Component.h"
 
 namespace curb {
 
+class ComponentRegistry;
+
 class Camera : public Component {
  public:
-  static constexpr int kLayerCount = 32;
+  static constexpr int kLayerCount = kRenderLayers;
 
-  float nearClip = 0.3f;       ///< m
-  float farClip = 1000.0f;     ///< m
-  float fieldOfView = 60.0f;   ///< vertical, degrees
-  /// Per-layer drawing distance, m; 0 leaves that layer at farClip.
-  std::array<float, kLayerCount> layerCullDistances{};
-  int depth = 0;               ///< cameras draw in increasing depth
+  float fieldOfView = 60.0f;  ///< vertical, degrees
+  float nearClip = 0.3f;      ///< metres
+  float farClip = 1000.0f;    ///< metres
+  float depth = 0.0f;         ///< drawing order; the highest shown camera is on screen
+  /// Drawing distance per render layer, metres; 0 leaves the layer at farClip.
+  std::array<float, kRenderLayers> layerCullDistances{};
 
-  /// Replaces the whole per-layer table.
-  void SetLayerCullDistances(const std::array<float, kLayerCount>& distances) { layerCullDistances = distances; }
+  /// Replaces all 32 distances at once (the engine's per-layer cull call).
+  void SetLayerCullDistances(const std::array<float, kRenderLayers>& distances) { layerCullDistances = distances; }
+
   /// How far a layer is drawn, m: its cull distance, never beyond farClip; farClip where the distance
   /// is 0 or the layer is out of range.
   float LayerDrawDistance(int layer) const {
@@ -29,6 +33,11 @@ class Camera : public Component {
     const float d = layerCullDistances[static_cast<size_t>(layer)];
     return d > 0.0f && d < farClip ? d : farClip;
   }
+
+  /// The view from this object's current world pose.
+  CameraView View() const;
+
+  static void Register(ComponentRegistry& registry);
 };
 
 }  // namespace curb

@@ -1,7 +1,11 @@
 #pragma once
 // What an object looks like: one of the built-in meshes, scaled by the object, in a colour or a
-// texture. The renderer draws every shown MeshRenderer and tells it when it comes into or out of view.
+// texture. The renderer draws every shown, enabled (Component::enabled) MeshRenderer and tells the components of its
+// object when some camera starts seeing it (OnBecameVisible) and when no camera sees it any more
+// (OnBecameInvisible). Disabling the renderer hides it from every camera; hiding the object ends
+// its visibility without a notification (a hidden object's components hear nothing).
 
+#include <cstdint>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -13,12 +17,18 @@ namespace curb {
 class MeshRenderer : public Component {
  public:
   std::string mesh = "box";  ///< "box", "ramp", "cylinder", "sphere", "plane", "wheel"
-  glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
+  glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};  ///< sRGB; alpha below 1 draws see-through
   glm::vec3 offset{0.0f};    ///< where the mesh sits in the object, local units
   glm::vec3 size{1.0f};      ///< the mesh's size in the object, before the object's scale
   std::string texture;       ///< optional image under assets/textures/
+  glm::vec2 textureScale{1.0f};  ///< how often the texture repeats across the mesh
   bool castShadows = true;
   bool visible = false;      ///< in some camera's view at the last frame
+
+  void OnDestroy() override;
+
+  // Bookkeeping of the render system.
+  uint64_t lastFrame = 0;    ///< frame in which the render system last met it
 };
 
 }  // namespace curb

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/vehicle/OnScreenControls.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace curb {
@@ -12,10 +13,13 @@ void DrivingInput::OnUpdate() {
   VehicleController* car = gameObject().GetComponent<VehicleController>();
   if (suppressed || !car || car != VehicleController::current) return;
   const Input& in = engine().input();
+  const OnScreenDrive& screen = OnScreenControls::Shared().drive();
   auto down = [&](Key a, Key b) { return in.IsKeyDown(a) || in.IsKeyDown(b); };
   float throttle = (down(Key::Up, Key::W) ? 1.0f : 0.0f) - (down(Key::Down, Key::S) ? 1.0f : 0.0f);
   float steer = (down(Key::Right, Key::D) ? 1.0f : 0.0f) - (down(Key::Left, Key::A) ? 1.0f : 0.0f);
-  if (steer == 0.0f) steer = in.stickX();
+  if (throttle == 0.0f) throttle = screen.throttle - screen.reverse;
+  if (steer == 0.0f) steer = screen.steer;
+  if (steer == 0.0f && !screen.tilt) steer = in.stickX();
   car->throttleInput = throttle;
   car->steerInput = steer;
   car->brakeInput = in.IsKeyDown(Key::Space) ? 1.0f : 0.0f;

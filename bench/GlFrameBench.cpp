@@ -1,0 +1,127 @@
+// Frame cost in a real window (run under xvfb-run at 1280×720; skips without a display):
+//   BM_ClearOnlyFrame    the floor: clear the window and show it
+//   BM_FreeDriveFrame    the free-drive scene, the whole engine frame (physics, game, visibility,
+//                        3D pass, UI) per graphics quality level, with its draw calls
+// and headless:
+//   BM_VisibilityPass    the render system's late frame over 5,000 renderers with the null renderer
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <epoxy/gl.h>
+
+#include "app/ComponentCatalogue.h"
+#include "app/GameWindow.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/Quality.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/GameObject.h"
+#include "platform/window/Window.h"
+
+namespace curb {
+namespace {
+
+bool NoDisplay(benchmark::State& state) {
+  if (std::getenv("DISPLAY")) return false;
+  state.SkipWithError("no display (run under xvfb-run)");
+  return true;
+}
+
+void BM_ClearOnlyFrame(benchmark::State& state) {
+  if (NoDisplay(state)) return;
+  std::string why;
+  auto window = Window::Open("bench", 1280, 720, &why);
+  if (!window) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  InputState input;
+  for (auto _ : state) {
+    window->PumpEvents(input);
+    glClearColor(0.5f, 0.7f, 0.9f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    window->Swap();
+    glFinish();
+  }
+}
+BENCHMARK(BM_ClearOnlyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_FreeDriveFrame(benchmark::State& state) {
+  if (NoDisplay(state)) return;
+  RegisterAllComponents();
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / "curbline-bench-frame";
+  Engine engine(EngineConfig{CURB_BENCH_ASSETS, data});
+  engine.SetPrefs(PrefsStore::OpenInMemory());
+  engine.prefs().SetInt("ModeSelection", 2);
+  std::string why;
+  auto window = GameWindow::Open(engine, &why);
+  if (!window) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  PhysicsSystem physics(engine);
+  engine.SetQualityLevel(int(state.range(0)));
+  if (!engine.LoadSceneNow("FreeWorldScene")) {
+    state.SkipWithError("FreeWorldScene does not load");
+    return;
+  }
+  for (int i = 0; i < 200; ++i) {  // past the start panel, everything uploaded
+    window->BeforeFrame(1.0 / 60.0);
+    engine.RunFrame(1.0 / 60.0);
+  }
+  for (auto _ : state) {
+    window->BeforeFrame(1.0 / 60.0);
+    engine.RunFrame(1.0 / 60.0);
+    glFinish();  // count the GPU's (llvmpipe's) work in the frame
+  }
+  const Renderer& r = window->renderer();
+  state.counters["drawCalls"] = r.stats().drawCalls;
+  state.counters["shadowDraws"] = r.stats().shadowDrawCalls;
+  state.counters["renderers"] = r.stats().items;
+  state.counters["visible"] = r.stats().visibleItems;
+}
+BENCHMARK(BM_FreeDriveFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_VisibilityPass(benchmark::State& state) {
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / "curbline-bench-vis";
+  Engine engine(EngineConfig{CURB_BENCH_ASSETS, data});
+  engine.SetPrefs(PrefsStore::OpenInMemory());
+  NullRenderer renderer;
+  RenderSystem system(engine, renderer);
+  GameObject* eye = engine.CreateObject("Eye");
+  eye->SetPosition({0, 2, 0});
+  eye->AddComponent<Camera>()->farClip = 600;
+  // A city grid of props under a few parents, half of them behind the camera.
+  const int n = int(state.range(0));
+  std::vector<GameObject*> blocks;
+  for (int b = 0; b < 50; ++b) blocks.push_back(engine.CreateObject("Block" + std::to_string(b)));
+  for (int i = 0; i < n; ++i) {
+    GameObject* o = engine.CreateObject("Prop", blocks[size_t(i % 50)]);
+    o->SetPosition({float((i * 37) % 400) - 200, 0.5f, float((i * 53) % 800) - 400});
+    o->SetLayer(i % 4 == 0 ? 10 : 0);
+    o->AddComponent<MeshRenderer>()->mesh = i % 3 ? "box" : "cylinder";
+  }
+  engine.SetQualityLevel(int(state.range(1)));
+  system.LateFrame();
+  float yaw = 0;
+  for (auto _ : state) {
+    yaw += 1.0f;  // turn a degree per frame so visibility keeps changing
+    eye->SetRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
+    system.LateFrame();
+  }
+  state.counters["visible"] = system.stats().visible;
+  state.counters["batches"] = double(renderer.plan().scene.batches.size());
+}
+// At the quality without shadows and at the default one, which also picks the shadow casters.
+BENCHMARK(BM_VisibilityPass)->Args({5000, 0})->Args({5000, kDefaultQuality})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace curb

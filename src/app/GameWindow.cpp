@@ -1,0 +1,113 @@
+#include "app/GameWindow.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/GameUi.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/UiWidgets.h"
+#include "platform/vehicle/OnScreenControls.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowInput.h"
+
+namespace curb {
+namespace {
+
+bool ClickIn(GameObject& object, const std::string& operation) {
+  if (!object.shown()) return false;
+  for (const auto& c : object.components()) {
+    auto* button = dynamic_cast<UiButton*>(c.get());
+    if (!button || !button->interactable) continue;
+    for (const UiAction& a : button->onClick) {
+      if (a.op == operation) return button->Click();
+    }
+  }
+  for (GameObject* child : object.children())
+    if (ClickIn(*child, operation)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool ClickButtonQuietly(Engine& engine, const std::string& operation) {
+  for (GameObject* root : engine.roots())
+    if (ClickIn(*root, operation)) return true;
+  return false;
+}
+
+struct GameWindow::Parts {
+  Engine& engine;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<GlRenderer> renderer;
+  std::unique_ptr<RenderSystem> render;
+  GameUi ui;
+  InputState input;
+  bool focused = true;
+  explicit Parts(Engine& e) : engine(e), ui(e) {}
+};
+
+GameWindow::GameWindow(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+GameWindow::~GameWindow() {
+  // The render system leaves the engine before the renderer and the window go.
+  parts_->render.reset();
+  parts_->renderer.reset();
+  parts_->engine.SetInput(std::make_unique<ScriptedInput>());  // ours reads the window's state
+  OnScreenControls::Shared().Release();
+}
+
+std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, std::string* whyNot) {
+  auto parts = std::make_unique<Parts>(engine);
+  parts->window = Window::Open("Curbline", 1280, 720, whyNot);
+  if (!parts->window) return nullptr;
+  parts->renderer = GlRenderer::Create(*parts->window, whyNot);
+  if (!parts->renderer) {
+    *whyNot = "the OpenGL 3.3 renderer cannot start (" + *whyNot + "); run with --headless";
+    return nullptr;
+  }
+  parts->render = std::make_unique<RenderSystem>(engine, *parts->renderer);
+  Parts* p = parts.get();
+  if (UiContext* ui = p->renderer->ui()) {
+    p->renderer->SetUiCallback([p, ui] { p->ui.Draw(*p->render, ui->fonts(), p->window->drawableSize()); });
+  }
+  engine.SetInput(std::make_unique<WindowInput>(p->input));
+  Log::Info("window: OpenGL " + p->window->glVersion() + " on " + p->renderer->gpuName());
+  return std::unique_ptr<GameWindow>(new GameWindow(std::move(parts)));
+}
+
+void GameWindow::BeforeFrame(double dt) {
+  Parts& p = *parts_;
+  p.window->PumpEvents(p.input);
+  if (p.input.focused != p.focused) {
+    p.focused = p.input.focused;
+    if (!p.focused) OnScreenControls::Shared().Release();
+    p.engine.SetAppFocus(p.focused);
+  }
+  const bool pause = p.input.WasPressed(RawKey::Escape) || (p.input.padConnected && p.input.WasPressed(PadButton::Start));
+  if (pause) ClickButtonQuietly(p.engine, "PauseButton");
+
+  PointerFrame f;
+  f.windowPixels = p.window->drawableSize();
+  const glm::ivec2 units = p.window->size();
+  // SDL reports the mouse in window units; the UI is laid out in framebuffer pixels.
+  f.mouse = units.x > 0 && units.y > 0 ? p.input.mousePosition * glm::vec2(f.windowPixels) / glm::vec2(units)
+                                       : p.input.mousePosition;
+  f.down = p.input.IsDown(MouseButton::Left);
+  f.padConnected = p.input.padConnected;
+  f.stickX = p.input.padConnected ? p.input.Axis(PadAxis::LeftX) : 0.0f;
+  f.dt = float(dt);
+  p.ui.Pointer(f);
+}
+
+bool GameWindow::quitRequested() const { return parts_->input.quitRequested; }
+
+bool GameWindow::SaveScreenshot(const std::filesystem::path& file) { return parts_->renderer->SaveScreenshot(file); }
+
+void GameWindow::SetVsync(bool on) { parts_->window->SetVsync(on); }
+
+Renderer& GameWindow::renderer() const { return *parts_->renderer; }
+
+const RenderSystem& GameWindow::renderSystem() const { return *parts_->render; }
+
+}  // namespace curb

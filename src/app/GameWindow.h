@@ -1,0 +1,45 @@
+#pragma once
+// The windowed half of the program: the SDL window with its GL renderer, the render system and the
+// UI on it, and the window's input fed to the engine. Escape (or a gamepad's Start) presses the
+// shown pause button.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace curb {
+
+class Engine;
+class Renderer;
+class RenderSystem;
+
+class GameWindow {
+ public:
+  /// Opens the window on `engine` and takes over its input. Null, with one line saying what is
+  /// missing in `whyNot`, when there is no display or no OpenGL 3.3.
+  static std::unique_ptr<GameWindow> Open(Engine& engine, std::string* whyNot);
+  ~GameWindow();
+
+  /// Reads the window's events and applies the pointer to the UI; call before Engine::RunFrame.
+  /// `dt` is the real time of the coming frame.
+  void BeforeFrame(double dt);
+  /// The player closed the window.
+  bool quitRequested() const;
+  /// Saves what the window shows as PNG; false with one log line on failure.
+  bool SaveScreenshot(const std::filesystem::path& file);
+  /// Waits for the display between frames (interactive play) or not (timed runs).
+  void SetVsync(bool on);
+  /// The GL renderer and the render system (statistics for benchmarks).
+  Renderer& renderer() const;
+  const RenderSystem& renderSystem() const;
+
+ private:
+  struct Parts;
+  explicit GameWindow(std::unique_ptr<Parts> parts);
+  std::unique_ptr<Parts> parts_;
+};
+
+/// Clicks the first shown, usable button bound to `operation`, quietly; whether one was found.
+bool ClickButtonQuietly(Engine& engine, const std::string& operation);
+
+}  // namespace curb

@@ -1,0 +1,82 @@
+#include "platform/render/DrawBatches.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace curb {
+namespace {
+
+struct Key {
+  bool blended;
+  MeshKind mesh;
+  int texture;
+  uint32_t Packed() const { return (blended ? 1u << 31 : 0u) | (uint32_t(mesh) << 24) | uint32_t(texture + 2); }
+};
+
+Key KeyOf(const DrawItem& item, const BatchOptions& o) {
+  MeshKind mesh = item.mesh < MeshKind::Count ? item.mesh : MeshKind::Box;
+  if (o.shadowPass) return {false, mesh, kNoTexture};
+  int tex = item.texture;
+  if (tex < 0) tex = kNoTexture;
+  else if (tex >= o.textureCount) tex = kPlaceholderTexture;
+  return {item.color.a < 1.0f, mesh, tex};
+}
+
+}  // namespace
+
+void BuildBatches(std::span<const DrawItem> items, std::span<const uint8_t> include, const BatchOptions& options,
+                  BatchList& out) {
+  out.instances.clear();
+  out.batches.clear();
+  thread_local std::unordered_map<uint32_t, uint32_t> slotOf;
+  thread_local std::vector<uint32_t> itemSlot;
+  thread_local std::vector<uint32_t> order;
+  slotOf.clear();
+  itemSlot.assign(items.size(), UINT32_MAX);
+
+  // Pass 1: find each item's batch and count them. Neighbouring items usually share one.
+  uint32_t lastKey = UINT32_MAX, lastSlot = 0;
+  const size_t n = std::min(items.size(), include.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (!include[i]) continue;
+    if (options.shadowPass && (items[i].color.a < 1.0f || !items[i].castsShadow)) continue;
+    Key key = KeyOf(items[i], options);
+    uint32_t packed = key.Packed();
+    if (packed != lastKey) {
+      auto [it, added] = slotOf.try_emplace(packed, uint32_t(out.batches.size()));
+      if (added) out.batches.push_back({key.mesh, key.texture, key.blended, 0, 0});
+      lastKey = packed;
+      lastSlot = it->second;
+    }
+    itemSlot[i] = lastSlot;
+    ++out.batches[lastSlot].count;
+  }
+
+  // Order batches, then give each its range of instances.
+  order.resize(out.batches.size());
+  for (uint32_t b = 0; b < order.size(); ++b) order[b] = b;
+  auto packedOf = [&](uint32_t b) { const DrawBatch& d = out.batches[b]; return Key{d.blended, d.mesh, d.texture}.Packed(); };
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return packedOf(a) < packedOf(b); });
+  std::vector<DrawBatch> sorted(out.batches.size());
+  std::vector<uint32_t> newSlot(out.batches.size());
+  uint32_t first = 0;
+  for (uint32_t k = 0; k < order.size(); ++k) {
+    sorted[k] = out.batches[order[k]];
+    sorted[k].first = first;
+    first += sorted[k].count;
+    newSlot[order[k]] = k;
+  }
+  out.batches.swap(sorted);
+
+  // Pass 2: write the instances in place.
+  out.instances.resize(first);
+  std::vector<uint32_t> cursor(out.batches.size());
+  for (size_t b = 0; b < out.batches.size(); ++b) cursor[b] = out.batches[b].first;
+  for (size_t i = 0; i < n; ++i) {
+    if (itemSlot[i] == UINT32_MAX) continue;
+    const DrawItem& item = items[i];
+    out.instances[cursor[newSlot[itemSlot[i]]]++] = {item.model, item.color, glm::vec4(item.uvScale, 0, 0)};
+  }
+}
+
+}  // namespace curb

@@ -1,0 +1,48 @@
+#pragma once
+// Visible items grouped into instanced draws: one batch per (blended, mesh, texture), so the number
+// of draw calls follows the number of distinct looks, not the number of items.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/render/FrameDesc.h"
+
+namespace curb {
+
+/// Per-instance data exactly as the GPU reads it.
+struct InstanceData {
+  glm::mat4 model;
+  glm::vec4 color;
+  glm::vec4 extra;  ///< xy: uv scale
+};
+
+constexpr int kNoTexture = -1;
+constexpr int kPlaceholderTexture = -2;  ///< an item named a texture that does not exist
+
+struct DrawBatch {
+  MeshKind mesh = MeshKind::Box;
+  int texture = kNoTexture;  ///< a texture id, kNoTexture or kPlaceholderTexture
+  bool blended = false;      ///< colour alpha below 1: drawn after every opaque batch
+  uint32_t first = 0;        ///< first instance in BatchList::instances
+  uint32_t count = 0;
+};
+
+struct BatchList {
+  std::vector<InstanceData> instances;
+  std::vector<DrawBatch> batches;  ///< opaque first, then blended; each sorted by mesh, texture
+};
+
+struct BatchOptions {
+  int textureCount = 0;    ///< ids 0..textureCount-1 exist
+  bool shadowPass = false; ///< group by mesh only and leave out blended items
+};
+
+/// Fills `out` with the items whose `include` entry is non-zero; within a batch items keep their order.
+void BuildBatches(std::span<const DrawItem> items, std::span<const uint8_t> include, const BatchOptions& options,
+                  BatchList& out);
+
+}  // namespace curb

@@ -1,0 +1,53 @@
+#pragma once
+// The game's screen furniture each frame: the scene's UI elements and the on-screen driving
+// controls. Before a frame, Pointer() turns the mouse into button clicks, slider drags and
+// on-screen control input; while the renderer draws, Draw() paints both (Dear ImGui).
+//
+// The on-screen controls show while the current car is shown and drives by DrivingInput, and the
+// game is not paused.
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiPointer.h"
+
+namespace curb {
+
+class Engine;
+class RenderSystem;
+struct UiFonts;
+
+struct PointerFrame {
+  glm::ivec2 windowPixels{1280, 720};  ///< size of the drawn window
+  glm::vec2 mouse{0.0f};               ///< window pixels
+  bool down = false;                   ///< left button or finger
+  bool padConnected = false;
+  float stickX = 0.0f;                 ///< −1..1
+  float dt = 1.0f / 60.0f;             ///< real seconds
+};
+
+/// Whether the on-screen driving controls are up.
+bool DrivingControlsShown(const Engine& engine);
+
+class GameUi {
+ public:
+  explicit GameUi(Engine& engine) : engine_(engine) {}
+
+  /// Applies one frame of pointer input (call before Engine::RunFrame).
+  void Pointer(const PointerFrame& frame);
+  /// Paints the UI of the current state into the ImGui frame of a `windowPixels` window.
+  void Draw(RenderSystem& system, const UiFonts& fonts, glm::ivec2 windowPixels);
+
+  const UiPointer& pointer() const { return pointer_; }
+  /// The layout of the last Pointer or Draw call.
+  const std::vector<UiNode>& nodes() const { return nodes_; }
+
+ private:
+  Engine& engine_;
+  UiPointer pointer_;
+  std::vector<UiNode> nodes_;
+};
+
+}  // namespace curb

@@ -1,0 +1,404 @@
+#include "platform/render/GlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/render/CameraMath.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/GlShaders.h"
+#include "platform/render/GlTargets.h"
+#include "platform/render/MeshData.h"
+#include "platform/window/Window.h"
+
+namespace curb {
+namespace {
+
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
+#endif
+
+struct GlMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+};
+
+// Colours are lit in linear light with gamma 2 (square in, square root out): close to sRGB and cheap
+// on software rasterisers, where pow() per pixel costs.
+glm::vec3 ToLinear(glm::vec3 c) {
+  c = glm::clamp(c, glm::vec3(0), glm::vec3(2));
+  return c * c;
+}
+
+GlMesh UploadMesh(const MeshData& data) {
+  GlMesh m;
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(), GL_STATIC_DRAW);
+  auto attrib = [](GLuint loc, int n, size_t offset) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offset));
+  };
+  attrib(shaders::kPosition, 3, offsetof(MeshVertex, position));
+  attrib(shaders::kNormal, 3, offsetof(MeshVertex, normal));
+  attrib(shaders::kUv, 2, offsetof(MeshVertex, uv));
+  attrib(shaders::kTint, 3, offsetof(MeshVertex, tint));
+  for (GLuint loc = shaders::kModel0; loc <= shaders::kExtra; ++loc) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribDivisor(loc, 1);
+  }
+  glBindVertexArray(0);
+  m.indexCount = GLsizei(data.indices.size());
+  return m;
+}
+
+// Points the per-instance attributes of the bound VAO at instance `first` of the bound buffer; GL 3.3
+// has no base-instance draw, so each batch re-points them.
+void PointInstances(size_t byteOffset) {
+  const GLsizei stride = sizeof(InstanceData);
+  for (int col = 0; col < 4; ++col) {
+    glVertexAttribPointer(shaders::kModel0 + col, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(byteOffset + offsetof(InstanceData, model) + col * sizeof(glm::vec4)));
+  }
+  glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(byteOffset + offsetof(InstanceData, color)));
+  glVertexAttribPointer(shaders::kExtra, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(byteOffset + offsetof(InstanceData, extra)));
+}
+
+GLuint MakeTexture(const Image& image, bool crisp) {
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Stored as authored; the shader squares texels into linear light.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, crisp ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, crisp ? GL_NEAREST : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return tex;
+}
+
+}  // namespace
+
+struct GlRenderer::Gl {
+  GlProgram scene, shadow, sky, post;
+  std::array<GlMesh, size_t(MeshKind::Count)> meshes{};
+  GLuint instanceVbo = 0;
+  GLuint emptyVao = 0;
+  GLuint white = 0, placeholder = 0;
+  std::vector<GLuint> textures;
+  float maxAnisotropy = 1;
+  GlTargets targets;
+  std::unique_ptr<UiContext> ui;
+  bool hasFrame = false;
+  bool reportedGlError = false;
+  bool reportedTargets = false;
+  std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
+
+  ~Gl() {
+    ui.reset();
+    for (GlMesh& m : meshes) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ibo);
+    }
+    glDeleteBuffers(1, &instanceVbo);
+    glDeleteVertexArrays(1, &emptyVao);
+    if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
+    glDeleteTextures(1, &white);
+    glDeleteTextures(1, &placeholder);
+  }
+
+  GLuint TextureFor(int id) const {
+    if (id == kNoTexture) return white;
+    if (id >= 0 && id < int(textures.size())) return textures[id];
+    return placeholder;
+  }
+
+  void ApplyAnisotropy(GLuint tex, float wanted) const {
+    if (maxAnisotropy <= 1) return;
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(wanted, maxAnisotropy));
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+
+  enum class Pass { Shadow, Opaque, Blended };
+
+  void DrawBatches(const BatchList& list, size_t bufferOffset, Pass pass) {
+    const bool bindTextures = pass != Pass::Shadow;
+    if (pass == Pass::Blended) {
+      glEnable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+    }
+    for (const DrawBatch& b : list.batches) {
+      if (pass != Pass::Shadow && b.blended != (pass == Pass::Blended)) continue;
+      const GlMesh& mesh = meshes[size_t(b.mesh)];
+      glBindVertexArray(mesh.vao);
+      PointInstances(bufferOffset + b.first * sizeof(InstanceData));
+      if (bindTextures) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+      }
+      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+  }
+};
+
+GlRenderer::GlRenderer(Window& window) : window_(window), gl_(std::make_unique<Gl>()) {}
+
+GlRenderer::~GlRenderer() = default;
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyNot, GlRendererOptions options) {
+  std::string ignored;
+  std::string& why = whyNot ? *whyNot : ignored;
+  std::unique_ptr<GlRenderer> r(new GlRenderer(window));
+  Gl& gl = *r->gl_;
+  if (!gl.scene.Build("scene", shaders::kSceneVertex, shaders::kSceneFragment, &why) ||
+      !gl.shadow.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, &why) ||
+      !gl.sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, &why) ||
+      !gl.post.Build("post", shaders::kPostVertex, shaders::kPostFragment, &why)) {
+    return nullptr;
+  }
+  for (int k = 0; k < int(MeshKind::Count); ++k) gl.meshes[k] = UploadMesh(BuildMesh(MeshKind(k)));
+  glGenBuffers(1, &gl.instanceVbo);
+  glGenVertexArrays(1, &gl.emptyVao);
+  const Image white{1, 1, {255, 255, 255, 255}};
+  gl.white = MakeTexture(white, false);
+  gl.placeholder = MakeTexture(CheckerPlaceholder(), true);
+  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &gl.maxAnisotropy);
+  }
+  gl.ui = UiContext::Create(&window, options.ui);  // without it the game still draws, just no UI
+  r->SetQuality(options.quality);
+  return r;
+}
+
+glm::ivec2 GlRenderer::viewportSize() const { return window_.drawableSize(); }
+
+UiContext* GlRenderer::ui() const { return gl_->ui.get(); }
+
+void* GlRenderer::UiTexture(int id) const {
+  return reinterpret_cast<void*>(static_cast<intptr_t>(gl_->TextureFor(id < 0 ? kNoTexture : id)));
+}
+
+std::string GlRenderer::gpuName() const {
+  const GLubyte* name = glGetString(GL_RENDERER);
+  return name ? reinterpret_cast<const char*>(name) : "unknown";
+}
+
+void GlRenderer::UploadTexture(int id, const Image& image) {
+  if (id >= int(gl_->textures.size())) gl_->textures.resize(size_t(id) + 1, 0);
+  gl_->textures[size_t(id)] = MakeTexture(image, false);
+  gl_->ApplyAnisotropy(gl_->textures[size_t(id)], qualitySettings().anisotropy);
+}
+
+void GlRenderer::OnQualityChanged() {
+  for (GLuint tex : gl_->textures) gl_->ApplyAnisotropy(tex, qualitySettings().anisotropy);
+}
+
+void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
+  Gl& gl = *gl_;
+  const QualitySettings& q = qualitySettings();
+  const FramePlan& plan = this->plan();
+  const glm::ivec2 size = viewportSize();
+  if (size.x <= 0 || size.y <= 0) return;  // minimised: nothing to show
+  const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(size) * q.renderScale)), glm::ivec2(1));
+  std::string why;
+  if (!gl.targets.Ensure(sceneSize, q.msaaSamples, size, plan.shadows ? q.shadowMapSize : 0, &why)) {
+    if (!gl.reportedTargets) Log::Error("Render: " + why + "; the frame is not drawn");
+    gl.reportedTargets = true;
+    return;
+  }
+
+  // All instances of the frame go up in one upload: the 3D pass's, then the shadow pass's.
+  const size_t sceneBytes = plan.scene.instances.size() * sizeof(InstanceData);
+  const size_t shadowBytes = plan.shadows ? plan.shadow.instances.size() * sizeof(InstanceData) : 0;
+  glBindBuffer(GL_ARRAY_BUFFER, gl.instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<size_t>(sceneBytes + shadowBytes, 64)), nullptr, GL_STREAM_DRAW);
+  if (sceneBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sceneBytes), plan.scene.instances.data());
+  if (shadowBytes) glBufferSubData(GL_ARRAY_BUFFER, GLintptr(sceneBytes), GLsizeiptr(shadowBytes), plan.shadow.instances.data());
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_SCISSOR_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);
+
+  if (plan.shadows) {
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.targets.shadowFbo());
+    glViewport(0, 0, gl.targets.shadowSize(), gl.targets.shadowSize());
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);  // thin and open meshes cast from both sides
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    gl.shadow.Use();
+    gl.shadow.Set("uLightViewProj", plan.shadowView.viewProjection);
+    gl.DrawBatches(plan.shadow, sceneBytes, Gl::Pass::Shadow);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  const float aspect = float(size.x) / float(size.y);
+  const glm::mat4 viewProj = ProjectionMatrix(camera, aspect) * ViewMatrix(camera);
+  const glm::vec3 toLight = glm::length(frame.lightDir) > 1e-6f ? -glm::normalize(frame.lightDir) : glm::vec3(0, 1, 0);
+  const glm::vec3 lightColor = ToLinear(frame.lightColor);
+  const Sky sky{ToLinear(frame.sky.top), ToLinear(frame.sky.horizon), ToLinear(frame.sky.ground)};
+
+  glBindFramebuffer(GL_FRAMEBUFFER, gl.targets.sceneFbo());
+  glViewport(0, 0, sceneSize.x, sceneSize.y);
+  glClearDepth(1.0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  gl.scene.Use();
+  gl.scene.Set("uViewProj", viewProj);
+  gl.scene.Set("uTexture", 0);
+  gl.scene.Set("uShadowMap", 1);
+  gl.scene.Set("uShadowsOn", plan.shadows ? 1 : 0);
+  gl.scene.Set("uPcfRadius", q.shadowSoftness);
+  gl.scene.Set("uShadowViewProj", plan.shadowView.viewProjection);
+  gl.scene.Set("uShadowTexel", 1.0f / float(gl.targets.shadowSize()));
+  gl.scene.Set("uNormalOffset", plan.shadowView.texelSize * 1.2f);
+  gl.scene.Set("uShadowCenter", plan.shadowView.center);
+  gl.scene.Set("uShadowRadius", std::max(plan.shadowView.radius, 1e-3f));
+  gl.scene.Set("uToLight", toLight);
+  gl.scene.Set("uLightColor", lightColor);
+  gl.scene.Set("uAmbient", std::clamp(frame.ambient, 0.0f, 4.0f));
+  gl.scene.Set("uSkyTop", sky.top);
+  gl.scene.Set("uSkyHorizon", sky.horizon);
+  gl.scene.Set("uSkyGround", sky.ground);
+  gl.scene.Set("uCameraPos", camera.position);
+  gl.scene.Set("uFogColor", ToLinear(frame.fogColor));
+  const bool fog = frame.fogEnd > frame.fogStart;
+  gl.scene.Set("uFog", glm::vec2(frame.fogStart, fog ? 1.0f / (frame.fogEnd - frame.fogStart) : 0.0f));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, gl.targets.shadowTexture());
+  gl.DrawBatches(plan.scene, 0, Gl::Pass::Opaque);
+  glDisable(GL_CULL_FACE);
+  // The sky after opaque items, only where nothing stands (it sits on the far plane), so its pixels
+  // are shaded once.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  gl.sky.Use();
+  gl.sky.Set("uInvViewProj", glm::inverse(viewProj));  // world rays per corner
+  gl.sky.Set("uTop", sky.top);
+  gl.sky.Set("uHorizon", sky.horizon);
+  gl.sky.Set("uGround", sky.ground);
+  gl.sky.Set("uToLight", toLight);
+  gl.sky.Set("uLightColor", lightColor);
+  glBindVertexArray(gl.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+
+  gl.scene.Use();
+  gl.DrawBatches(plan.scene, 0, Gl::Pass::Blended);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+
+  if (gl.targets.multisampled()) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.targets.sceneFbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.targets.resolveFbo());
+    glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+
+  // Final image at window size: the 3D pass scaled up (and smoothed), then the UI on top.
+  if (q.fxaa) {
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.targets.finalFbo());
+    glViewport(0, 0, size.x, size.y);
+    gl.post.Use();
+    gl.post.Set("uScene", 0);
+    gl.post.Set("uTexel", 1.0f / glm::vec2(sceneSize));
+    glBindTexture(GL_TEXTURE_2D, gl.targets.sceneTexture());
+    glBindVertexArray(gl.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.targets.resolveFbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.targets.finalFbo());
+    glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                      sceneSize == size ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.targets.finalFbo());
+    glViewport(0, 0, size.x, size.y);
+  }
+  auto now = std::chrono::steady_clock::now();
+  float dt = std::chrono::duration<float>(now - gl.lastFrame).count();
+  gl.lastFrame = now;
+  if (gl.ui) {
+    gl.ui->BeginFrame(size, dt);
+    RunUiCallback();
+    gl.ui->EndFrame();
+  }
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.targets.finalFbo());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl.hasFrame = true;
+
+  GLenum error = glGetError();
+  if (error != GL_NO_ERROR && !gl.reportedGlError) {
+    gl.reportedGlError = true;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04X", error);
+    Log::Error(std::string("Render: OpenGL reported error ") + code + " during a frame");
+  }
+  window_.Swap();
+}
+
+Image GlRenderer::ReadLastFrame() const {
+  if (!gl_->hasFrame) return {};
+  glm::ivec2 size = gl_->targets.finalSize();
+  Image image{size.x, size.y, std::vector<uint8_t>(size_t(size.x) * size_t(size.y) * 4)};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->targets.finalFbo());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL rows run bottom up.
+  const size_t stride = size_t(size.x) * 4;
+  for (int y = 0; y < size.y / 2; ++y) {
+    std::swap_ranges(image.rgba.begin() + y * stride, image.rgba.begin() + (y + 1) * stride,
+                     image.rgba.begin() + (size.y - 1 - y) * stride);
+  }
+  for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;  // the window shows no alpha
+  return image;
+}
+
+bool GlRenderer::SaveScreenshot(const std::filesystem::path& file) {
+  Image image = ReadLastFrame();
+  if (image.empty()) {
+    Log::Warning("Render: no screenshot " + file.string() + " before the first frame");
+    return false;
+  }
+  if (!WritePng(file, image, false)) {
+    Log::Warning("Render: the screenshot " + file.string() + " cannot be written");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace curb

@@ -1,0 +1,52 @@
+#pragma once
+// The windowed renderer: OpenGL 3.3 core. A sky gradient, items lit by one sun with soft sky fill,
+// distance fog, shadow map at the higher quality levels, one instanced draw per group of items
+// sharing mesh and texture, then the UI (Dear ImGui) on top at full window resolution.
+
+#include <memory>
+#include <string>
+
+#include "platform/render/Renderer.h"
+#include "platform/render/UiContext.h"
+
+namespace curb {
+
+class Window;
+
+struct GlRendererOptions {
+  int quality = kDefaultQuality;
+  UiOptions ui;
+};
+
+class GlRenderer : public Renderer {
+ public:
+  /// Needs the window's context current; the window must outlive the renderer. Returns null, with the reason in `whyNot`, when the
+  /// shaders or framebuffers cannot be made.
+  static std::unique_ptr<GlRenderer> Create(Window& window, std::string* whyNot, GlRendererOptions options = {});
+  ~GlRenderer() override;
+
+  /// Writes the last frame exactly as shown (3D and UI) as PNG.
+  bool SaveScreenshot(const std::filesystem::path& file) override;
+  glm::ivec2 viewportSize() const override;
+  /// The last frame's pixels (RGBA8, top row first); empty before the first frame.
+  Image ReadLastFrame() const;
+
+  UiContext* ui() const;
+  void* UiTexture(int id) const override;
+  /// The driver's name for the GPU, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
+  std::string gpuName() const;
+
+ protected:
+  void Draw(const FrameDesc& frame, const CameraView& camera) override;
+  void UploadTexture(int id, const Image& image) override;
+  void OnQualityChanged() override;
+
+ private:
+  struct Gl;
+  explicit GlRenderer(Window& window);
+
+  Window& window_;
+  std::unique_ptr<Gl> gl_;
+};
+
+}  // namespace curb

@@ -1,0 +1,207 @@
+#include "platform/render/GlShaders.h"
+
+namespace curb::shaders {
+
+const char* const kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec3 aTint;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iExtra;
+
+uniform mat4 uViewProj;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  // Cofactor matrix: the inverse transpose up to scale, and finite for flattened items too.
+  mat3 m = mat3(model);
+  mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  float handed = dot(m[0], cross(m[1], m[2])) < 0.0 ? -1.0 : 1.0;
+  vWorld = world.xyz;
+  vNormal = cof * aNormal * handed;
+  vUv = aUv * iExtra.xy;
+  vec3 c = min(iColor.rgb * aTint, vec3(1.0));
+  vColor = vec4(c * c, iColor.a);  // display colours to linear light (gamma 2)
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kSceneFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowsOn;
+uniform int uPcfRadius;
+uniform mat4 uShadowViewProj;
+uniform float uShadowTexel;     // in shadow-map uv units
+uniform float uNormalOffset;    // metres
+uniform vec3 uShadowCenter;
+uniform float uShadowRadius;
+
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;              // start, 1 / (end - start); y = 0 turns fog off
+
+out vec4 fragColor;
+
+float Shadow(vec3 n, float ndl) {
+  if (uShadowsOn == 0) return 1.0;
+  vec3 p = vWorld + n * uNormalOffset * (2.0 - ndl);
+  vec4 s = uShadowViewProj * vec4(p, 1.0);
+  vec3 c = s.xyz / s.w * 0.5 + 0.5;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float lit = 0.0;
+  float taps = 0.0;
+  for (int y = -uPcfRadius; y <= uPcfRadius; ++y) {
+    for (int x = -uPcfRadius; x <= uPcfRadius; ++x) {
+      lit += texture(uShadowMap, vec3(c.xy + vec2(x, y) * uShadowTexel, c.z - 0.0004));
+      taps += 1.0;
+    }
+  }
+  // Fade out towards the rim of the covered region so the end of the shadows is not a hard line.
+  float fade = smoothstep(0.75, 1.0, length(vWorld - uShadowCenter) / uShadowRadius);
+  return mix(lit / taps, 1.0, fade);
+}
+
+void main() {
+  vec4 texel = texture(uTexture, vUv);
+  vec4 base = vec4(texel.rgb * texel.rgb, texel.a) * vColor;
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float ndl = max(dot(n, uToLight), 0.0);
+  float shadow = Shadow(n, ndl);
+
+  // Fill light from the sky above and the ground below, so faces turned from the sun keep their shape.
+  vec3 skyFill = mix(uSkyHorizon, uSkyTop, 0.5);
+  vec3 fill = mix(uSkyGround * 0.7, skyFill, n.y * 0.5 + 0.5) * uAmbient;
+  vec3 toEye = normalize(uCameraPos - vWorld);
+  vec3 halfway = normalize(toEye + uToLight);
+  float s2 = max(dot(n, halfway), 0.0);
+  s2 *= s2; s2 *= s2; s2 *= s2; s2 *= s2; s2 *= s2;  // ^32, a soft highlight without pow()
+  float spec = s2 * 0.18 * ndl;
+  vec3 color = base.rgb * (fill + uLightColor * ndl * shadow) + uLightColor * spec * shadow;
+
+  float fog = clamp((length(uCameraPos - vWorld) - uFog.x) * uFog.y, 0.0, 1.0);
+  color = mix(color, uFogColor, fog * fog * (3.0 - 2.0 * fog));
+  fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), base.a);  // back to display values
+}
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+  gl_Position = uLightViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec2 vNdc;
+out vec3 vRay;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  // Far-plane points are linear in screen position, so the ray can be interpolated.
+  vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+  vRay = b.xyz / b.w - a.xyz / a.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kPostVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec3 vRay;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+out vec4 fragColor;
+void main() {
+  vec3 dir = normalize(vRay);
+  float y = dir.y;
+  // The blue deepens quickly above the horizon, the ground side fades to its colour.
+  vec3 c = y >= 0.0 ? mix(uHorizon, uTop, sqrt(min(y * 1.6, 1.0)))
+                    : mix(uHorizon, uGround, sqrt(min(-y * 3.0, 1.0)));
+  float sun = max(dot(dir, uToLight), 0.0);
+  float glow = sun * sun; glow *= glow; glow *= glow; glow *= glow;  // ^16
+  c += uLightColor * (smoothstep(0.9995, 0.9998, sun) * 4.0 + glow * 0.25);
+  fragColor = vec4(sqrt(clamp(c, 0.0, 1.0)), 1.0);
+}
+)";
+
+const char* const kPostFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+
+vec3 Fetch(vec2 uv) { return texture(uScene, uv).rgb; }
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+vec3 Smoothed(vec2 uv) {
+  vec3 m = Fetch(uv);
+  float lNW = Luma(Fetch(uv + vec2(-1.0, -1.0) * uTexel));
+  float lNE = Luma(Fetch(uv + vec2(1.0, -1.0) * uTexel));
+  float lSW = Luma(Fetch(uv + vec2(-1.0, 1.0) * uTexel));
+  float lSE = Luma(Fetch(uv + vec2(1.0, 1.0) * uTexel));
+  float lM = Luma(m);
+  float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+  float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+  if (lMax - lMin < max(0.03, lMax * 0.12)) return m;  // no edge here
+  // Blur along the edge, not across it.
+  vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+  float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (Fetch(uv + dir * (1.0 / 3.0 - 0.5)) + Fetch(uv + dir * (2.0 / 3.0 - 0.5)));
+  vec3 b = a * 0.5 + 0.25 * (Fetch(uv - dir * 0.5) + Fetch(uv + dir * 0.5));
+  float lB = Luma(b);
+  return (lB < lMin || lB > lMax) ? a : b;
+}
+
+void main() {
+  fragColor = vec4(Smoothed(vNdc * 0.5 + 0.5), 1.0);
+}
+)";
+
+}  // namespace curb::shaders

@@ -1,0 +1,18 @@
+#pragma once
+// GLSL 3.30 sources of the GL renderer's passes (internal).
+
+namespace curb::shaders {
+
+extern const char* const kSceneVertex;
+extern const char* const kSceneFragment;
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kPostVertex;
+extern const char* const kPostFragment;
+
+/// Vertex attribute locations shared by the mesh setup and the shaders.
+enum Attribute { kPosition = 0, kNormal = 1, kUv = 2, kTint = 3, kModel0 = 4, kColor = 8, kExtra = 9 };
+
+}  // namespace curb::shaders

@@ -1,0 +1,81 @@
+#include "platform/render/Image.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+namespace curb {
+
+bool IsValidRgba(int width, int height, std::span<const uint8_t> rgba) {
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return false;
+  return rgba.size() == size_t(width) * size_t(height) * 4;
+}
+
+Image DecodeImageFile(const std::filesystem::path& file, std::string* why) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    *why = "cannot be opened";
+    return {};
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) {
+    *why = "is empty";
+    return {};
+  }
+  if (bytes.size() > size_t(INT32_MAX)) {
+    *why = "is too large";
+    return {};
+  }
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels)) {
+    *why = std::string("is not an image the decoder knows (") + stbi_failure_reason() + ")";
+    return {};
+  }
+  if (w > kMaxImageSide || h > kMaxImageSide) {
+    *why = "is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than " + std::to_string(kMaxImageSide);
+    return {};
+  }
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
+  if (!pixels) {
+    *why = std::string("cannot be decoded (") + stbi_failure_reason() + ")";
+    return {};
+  }
+  Image image{w, h, std::vector<uint8_t>(pixels, pixels + size_t(w) * size_t(h) * 4)};
+  stbi_image_free(pixels);
+  return image;
+}
+
+Image CheckerPlaceholder() {
+  Image image{64, 64, std::vector<uint8_t>(64 * 64 * 4)};
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      bool magenta = ((x / 8) + (y / 8)) % 2 == 0;
+      uint8_t* p = &image.rgba[size_t(y * 64 + x) * 4];
+      p[0] = magenta ? 255 : 0;
+      p[1] = 0;
+      p[2] = magenta ? 255 : 0;
+      p[3] = 255;
+    }
+  }
+  return image;
+}
+
+bool WritePng(const std::filesystem::path& file, const Image& image, bool flipRows) {
+  if (!IsValidRgba(image.width, image.height, image.rgba)) return false;
+  const size_t stride = size_t(image.width) * 4;
+  std::vector<uint8_t> rows;
+  const uint8_t* data = image.rgba.data();
+  if (flipRows) {
+    rows.resize(image.rgba.size());
+    for (int y = 0; y < image.height; ++y) {
+      std::memcpy(&rows[size_t(y) * stride], &image.rgba[size_t(image.height - 1 - y) * stride], stride);
+    }
+    data = rows.data();
+  }
+  return stbi_write_png(file.c_str(), image.width, image.height, 4, data, int(stride)) != 0;
+}
+
+}  // namespace curb

@@ -1,0 +1,36 @@
+#pragma once
+// RGBA8 pictures on the CPU: decoded texture files, the placeholder for files that cannot be used,
+// and screenshots written as PNG.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace curb {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  ///< width * height * 4 bytes, top row first
+
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+
+/// Largest side accepted for a texture, pixels.
+constexpr int kMaxImageSide = 8192;
+
+/// True when the size is 1..kMaxImageSide on both sides and `rgba` holds exactly w * h * 4 bytes.
+bool IsValidRgba(int width, int height, std::span<const uint8_t> rgba);
+
+/// Decodes PNG, JPEG, BMP, TGA, ... into RGBA8. Empty on failure, with the reason in `why`.
+Image DecodeImageFile(const std::filesystem::path& file, std::string* why);
+
+/// 64 x 64 magenta and black squares: loud on screen, so a missing texture is seen at once.
+Image CheckerPlaceholder();
+
+/// Writes `image` as PNG; `flipRows` writes the bottom row first (GL read-backs). False on failure.
+bool WritePng(const std::filesystem::path& file, const Image& image, bool flipRows);
+
+}  // namespace curb

@@ -1,0 +1,25 @@
+#pragma once
+// Graphics quality levels 0 (fastest) to 5 (finest) and what each one turns on.
+
+namespace curb {
+
+/// What one level turns on.
+struct QualitySettings {
+  float renderScale = 1;     ///< 3D pass resolution relative to the window (UI stays sharp)
+  int shadowMapSize = 0;     ///< pixels per side; 0 = no shadows
+  int shadowSoftness = 0;    ///< PCF kernel radius in texels (0 = the 2x2 hardware filter)
+  float shadowDistance = 0;  ///< metres from the camera that shadows reach
+  int msaaSamples = 0;       ///< multisampling of the 3D pass; 0 = off
+  bool fxaa = false;         ///< edge smoothing in the final pass
+  float drawDistance = 1;    ///< multiplier on every layer's cull distance (capped at the far clip)
+  float anisotropy = 1;      ///< texture filtering on slanted surfaces (ground)
+};
+
+constexpr int kMinQuality = 0;
+constexpr int kMaxQuality = 5;
+constexpr int kDefaultQuality = 3;  ///< the engine's level until the game sets one
+
+/// The settings of a level; levels outside 0..5 are clamped.
+QualitySettings QualityForLevel(int level);
+
+}  // namespace curb

@@ -1,0 +1,228 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CameraMath.h"
+#include "platform/render/ChaseCamera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Quality.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Visibility.h"
+#include "platform/scene/GameObject.h"
+
+namespace curb {
+namespace {
+
+// parent × translate(t) × rotate(r) × scale(s) for affine matrices, without full 4×4 products:
+// this runs for every shown object every frame.
+glm::mat4 ComposeAffine(const glm::mat4& parent, bool parentIsIdentity, const Transform& local) {
+  const glm::mat3 r = glm::mat3_cast(local.localRotation);
+  glm::mat4 m(1.0f);
+  if (parentIsIdentity) {
+    for (int i = 0; i < 3; ++i) m[i] = glm::vec4(r[i] * local.localScale[i], 0.0f);
+    m[3] = glm::vec4(local.localPosition, 1.0f);
+    return m;
+  }
+  const glm::mat3 p(parent);
+  for (int i = 0; i < 3; ++i) m[i] = glm::vec4(p * (r[i] * local.localScale[i]), 0.0f);
+  m[3] = glm::vec4(p * local.localPosition + glm::vec3(parent[3]), 1.0f);
+  return m;
+}
+
+}  // namespace
+
+bool MeshKindFromName(const std::string& name, MeshKind& kind) {
+  // The common case first: most things are boxes.
+  if (name.size() == 3 && name == "box") {
+    kind = MeshKind::Box;
+    return true;
+  }
+  static const std::pair<const char*, MeshKind> kNames[] = {
+      {"box", MeshKind::Box},       {"ramp", MeshKind::Ramp},   {"cylinder", MeshKind::Cylinder},
+      {"sphere", MeshKind::Sphere}, {"plane", MeshKind::Plane}, {"wheel", MeshKind::Wheel}};
+  for (auto& [n, k] : kNames) {
+    if (name == n) {
+      kind = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+RenderSystem::RenderSystem(Engine& engine, Renderer& renderer) : engine_(engine), renderer_(renderer) {
+  engine_.AddSystem(this);
+}
+
+RenderSystem::~RenderSystem() {
+  engine_.RemoveSystem(this);
+  for (MeshRenderer* r : seen_) r->visible = false;
+}
+
+void RenderSystem::Forget(MeshRenderer* renderer) {
+  std::erase(seen_, renderer);
+  renderer->visible = false;
+}
+
+int RenderSystem::Texture(const std::string& name, const char* folder) {
+  std::string key = std::string(folder) + "/" + name;
+  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+  std::filesystem::path path(name);
+  if (path.is_relative()) path = engine_.config().assetsDir / folder / path;
+  int id = renderer_.LoadTexture(path);
+  textures_.emplace(std::move(key), id);
+  return id;
+}
+
+void RenderSystem::LateFrame() {
+  ++frameNo_;
+  if (renderer_.quality() != engine_.qualityLevel()) renderer_.SetQuality(engine_.qualityLevel());
+  Gather();
+  SetUpFrame();
+  renderer_.Render(frame_);
+  UpdateVisibility();
+  stats_.drawCalls = renderer_.stats().drawCalls;
+}
+
+void RenderSystem::Gather() {
+  frame_.items.clear();
+  tracked_.clear();
+  cameras_.clear();
+  light_ = nullptr;
+  for (GameObject* root : engine_.roots()) {
+    if (root->shown()) Visit(*root, glm::mat4(1.0f), true);
+  }
+}
+
+void RenderSystem::Visit(GameObject& object, const glm::mat4& parentWorld, bool parentIsIdentity) {
+  if (object.destroyRequested()) return;
+  const glm::mat4 world = ComposeAffine(parentWorld, parentIsIdentity, object.transform());
+  for (const auto& c : object.components()) {
+    Component* component = c.get();
+    const std::type_info& type = typeid(*component);
+    if (type == typeid(MeshRenderer)) {
+      auto* r = static_cast<MeshRenderer*>(component);
+      r->lastFrame = frameNo_;
+      if (!r->enabled()) {
+        tracked_.push_back({r, -1});
+        continue;
+      }
+      DrawItem item;
+      if (!MeshKindFromName(r->mesh, item.mesh) && !reportedMesh_) {
+        reportedMesh_ = true;
+        Log::Warning("Render: " + object.path() + " asks for the mesh \"" + r->mesh + "\", which does not exist; drawn as a box");
+      }
+      item.model = world;
+      item.model[3] += world[0] * r->offset.x + world[1] * r->offset.y + world[2] * r->offset.z;
+      item.model[0] *= r->size.x;
+      item.model[1] *= r->size.y;
+      item.model[2] *= r->size.z;
+      item.color = r->color;
+      item.texture = r->texture.empty() ? -1 : Texture(r->texture);
+      item.layer = object.layer();
+      item.castsShadow = r->castShadows;
+      item.uvScale = r->textureScale;
+      tracked_.push_back({r, int(frame_.items.size())});
+      frame_.items.push_back(item);
+    } else if (type == typeid(Camera)) {
+      cameras_.push_back({static_cast<Camera*>(component), world});
+    } else if (type == typeid(Light) && !light_) {
+      light_ = static_cast<const Light*>(component);
+      lightForward_ = -glm::vec3(world[2]);
+    }
+  }
+  for (GameObject* child : object.children()) {
+    if (child->shown()) Visit(*child, world, false);
+  }
+}
+
+void RenderSystem::SetUpFrame() {
+  const RenderSettings& settings = engine_.renderSettings();
+  frame_.sky = {settings.sky.top, settings.sky.horizon, settings.sky.ground};
+  frame_.fogColor = settings.fogColor;
+  frame_.fogStart = settings.fogStart;
+  frame_.fogEnd = settings.fogEnd;
+  if (light_) {
+    frame_.lightDir = lightForward_;
+    frame_.lightColor = light_->color * light_->intensity;
+    frame_.ambient = light_->ambient;
+  } else {
+    frame_.lightDir = settings.sky.sunDirection;
+    frame_.lightColor = FrameDesc{}.lightColor;
+    frame_.ambient = FrameDesc{}.ambient;
+  }
+
+  // The highest depth wins; on a tie the later one in the hierarchy, as it would draw over.
+  screenCamera_ = nullptr;
+  for (auto& [camera, world] : cameras_) {
+    if (!screenCamera_ || camera->depth >= screenCamera_->depth) screenCamera_ = camera;
+  }
+  if (screenCamera_) {
+    frame_.camera = screenCamera_->View();
+    return;
+  }
+  CameraView view;
+  view.farClip = 1000;
+  if (GameObject* car = ChasedCar()) {
+    ChasePose pose = ChaseTarget(ChaseRig{}, car->position(), car->forward());
+    view.position = pose.position;
+    view.rotation = pose.rotation;
+  } else {
+    view.position = {0, 40, 60};
+    view.rotation = glm::quatLookAt(glm::normalize(-view.position), glm::vec3(0, 1, 0));
+  }
+  frame_.camera = view;
+}
+
+void RenderSystem::UpdateVisibility() {
+  const std::vector<uint8_t>& onScreen = renderer_.visibility();
+  // Other shown cameras see things too (a renderer is visible to any camera).
+  extra_.assign(frame_.items.size(), 0);
+  bool anyExtra = false;
+  for (auto& [camera, world] : cameras_) {
+    if (camera == screenCamera_) continue;
+    std::vector<uint8_t> seen;
+    ComputeVisibility(camera->View(), renderer_.Aspect(), renderer_.worldBoxes(), seen,
+                      renderer_.qualitySettings().drawDistance);
+    for (size_t i = 0; i < seen.size(); ++i) extra_[i] |= seen[i];
+    anyExtra = true;
+  }
+
+  changes_.clear();
+  stats_ = {};
+  stats_.cameras = int(cameras_.size());
+  stats_.renderers = int(frame_.items.size());
+  for (const Tracked& t : tracked_) {
+    bool now = t.item >= 0 && (onScreen[size_t(t.item)] || (anyExtra && extra_[size_t(t.item)]));
+    stats_.visible += now;
+    if (now == t.renderer->visible) continue;
+    t.renderer->visible = now;
+    changes_.push_back({t.renderer, now});
+  }
+  // Renderers seen before and not met this frame are on hidden objects: no notification.
+  for (MeshRenderer* r : seen_) {
+    if (r->lastFrame != frameNo_) r->visible = false;
+  }
+  seen_.clear();
+  for (const Tracked& t : tracked_) {
+    if (t.renderer->visible) seen_.push_back(t.renderer);
+  }
+
+  stats_.notifications = int(changes_.size());
+  for (auto& [r, now] : changes_) {
+    GameObject& object = r->gameObject();
+    // A notification may hide or destroy this or a later object; those hear nothing more.
+    if (!object.shown() || object.destroyRequested()) continue;
+    for (size_t i = 0; i < object.components().size(); ++i) {
+      Component* c = object.components()[i].get();
+      if (now) c->OnBecameVisible(); else c->OnBecameInvisible();
+    }
+  }
+}
+
+}  // namespace curb

@@ -1,0 +1,45 @@
+#pragma once
+// Draws the laid-out UI model with Dear ImGui's draw lists in the game's look: rounded panels,
+// texts with a soft shadow, big rounded buttons that light up under the pointer and sink when
+// pressed, sliders, pictures (built-in vector sprites or image files) and the on-screen driving
+// controls. Call between UiContext::BeginFrame and EndFrame, into one full-screen canvas's draw list.
+//
+// Built-in sprites: "coin", "heart_full", "heart_empty", "arrow_left", "arrow_right", "arrow_up",
+// "arrow_down", "pause", "fuel", "steering_wheel". Any other name is an image file under
+// assets/sprites/ (".png" added when the name has no extension).
+
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/UiLayout.h"
+
+struct ImDrawList;
+
+namespace curb {
+
+class OnScreenControls;
+class RenderSystem;
+class UiPointer;
+struct OnScreenLayout;
+struct UiFonts;
+
+/// Whether `name` is one of the built-in sprites.
+bool IsBuiltInSprite(std::string_view name);
+
+class UiPainter {
+ public:
+  UiPainter(RenderSystem& system, const UiFonts& fonts) : system_(system), fonts_(fonts) {}
+
+  /// The elements in order, pressed and highlighted buttons as `pointer` has them.
+  void Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiCanvas& canvas, const UiPointer& pointer);
+  void DrawControls(ImDrawList* dl, const OnScreenLayout& layout, const OnScreenControls& controls, const UiCanvas& canvas);
+
+ private:
+  void Sprite(ImDrawList* dl, std::string_view name, const UiRect& rect, unsigned tint, float fill, bool preserveAspect);
+
+  RenderSystem& system_;
+  const UiFonts& fonts_;
+  UiCanvas canvas_;
+};
+
+}  // namespace curb

@@ -1,0 +1,63 @@
+#include "platform/ui/UiLayout.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/scene/GameObject.h"
+
+namespace curb {
+namespace {
+
+const UiElement* FirstElement(const GameObject& object) {
+  for (const auto& c : object.components())
+    if (auto* e = dynamic_cast<const UiElement*>(c.get())) return e;
+  return nullptr;
+}
+
+void Visit(GameObject& object, const UiRect& parentRect, int parentNode, std::vector<UiNode>& out) {
+  if (!object.shown() || object.destroyRequested()) return;
+  UiRect rect = parentRect;
+  int node = parentNode;
+  for (const auto& c : object.components()) {
+    auto* e = dynamic_cast<UiElement*>(c.get());
+    if (!e) continue;
+    UiRect r = PlaceIn(*e, parentRect);
+    if (node == parentNode) {
+      rect = r;  // children sit in the object's first element
+      node = int(out.size());
+    }
+    out.push_back({e, r, parentNode});
+  }
+  std::vector<GameObject*> kids(object.children().begin(), object.children().end());
+  std::stable_sort(kids.begin(), kids.end(), [](GameObject* a, GameObject* b) {
+    const UiElement* ea = FirstElement(*a);
+    const UiElement* eb = FirstElement(*b);
+    return (ea ? ea->order : 0) < (eb ? eb->order : 0);
+  });
+  for (GameObject* child : kids) Visit(*child, rect, node, out);
+}
+
+}  // namespace
+
+UiCanvas CanvasFor(glm::ivec2 pixels) {
+  if (pixels.x <= 0 || pixels.y <= 0) return {};
+  const glm::vec2 p(pixels);
+  UiCanvas c;
+  c.scale = std::min(p.x / UiElement::kReference.x, p.y / UiElement::kReference.y);
+  c.size = p / c.scale;
+  return c;
+}
+
+UiRect PlaceIn(const UiElement& e, const UiRect& parent) {
+  glm::vec2 s{e.size.x > 0 ? e.size.x : parent.size.x, e.size.y > 0 ? e.size.y : parent.size.y};
+  glm::vec2 at = parent.min + e.anchor * parent.size + e.offset;
+  return UiRect{at - e.pivot * s, s};
+}
+
+void LayoutUi(const Engine& engine, const UiCanvas& canvas, std::vector<UiNode>& out) {
+  out.clear();
+  const UiRect screen{{0.0f, 0.0f}, canvas.size};
+  for (GameObject* root : engine.roots()) Visit(*root, screen, -1, out);
+}
+
+}  // namespace curb

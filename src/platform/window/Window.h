@@ -1,0 +1,64 @@
+#pragma once
+// The game's one desktop window: SDL2 with an OpenGL 3.3 core context (functions through
+// libepoxy), resizable, vsync off unless asked. It turns SDL's events into an InputState.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "platform/window/InputState.h"
+
+struct SDL_Window;
+union SDL_Event;
+typedef struct _SDL_GameController SDL_GameController;
+
+namespace curb {
+
+class Window {
+ public:
+  /// Opens a window of `width` x `height` window units. Returns null, with the reason in `whyNot`
+  /// (e.g. "no display (DISPLAY is not set); run with --headless"), when there is no display or no
+  /// OpenGL 3.3 core context; nothing is logged here, the caller decides.
+  static std::unique_ptr<Window> Open(const std::string& title, int width, int height, std::string* whyNot);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  /// Starts a new input frame (InputState::BeginFrame) and applies every pending event to `input`.
+  void PumpEvents(InputState& input);
+  /// Shows the frame drawn into the default framebuffer.
+  void Swap();
+  /// Vsync off by default; returns false if the driver refused.
+  bool SetVsync(bool on);
+  void SetTitle(const std::string& title);
+
+  glm::ivec2 size() const;          ///< window units
+  glm::ivec2 drawableSize() const;  ///< framebuffer pixels
+  /// "major.minor" of the context, e.g. "4.5".
+  std::string glVersion() const;
+
+  /// Every event is handed here before it reaches InputState (the UI layer listens this way).
+  using EventHook = std::function<void(const SDL_Event&)>;
+  void SetEventHook(EventHook hook) { eventHook_ = std::move(hook); }
+
+  SDL_Window* sdlWindow() const { return window_; }
+  void* glContext() const { return context_; }
+
+ private:
+  Window() = default;
+  void OpenFirstController();
+  void HandleControllerEvent(const SDL_Event& event);
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  SDL_GameController* controller_ = nullptr;
+  int controllerId_ = -1;
+  EventHook eventHook_;
+};
+
+/// Applies one SDL event to `input` (exposed for tests: events can be made without a display).
+void ApplySdlEvent(const SDL_Event& event, InputState& input);
+
+}  // namespace curb

@@ -1,0 +1,183 @@
+// The real program in a real window: each mode of the gameplay scene is drawn, its HUD sits where
+// the layout puts it, and driving changes the picture.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+#include "app/ComponentCatalogue.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/Image.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/vehicle/OnScreenControls.h"
+#include "support/TestWorld.h"
+
+namespace curb::test {
+namespace {
+
+constexpr int kFrames = 90;
+
+struct Shot {
+  Image image;
+  int exitCode = -1;
+};
+
+Shot RunGame(const TempDir& dir, const std::string& name, const std::string& args) {
+  const std::filesystem::path file = dir.path() / (name + ".png");
+  const std::string cmd = std::string("ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ") + CURB_BINARY +
+                          " --scene FreeWorldScene --data-dir " + (dir.path() / name).string() + " --screenshot " +
+                          file.string() + " " + args + " >" + (dir.path() / (name + ".log")).string() + " 2>&1";
+  Shot s;
+  s.exitCode = WEXITSTATUS(std::system(cmd.c_str()));
+  std::string why;
+  s.image = DecodeImageFile(file, &why);
+  // Kept for a person to look at.
+  std::error_code ec;
+  std::filesystem::copy_file(file, std::filesystem::temp_directory_path() / ("curbline-" + name + ".png"),
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  return s;
+}
+
+glm::ivec3 At(const Image& im, glm::vec2 p) {
+  int x = std::clamp(int(p.x), 0, im.width - 1), y = std::clamp(int(p.y), 0, im.height - 1);
+  const uint8_t* px = &im.rgba[(size_t(y) * size_t(im.width) + size_t(x)) * 4];
+  return {px[0], px[1], px[2]};
+}
+
+// Many colours and real contrast: a blank, cleared or single-colour frame fails.
+void ExpectNotBlank(const Image& im, const std::string& what) {
+  std::set<int> colours;
+  double sum = 0, sum2 = 0, n = 0;
+  for (size_t i = 0; i < size_t(im.width) * size_t(im.height); i += 5) {
+    const uint8_t* p = &im.rgba[i * 4];
+    colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+    double l = 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+    sum += l;
+    sum2 += l * l;
+    n += 1;
+  }
+  EXPECT_GT(colours.size(), 150u) << what;
+  EXPECT_GT(std::sqrt(sum2 / n - (sum / n) * (sum / n)), 15.0) << what;
+}
+
+// Where the HUD of a mode is: the real scene laid out headless after the same frames.
+struct Layout {
+  std::map<std::string, UiRect> rects;  // by object path, shown elements only
+  bool Has(const std::string& path) const { return rects.count(path) > 0; }
+  glm::vec2 Point(const std::string& path, glm::vec2 at) const {
+    const UiRect& r = rects.at(path);
+    return r.min + r.size * at;  // 1280×720: reference pixels are window pixels
+  }
+};
+
+Layout LayoutOfMode(int mode) {
+  RegisterAllComponents();
+  TempDir dir;
+  Engine engine(EngineConfig{CURB_TEST_ASSETS, dir.path()});
+  engine.SetPrefs(PrefsStore::OpenInMemory());
+  engine.prefs().SetInt("ModeSelection", mode);
+  PhysicsSystem physics(engine);
+  Layout l;
+  if (!engine.LoadSceneNow("FreeWorldScene")) return l;
+  for (int i = 0; i < kFrames; ++i) engine.RunFrame(1.0 / 60.0);
+  std::vector<UiNode> nodes;
+  LayoutUi(engine, CanvasFor({1280, 720}), nodes);
+  for (const UiNode& n : nodes) l.rects.emplace(n.element->gameObject().path(), n.rect);
+  return l;
+}
+
+class GameScreenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  }
+  TempDir dir_;
+};
+
+TEST_F(GameScreenshot, EachModeDrawsTheWorldAndItsHudWhereTheLayoutPutsIt) {
+  for (int mode = 0; mode < 3; ++mode) {
+    const std::string what = "mode " + std::to_string(mode);
+    Shot shot = RunGame(dir_, "mode" + std::to_string(mode),
+                        "--frames " + std::to_string(kFrames) + " --pref ModeSelection=" + std::to_string(mode));
+    ASSERT_EQ(shot.exitCode, 0) << what;
+    ASSERT_EQ(shot.image.width, 1280) << what;
+    ASSERT_EQ(shot.image.height, 720) << what;
+    ExpectNotBlank(shot.image, what);
+    const Layout layout = LayoutOfMode(mode);
+
+    // Every mode: the speedometer's white text, and the green gas pedal of the on-screen controls.
+    ASSERT_TRUE(layout.Has("/Canvas/SpeedMeterPanel")) << what;
+    const OnScreenLayout controls = LayoutControls(0, {1280, 720});
+    glm::ivec3 gas = At(shot.image, controls.gas.min + controls.gas.size * glm::vec2(0.2f, 0.2f));
+    EXPECT_GT(gas.g, gas.r + 30) << what << ": the gas pedal is not where it belongs";
+
+    // The mode's own panel: the countdown in parking, the fuel gauge in free drive, neither in stunts.
+    EXPECT_EQ(layout.Has("/Canvas/TimerPanel"), mode == 0) << what;
+    EXPECT_EQ(layout.Has("/Canvas/FuelSystemUI"), mode == 2) << what;
+    if (mode == 0) {
+      glm::ivec3 heart = At(shot.image, layout.Point("/Canvas/HealthBar/Heart0", {0.5f, 0.45f}));
+      EXPECT_GT(heart.r, 170) << what;
+      EXPECT_LT(heart.g, 100) << what;
+      int white = 0;
+      const UiRect r = layout.rects.at("/Canvas/TimerPanel");
+      for (int y = int(r.min.y); y < int(r.min.y + r.size.y); ++y)
+        for (int x = int(r.min.x); x < int(r.min.x + r.size.x); ++x) {
+          glm::ivec3 c = At(shot.image, {x, y});
+          white += c.r > 230 && c.g > 230 && c.b > 230;
+        }
+      EXPECT_GT(white, 150) << what << ": no countdown digits in the timer panel";
+    }
+    if (mode == 2) {
+      glm::ivec3 fuel = At(shot.image, layout.Point("/Canvas/FuelSystemUI/FuelSlider", {0.3f, 0.5f}));
+      EXPECT_GT(fuel.r, 200) << what;
+      EXPECT_GT(fuel.g, 150) << what;
+      EXPECT_LT(fuel.b, 90) << what;
+    }
+  }
+}
+
+TEST_F(GameScreenshot, EachControlSchemeShowsItsOwnControls) {
+  const OnScreenLayout arrows = LayoutControls(0, {1280, 720}), wheel = LayoutControls(2, {1280, 720});
+  // The white arrow's middle; the wheel's rim left of its hub.
+  const glm::vec2 arrowTip = arrows.left.min + arrows.left.size * 0.5f;
+  const glm::vec2 rim = wheel.wheelCenter - glm::vec2(wheel.wheelRadius * 0.86f, 0);
+  auto bright = [](glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+  for (int scheme = 0; scheme < 3; ++scheme) {
+    const std::string what = "scheme " + std::to_string(scheme);
+    Shot shot = RunGame(dir_, "controls" + std::to_string(scheme),
+                        "--frames 30 --pref ModeSelection=2 --controls " + std::to_string(scheme));
+    ASSERT_EQ(shot.exitCode, 0) << what;
+    EXPECT_EQ(bright(At(shot.image, arrowTip)), scheme == 0) << what;
+    EXPECT_EQ(bright(At(shot.image, rim)), scheme == 2) << what;
+  }
+}
+
+TEST_F(GameScreenshot, TheFrameChangesWhenTheCarDrives) {
+  const std::filesystem::path track = dir_.Write("drive.json", R"({"steps": [{"t": 0.2, "throttle": 1, "steer": 0}]})");
+  Shot parked = RunGame(dir_, "parked", "--frames 180 --pref ModeSelection=2");
+  Shot driven = RunGame(dir_, "driven", "--frames 180 --pref ModeSelection=2 --drive " + track.string());
+  ASSERT_EQ(parked.exitCode, 0);
+  ASSERT_EQ(driven.exitCode, 0);
+  ASSERT_EQ(parked.image.rgba.size(), driven.image.rgba.size());
+  int changed = 0, total = 0;
+  for (int y = 120; y < 560; y += 2)  // the world between the top HUD and the controls
+    for (int x = 0; x < 1280; x += 2) {
+      glm::ivec3 a = At(parked.image, {x, y}), b = At(driven.image, {x, y});
+      glm::ivec3 d = glm::abs(a - b);
+      changed += std::max({d.x, d.y, d.z}) > 40;
+      ++total;
+    }
+  EXPECT_GT(changed, total / 10) << "the world looks the same after driving";
+}
+
+}  // namespace
+}  // namespace curb::test

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/DrawBatches.h"
+
+namespace curb {
+namespace {
+
+DrawItem Item(MeshKind mesh, int texture, float x, float alpha = 1, bool shadow = true) {
+  DrawItem item;
+  item.mesh = mesh;
+  item.texture = texture;
+  item.model = glm::translate(glm::mat4(1), glm::vec3(x, 0, 0));
+  item.color = {1, 1, 1, alpha};
+  item.castsShadow = shadow;
+  return item;
+}
+
+TEST(DrawBatches, OneBatchPerLookWithOpaqueFirstAndOrderKept) {
+  std::vector<DrawItem> items;
+  for (int i = 0; i < 300; ++i) {
+    items.push_back(Item(MeshKind::Box, -1, float(i)));
+    items.push_back(Item(MeshKind::Sphere, 0, float(i)));
+    items.push_back(Item(MeshKind::Box, 1, float(i), i % 2 ? 0.5f : 1.0f));
+  }
+  items.push_back(Item(MeshKind::Box, 7, 0));  // a texture that does not exist
+  std::vector<uint8_t> all(items.size(), 1);
+  BatchList out;
+  BuildBatches(items, all, {2, false}, out);
+
+  struct Expected {
+    MeshKind mesh;
+    int texture;
+    bool blended;
+    uint32_t count;
+  };
+  const Expected expected[] = {
+      {MeshKind::Box, kPlaceholderTexture, false, 1}, {MeshKind::Box, kNoTexture, false, 300},
+      {MeshKind::Box, 1, false, 150},                {MeshKind::Sphere, 0, false, 300},
+      {MeshKind::Box, 1, true, 150},
+  };
+  ASSERT_EQ(out.batches.size(), std::size(expected));
+  uint32_t first = 0;
+  for (size_t b = 0; b < out.batches.size(); ++b) {
+    EXPECT_EQ(out.batches[b].mesh, expected[b].mesh) << b;
+    EXPECT_EQ(out.batches[b].texture, expected[b].texture) << b;
+    EXPECT_EQ(out.batches[b].blended, expected[b].blended) << b;
+    EXPECT_EQ(out.batches[b].count, expected[b].count) << b;
+    EXPECT_EQ(out.batches[b].first, first) << b;
+    first += out.batches[b].count;
+  }
+  EXPECT_EQ(out.instances.size(), items.size());
+  const DrawBatch& spheres = out.batches[3];
+  for (uint32_t i = 1; i < spheres.count; ++i) {
+    EXPECT_LT(out.instances[spheres.first + i - 1].model[3].x, out.instances[spheres.first + i].model[3].x);
+  }
+}
+
+TEST(DrawBatches, LeavesOutExcludedItemsAndTheShadowPassGroupsByMeshOnly) {
+  std::vector<DrawItem> items = {Item(MeshKind::Box, -1, 0),       Item(MeshKind::Box, 0, 1),
+                                 Item(MeshKind::Box, 0, 2, 0.5f), Item(MeshKind::Wheel, -1, 3, 1, false),
+                                 Item(MeshKind::Ramp, -1, 4),      Item(MeshKind::Box, -1, 5)};
+  std::vector<uint8_t> include = {1, 1, 1, 1, 1, 0};
+  BatchList scene, shadow;
+  BuildBatches(items, include, {1, false}, scene);
+  BuildBatches(items, include, {1, true}, shadow);
+  EXPECT_EQ(scene.instances.size(), 5u);
+  EXPECT_EQ(scene.batches.size(), 5u);
+  ASSERT_EQ(shadow.batches.size(), 2u) << "boxes of both textures together; no blended, no non-caster";
+  EXPECT_EQ(shadow.batches[0].mesh, MeshKind::Box);
+  EXPECT_EQ(shadow.batches[0].count, 2u);
+  EXPECT_EQ(shadow.batches[1].mesh, MeshKind::Ramp);
+}
+
+}  // namespace
+}  // namespace curb

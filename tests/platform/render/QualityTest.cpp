@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/NullRenderer.h"
+#include "platform/render/Quality.h"
+#include "platform/render/RenderSystem.h"
+#include "support/TestWorld.h"
+
+namespace curb {
+namespace {
+
+TEST(Quality, EachLevelCostsAtLeastAsMuchAsTheOneBelowAndTheEndsDiffer) {
+  for (int level = kMinQuality + 1; level <= kMaxQuality; ++level) {
+    const QualitySettings lo = QualityForLevel(level - 1), hi = QualityForLevel(level);
+    EXPECT_GE(hi.renderScale, lo.renderScale) << level;
+    EXPECT_GE(hi.shadowMapSize, lo.shadowMapSize) << level;
+    EXPECT_GE(hi.drawDistance, lo.drawDistance) << level;
+    EXPECT_GE(hi.shadowDistance, lo.shadowDistance) << level;
+    const bool smoother = hi.msaaSamples > lo.msaaSamples || (hi.fxaa && !lo.fxaa) || hi.shadowSoftness > lo.shadowSoftness;
+    const bool sharper = hi.renderScale > lo.renderScale || hi.shadowMapSize > lo.shadowMapSize || hi.drawDistance > lo.drawDistance;
+    EXPECT_TRUE(smoother || sharper) << "level " << level << " looks the same as the one below";
+  }
+  const QualitySettings fastest = QualityForLevel(0), finest = QualityForLevel(5);
+  EXPECT_LT(fastest.renderScale, 1.0f);
+  EXPECT_EQ(fastest.shadowMapSize, 0);
+  EXPECT_EQ(fastest.msaaSamples, 0);
+  EXPECT_FALSE(fastest.fxaa);
+  EXPECT_GT(finest.shadowMapSize, 0);
+  EXPECT_GT(finest.msaaSamples, 0);
+  EXPECT_GT(finest.drawDistance, 1.0f);
+}
+
+TEST(Quality, TheMenusMediumHasShadowsAndTheRendererFollowsTheEnginesLevel) {
+  EXPECT_GT(QualityForLevel(2).shadowMapSize, 0);
+  test::TestWorld w;
+  NullRenderer renderer;
+  RenderSystem system(w.engine, renderer);
+  for (int level : {1, 5, 2}) {
+    w.engine.SetQualityLevel(level);
+    w.Frames(1);
+    EXPECT_EQ(renderer.quality(), level);
+    EXPECT_EQ(renderer.qualitySettings().shadowMapSize, QualityForLevel(level).shadowMapSize);
+  }
+}
+
+}  // namespace
+}  // namespace curb
