@@ -75,6 +75,7 @@ struct BareWorld {
   btDefaultVehicleRaycaster raycaster{&world};
   std::unique_ptr<btRaycastVehicle> vehicle;
   int bodies = 0;
+  int props = 0;
 
   explicit BareWorld(Engine& engine) {
     world.setGravity({0, -9.81f, 0});
@@ -82,7 +83,9 @@ struct BareWorld {
     engine.ForEachComponent([&](Component& c) {
       auto* col = dynamic_cast<Collider*>(&c);
       GameObject& o = c.gameObject();
-      if (!col || !o.shown() || o.GetComponent<RigidBody>()) return;
+      if (!col || !o.shown() || !col->enabled()) return;
+      RigidBody* rb = o.GetComponent<RigidBody>();
+      if (rb && &o == &VehicleController::current->gameObject()) return;  // the car is added below
       const glm::vec3 s = WorldScale(o);
       std::unique_ptr<btCollisionShape> shape;
       if (auto* box = dynamic_cast<BoxCollider*>(col)) {
@@ -113,6 +116,24 @@ struct BareWorld {
         obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                btCollisionObject::CF_STATIC_OBJECT);
         world.addCollisionObject(obj.get());
+      } else if (rb) {
+        // A loose prop, in the state the scene left it: kinematic, or asleep and locked in place.
+        btVector3 inertia(0, 0, 0);
+        if (!rb->isKinematic) shape->calculateLocalInertia(rb->mass, inertia);
+        auto body = std::make_unique<btRigidBody>(rb->isKinematic ? 0.0f : rb->mass, nullptr, shape.get(), inertia);
+        body->setWorldTransform(t);
+        if (rb->isKinematic) {
+          body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+          body->forceActivationState(DISABLE_DEACTIVATION);
+        }
+        world.addRigidBody(body.get());
+        if (!rb->isKinematic && rb->IsSleeping()) {
+          body->setLinearFactor({0, 0, 0});
+          body->setAngularFactor({0, 0, 0});
+          body->forceActivationState(ISLAND_SLEEPING);
+        }
+        obj = std::move(body);
+        ++props;
       } else {
         auto body = std::make_unique<btRigidBody>(0.0f, nullptr, shape.get());
         body->setWorldTransform(t);
@@ -165,7 +186,9 @@ struct BareWorld {
 void BM_PhysicsStep_OurLayer(benchmark::State& state) {
   Level level(2);
   for (auto _ : state) level.physics->PhysicsStep(kStep);
-  state.counters["bodies"] = static_cast<double>(BareWorld(level.engine).bodies);
+  BareWorld same(level.engine);
+  state.counters["bodies"] = same.bodies;
+  state.counters["props"] = same.props;
   state.counters["car_kmh"] = VehicleController::current->speedKmh();
 }
 BENCHMARK(BM_PhysicsStep_OurLayer)->Unit(benchmark::kMicrosecond);
@@ -175,6 +198,7 @@ void BM_PhysicsStep_BareBullet(benchmark::State& state) {
   BareWorld bare(level.engine);
   for (auto _ : state) bare.Step();
   state.counters["bodies"] = bare.bodies;
+  state.counters["props"] = bare.props;
   state.counters["car_kmh"] = bare.vehicle->getCurrentSpeedKmHour();
 }
 BENCHMARK(BM_PhysicsStep_BareBullet)->Unit(benchmark::kMicrosecond);

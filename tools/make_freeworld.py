@@ -632,6 +632,7 @@ def add_camera(objects):
     limits = [("Props", 120), ("Coins", 150), ("Obstacles", 150), ("Trees", 250), ("Buildings", 450)]
     cam.setdefault("components", []).extend([
         {"type": "Camera", "nearClip": 0.3, "farClip": 1000, "fieldOfView": 60},
+        {"type": "ChaseCamera"},
         {"type": "LimitRenderDistance",
          "RenderLimitData": [{"LayerName": n, "RenderDistance": d} for n, d in limits]}])
 

@@ -144,7 +144,7 @@ void RenderSystem::Visit(GameObject& object, const glm::mat4& parentWorld, bool 
 void RenderSystem::SetUpFrame() {
   const RenderSettings& settings = engine_.renderSettings();
   frame_.sky = {settings.sky.top, settings.sky.horizon, settings.sky.ground};
-  frame_.fogColor = settings.fogColor;
+  frame_.fogColor = settings.sky.horizon;  // far things fade into the horizon of whichever sky is up
   frame_.fogStart = settings.fogStart;
   frame_.fogEnd = settings.fogEnd;
   if (light_) {

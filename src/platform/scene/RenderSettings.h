@@ -27,7 +27,6 @@ struct SkyMaterial {
 
 struct RenderSettings {
   SkyMaterial sky;
-  glm::vec3 fogColor{0.75f, 0.85f, 0.95f};
   float fogStart = 120.0f;
   float fogEnd = 600.0f;
 };
