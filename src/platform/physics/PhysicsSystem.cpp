@@ -239,6 +239,9 @@ void PhysicsSystem::SyncBeforeStep() {
   // Game code moved a simulated object (a start marker, a respawn, a reset): the body jumps there.
   for (auto& [key, e] : entries_) {
     if (!e.dynamic || !e.object->shown()) continue;
+    const uint64_t stamp = e.object->PoseStamp();
+    if (stamp == e.syncedStamp) continue;  // nothing wrote its transform since the last match
+    e.syncedStamp = stamp;
     glm::vec3 p = e.object->position();
     glm::quat q = e.object->rotation();
     if (glm::length(p - e.syncedPosition) > 1e-5f || std::abs(glm::dot(q, e.syncedRotation)) < 1.0f - 1e-7f) {
@@ -266,6 +269,7 @@ void PhysicsSystem::SyncAfterStep() {
     e.syncedPosition = e.object->position();
     e.syncedRotation = e.object->rotation();
     if (e.vehicle) e.vehicle->AfterPhysicsStep();
+    e.syncedStamp = e.object->PoseStamp();
   }
 }
 

@@ -54,6 +54,7 @@ class PhysicsSystem : public EngineSystem {
     VehicleController* vehicle = nullptr;
     std::vector<const Collider*> shapeColliders;  // the colliders the body's shapes were made of
     bool asleep = false;                          // at the last sync after a step
+    uint64_t syncedStamp = ~uint64_t{0};          // the object's PoseStamp when its pose was last matched
   };
   physics::BodyDef MakeDef(GameObject& owner, uint64_t key, bool& ok, std::vector<const Collider*>& used);
   void RebuildBody(GameObject& owner);

@@ -51,6 +51,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldTransform) {
   const glm::quat worldRot = keepWorldTransform ? rotation() : glm::quat(1, 0, 0, 0);
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  ++poseVersion_;
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldTransform) {
     SetPosition(worldPos);
@@ -84,7 +85,7 @@ void GameObject::SetShown(bool shown) {
 
 glm::mat4 GameObject::WorldMatrix() const {
   glm::mat4 m = transform_.LocalMatrix();
-  for (const GameObject* o = parent_; o; o = o->parent_) m = o->transform_.LocalMatrix() * m;
+  for (const GameObject* o = parent_; o; o = o->parent_) m = ComposeAffine(o->transform_.LocalMatrix(), m);
   return m;
 }
 
@@ -94,6 +95,7 @@ glm::vec3 GameObject::position() const {
 }
 
 void GameObject::SetPosition(glm::vec3 world) {
+  ++poseVersion_;
   transform_.localPosition =
       parent_ ? glm::vec3(glm::inverse(parent_->WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
 }
@@ -105,11 +107,13 @@ glm::quat GameObject::rotation() const {
 }
 
 void GameObject::SetRotation(glm::quat world) {
+  ++poseVersion_;
   transform_.localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
 }
 
 void GameObject::RotateLocal(glm::vec3 axis, float degrees) {
   if (glm::length(axis) < 1e-6f) return;
+  ++poseVersion_;
   transform_.localRotation =
       glm::normalize(transform_.localRotation * glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
 }

@@ -45,9 +45,20 @@ class GameObject {
   void SetParent(GameObject* parent, bool keepWorldTransform = true);
 
   // Transform, local and world.
-  Transform& transform() { return transform_; }
+  /// Writable transform; counts as a change of pose (see PoseStamp).
+  Transform& transform() {
+    ++poseVersion_;
+    return transform_;
+  }
   const Transform& transform() const { return transform_; }
   glm::mat4 WorldMatrix() const;
+  /// Changes whenever this object's world pose may have changed (its own or a parent's transform was
+  /// written, or it moved to another parent): a cheap test before recomputing world poses.
+  uint64_t PoseStamp() const {
+    uint64_t stamp = 0;
+    for (const GameObject* o = this; o; o = o->parent_) stamp += o->poseVersion_;
+    return stamp;
+  }
   glm::vec3 position() const;
   void SetPosition(glm::vec3 world);
   glm::quat rotation() const;
@@ -102,6 +113,7 @@ class GameObject {
   Engine& engine() const { return engine_; }
 
  private:
+  uint32_t poseVersion_ = 0;  // bumped by every write of the transform
   friend class Engine;
   friend class SceneBuilder;
   void RefreshShown(bool parentShown, std::vector<GameObject*>& changed);

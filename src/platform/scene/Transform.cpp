@@ -37,9 +37,16 @@ glm::vec3 ToEulerDegrees(glm::quat q) {
 }
 
 glm::mat4 Transform::LocalMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
-  m *= glm::mat4_cast(localRotation);
-  return glm::scale(m, localScale);
+  // Built column by column: the physics sync and the renderer ask for many of these every step.
+  const glm::mat3 r = glm::mat3_cast(localRotation);
+  return {glm::vec4(r[0] * localScale.x, 0.0f), glm::vec4(r[1] * localScale.y, 0.0f),
+          glm::vec4(r[2] * localScale.z, 0.0f), glm::vec4(localPosition, 1.0f)};
+}
+
+glm::mat4 ComposeAffine(const glm::mat4& a, const glm::mat4& b) {
+  const glm::mat3 a3(a);
+  return {glm::vec4(a3 * glm::vec3(b[0]), 0.0f), glm::vec4(a3 * glm::vec3(b[1]), 0.0f),
+          glm::vec4(a3 * glm::vec3(b[2]), 0.0f), glm::vec4(a3 * glm::vec3(b[3]) + glm::vec3(a[3]), 1.0f)};
 }
 
 }  // namespace curb

@@ -20,4 +20,7 @@ struct Transform {
   glm::mat4 LocalMatrix() const;
 };
 
+/// a × b for matrices that are translation, rotation and scale only (the last row 0 0 0 1).
+glm::mat4 ComposeAffine(const glm::mat4& a, const glm::mat4& b);
+
 }  // namespace curb
