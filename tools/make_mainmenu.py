@@ -109,18 +109,29 @@ def look_rotation(eye, target):
     return [round(pitch, 2), round(yaw, 2), 0]
 
 
-def camera(name, eye, target, shown=True):
-    o = obj(name, position=list(eye), rotation=look_rotation(eye, target))
+def camera(name, eye, target, fov, depth, shown=True):
+    """A camera framing `target` from `eye`; of the shown ones, the highest depth is on screen."""
+    o = obj(name, position=list(eye), rotation=look_rotation(eye, target),
+            components=[{"type": "Camera", "fieldOfView": fov, "nearClip": 0.2, "farClip": 300, "depth": depth}])
     if not shown:
         o["shown"] = False
     return o
 
 
-MENU_CAR_AT = (1.9, CAR_Y, 0.0)
-MENU_EYE = (0.0, 1.7, 7.0)
+# The menu camera stands on the pavement and looks past the car, so the car sits in the right half of
+# the screen, clear of the button column on the left.
+MENU_CAR_AT = (2.6, CAR_Y, 0.0)
+MENU_EYE = (-1.0, 1.7, 7.8)
+MENU_LOOK_AT = (0.5, 1.3, 0.0)
+MENU_FOV = 40
+# The garage camera frames the stand between the car's name and the two boxes at the bottom.
 GARAGE_X = 60.0
 STAND_TOP = 0.3
-GARAGE_EYE = (GARAGE_X, 2.1, 7.2)
+GARAGE_EYE = (GARAGE_X, 2.4, 8.2)
+STAND_YAW = 145  # the stand turns from here, so the first look at a car is from its front quarter
+GARAGE_LOOK_AT = (GARAGE_X, 0.8, 0)
+GARAGE_FOV = 36
+SUN_TRAVELS = (-0.35, -0.8, -0.5)  # lights the faces turned to both cameras
 
 
 def street():
@@ -137,8 +148,11 @@ def street():
     return obj("Street", children=kids)
 
 
+ORANGE_3D = (0.95, 0.55, 0.1, 1)
+
+
 def garage():
-    wall = (0.22, 0.24, 0.28, 1)
+    wall = (0.24, 0.26, 0.31, 1)
     floor = (0.12, 0.13, 0.15, 1)
     light = (1.0, 0.97, 0.88, 1)
     room = [box("Floor", (GARAGE_X, -0.1, 0), (18, 0.2, 18), floor),
@@ -148,8 +162,14 @@ def garage():
             box("Stripe", (GARAGE_X, 1.2, -5.8), (18, 0.25, 0.05), (0.95, 0.55, 0.1, 1), shadows=False)]
     for i, x in enumerate((-4, 0, 4)):
         room.append(box(f"Light{i}", (GARAGE_X + x, 5.6, -1), (2.4, 0.1, 0.4), light, shadows=False))
+    # Lit panels on the back wall and a glowing rim round the stand's foot.
+    for i, x in enumerate((-6, -2, 2, 6)):
+        room.append(box(f"WallPanel{i}", (GARAGE_X + x, 3.2, -5.82), (3.2, 2.6, 0.04), (0.3, 0.33, 0.4, 1), shadows=False))
+    room.append(obj("StandRim", position=[GARAGE_X, 0.02, 0], components=[
+        {"type": "MeshRenderer", "mesh": "cylinder", "size": [6.0, 0.04, 6.0], "color": list(ORANGE_3D),
+         "castShadows": False}]))
     models = [car_model(f"CarModel{i}", color, (0, CAR_Y, 0), yaw=0) for i, (_, color, _) in enumerate(freeworld.CARS)]
-    stand = obj("GarageStand", position=[GARAGE_X, STAND_TOP, 0], components=[
+    stand = obj("GarageStand", position=[GARAGE_X, STAND_TOP, 0], rotation=[0, STAND_YAW, 0], components=[
         {"type": "MeshRenderer", "mesh": "cylinder", "size": [5.4, STAND_TOP, 5.4], "offset": [0, -STAND_TOP / 2, 0],
          "color": [0.3, 0.32, 0.36, 1]},
         garage_script()], children=models)
@@ -230,7 +250,7 @@ def screen(name, children, shown=False, extra=None):
     return o
 
 
-def backdrop(color=(0.04, 0.06, 0.11, 0.94)):
+def backdrop(color=(0.04, 0.06, 0.11, 0.97)):
     return ui("Backdrop", "UiPanel", size=[0, 0], color=list(color), rounding=0)
 
 
@@ -255,7 +275,11 @@ def main_panel():
               ("MoreGames", "MORE GAMES", "MoreGames", BLUE, 62, 30),
               ("RateUs", "RATE US", "Rate_us", ORANGE, 62, 30),
               ("Exit", "EXIT", "ExitBTN", GREY, 62, 30)]
-    kids = [text("Title", "CURBLINE", (0, 0), (640, 96), font=88, pivot=(0, 0), offset=(60, 40), align=0),
+    # A shade down the left, fading out in steps, keeps the title and the column readable over any backdrop.
+    shade = [ui(f"Shade{i}", "UiPanel", anchor=[0, 0], pivot=[0, 0], size=[420 + 20 * i, 0],
+                color=[0.02, 0.04, 0.08, 0.06], rounding=0) for i in range(10)]
+    kids = shade + [
+            text("Title", "CURBLINE", (0, 0), (640, 96), font=88, pivot=(0, 0), offset=(60, 40), align=0),
             text("Tagline", "park it, jump it, cruise it", (0, 0), (640, 40), font=28, pivot=(0, 0), offset=(64, 136),
                  align=0, bold=False, color=SOFT),
             coin_box("Balance")]
@@ -305,13 +329,22 @@ MODES = [("PARKING", "Park in the bay before the clock runs out", (0.2, 0.7, 0.3
          ("FREE DRIVE", "Cruise the city on one tank of fuel", (0.16, 0.55, 0.95, 1))]
 
 
+def mode_icon(mode, color):
+    """The picture on a mode card's stripe: a parking sign, a ramp jump, a steering wheel."""
+    if mode == 0:
+        return ui("Icon", "UiPanel", size=[104, 104], color=[1, 1, 1, 1], rounding=18, children=[
+            text("Letter", "P", (0.5, 0.5), (104, 104), font=84, color=color)])
+    sprite = "ramp_jump" if mode == 1 else "steering_wheel"
+    return ui("Icon", "UiImage", sprite=sprite, size=[150, 116], color=[1, 1, 1, 1])
+
+
 def mode_panel():
     cards = []
     for i, (name, blurb, color) in enumerate(MODES):
         cards.append(ui(f"Mode{i}", "UiPanel", offset=[(i - 1) * 380, 40], size=[340, 420], color=list(NAVY),
                         rounding=24, children=[
                             ui("Stripe", "UiPanel", anchor=[0.5, 0], pivot=[0.5, 0], offset=[0, 20], size=[300, 150],
-                               color=list(color), rounding=18),
+                               color=list(color), rounding=18, children=[mode_icon(i, color)]),
                             text("Name", name, (0.5, 0), (320, 60), font=40, pivot=(0.5, 0), offset=(0, 196)),
                             text("About", blurb, (0.5, 0), (320, 60), font=20, pivot=(0.5, 0), offset=(0, 256),
                                  bold=False, color=SOFT),
@@ -447,10 +480,12 @@ def scene():
         obj("AudioManager", keep=True, components=[{"type": "AudioManager", "sounds": freeworld.SOUNDS}]),
         obj("AdmobManager", keep=True, components=[{"type": "AdmobManager"}]),
         obj("IAS_Manager", components=[{"type": "IAS_Manager"}]),
-        camera("MainMenuCamera", MENU_EYE, (MENU_CAR_AT[0] - 1.2, 0.9, MENU_CAR_AT[2])),
-        camera("GarageCamera", GARAGE_EYE, (GARAGE_X, 0.9, 0), shown=False),
+        camera("MainMenuCamera", MENU_EYE, MENU_LOOK_AT, MENU_FOV, 0),
+        camera("GarageCamera", GARAGE_EYE, GARAGE_LOOK_AT, GARAGE_FOV, 1, shown=False),
+        obj("Sun", rotation=look_rotation((0, 0, 0), SUN_TRAVELS),
+            components=[{"type": "Light", "intensity": 1.05, "ambient": 0.5}]),
         street(),
-        car_model("MainMenuCar", freeworld.CARS[-1][1], MENU_CAR_AT, yaw=-35),
+        car_model("MainMenuCar", freeworld.CARS[2][1], MENU_CAR_AT, yaw=-35),
         garage(),
         canvas(),
         manager(),

@@ -94,6 +94,7 @@ void GameWindow::BeforeFrame(double dt) {
   f.mouse = units.x > 0 && units.y > 0 ? p.input.mousePosition * glm::vec2(f.windowPixels) / glm::vec2(units)
                                        : p.input.mousePosition;
   f.down = p.input.IsDown(MouseButton::Left);
+  f.tapped = p.input.WasPressed(MouseButton::Left) && !f.down;
   f.padConnected = p.input.padConnected;
   f.stickX = p.input.padConnected ? p.input.Axis(PadAxis::LeftX) : 0.0f;
   f.dt = float(dt);

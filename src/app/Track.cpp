@@ -1,6 +1,7 @@
 #include "app/Track.h"
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -80,11 +81,16 @@ std::optional<std::string> ReadStep(const json& j, TrackStep& step, double lastT
     } else if (k == "press") {
       if (!v.is_string() || v.get<std::string>().empty()) return "\"press\" must name an operation";
       step.press = v.get<std::string>();
+    } else if (k == "arg") {
+      if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+        return "\"arg\" must be a whole number";
+      step.arg = static_cast<int>(v.get<int64_t>());
     } else {
       return "unknown key \"" + k + "\"";
     }
   }
   if (!j.contains("t")) return "a step needs \"t\"";
+  if (step.arg && step.press.empty()) return "\"arg\" belongs to a \"press\"";
   return std::nullopt;
 }
 
@@ -137,22 +143,24 @@ bool WriteTrack(const Track& track, const std::filesystem::path& file) {
     if (s.steer) j["steer"] = *s.steer;
     if (s.handbrake) j["handbrake"] = *s.handbrake;
     if (!s.press.empty()) j["press"] = s.press;
+    if (s.arg) j["arg"] = *s.arg;
     out << "  " << j.dump() << (i + 1 < track.steps.size() ? ",\n" : "\n");
   }
   out << "]}\n";
   return static_cast<bool>(out);
 }
 
-bool PressButton(Engine& engine, const std::string& operation) {
+bool PressButton(Engine& engine, const std::string& operation, std::optional<int> arg) {
   UiButton* found = nullptr;
   engine.ForEachComponent([&](Component& c) {
     auto* b = dynamic_cast<UiButton*>(&c);
     if (found || !b || !b->gameObject().shown() || !b->interactable) return;
     for (const UiAction& a : b->onClick)
-      if (a.op == operation) found = b;
+      if (a.op == operation && (!arg || (a.hasArg && a.arg == *arg))) found = b;
   });
   if (!found) {
-    Log::Warning("track: no shown, usable button calls \"" + operation + "\"");
+    Log::Warning("track: no shown, usable button calls \"" + operation + "\"" +
+                 (arg ? " with " + std::to_string(*arg) : std::string()));
     return false;
   }
   return found->Click();
@@ -171,7 +179,7 @@ void TrackPlayer::BeforeFrame(Engine& engine, long frame) {
     if (s.brake) brake_ = *s.brake;
     if (s.steer) steer_ = *s.steer;
     if (s.handbrake) handbrake_ = *s.handbrake;
-    if (!s.press.empty()) PressButton(engine, s.press);
+    if (!s.press.empty()) PressButton(engine, s.press, s.arg);
   }
   if (VehicleController* car = VehicleController::current) {
     car->throttleInput = throttle_;
@@ -182,10 +190,12 @@ void TrackPlayer::BeforeFrame(Engine& engine, long frame) {
 }
 
 TrackRecorder::TrackRecorder() {
-  UiButton::onClickObserver = [this](const std::string& op) {
+  // The argument is kept: a replay of "stunt mode" must not press the first mode button.
+  UiButton::onClickObserver = [this](const UiAction& action) {
     TrackStep s;
     s.t = frame_ / 60.0;
-    s.press = op;
+    s.press = action.op;
+    if (action.hasArg) s.arg = action.arg;
     track_.steps.push_back(s);
   };
 }

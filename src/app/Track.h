@@ -3,10 +3,12 @@
 // headless run repeats exactly. File format:
 //   {"steps": [
 //     {"t": 0.0, "throttle": 1, "brake": 0, "steer": 0},
-//     {"t": 6.5, "press": "NextButton"}
+//     {"t": 6.5, "press": "NextButton"},
+//     {"t": 7.0, "press": "ModeSelection", "arg": 1}
 //   ]}
-// `t` is seconds from the start of the run (frame = round(t * 60)); inputs stay until changed; a press
-// clicks the shown, usable button bound to that operation.
+// `t` is seconds from the start of the run (frame = round(t * 60)), counted across scene loads;
+// inputs stay until changed; a press clicks the shown, usable button bound to that operation (and
+// to that argument, when the step gives one: the mode or level a button stands for).
 
 #include <filesystem>
 #include <optional>
@@ -22,6 +24,7 @@ struct TrackStep {
   std::optional<float> throttle, brake, steer;
   std::optional<bool> handbrake;
   std::string press;
+  std::optional<int> arg;  ///< with `press`: only a button passing this argument
 };
 
 struct Track {
@@ -63,7 +66,8 @@ class TrackRecorder {
   bool handbrake_ = false;
 };
 
-/// Clicks the first shown, usable button bound to `operation`; false (and one log line) if none.
-bool PressButton(Engine& engine, const std::string& operation);
+/// Clicks the first shown, usable button bound to `operation` (passing `arg`, when given); false
+/// (and one log line) if none.
+bool PressButton(Engine& engine, const std::string& operation, std::optional<int> arg = std::nullopt);
 
 }  // namespace curb

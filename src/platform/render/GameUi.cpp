@@ -20,6 +20,9 @@ void GameUi::Pointer(const PointerFrame& f) {
   const UiCanvas canvas = CanvasFor(f.windowPixels);
   const glm::vec2 at = canvas.ToReference(f.mouse);
   LayoutUi(engine_, canvas, nodes_);
+  // A tap that began and ended between two frames is seen as a press, then the release, so a slow
+  // frame or a quick tap does not lose the click.
+  if (f.tapped && !f.down) pointer_.Update(nodes_, at, true);
   pointer_.Update(nodes_, at, f.down);
   OnScreenControls& controls = OnScreenControls::Shared();
   if (!DrivingControlsShown(engine_)) {

@@ -23,6 +23,7 @@ struct PointerFrame {
   glm::ivec2 windowPixels{1280, 720};  ///< size of the drawn window
   glm::vec2 mouse{0.0f};               ///< window pixels
   bool down = false;                   ///< left button or finger
+  bool tapped = false;                 ///< pressed and let go again since the last frame (a quick tap)
   bool padConnected = false;
   float stickX = 0.0f;                 ///< −1..1
   float dt = 1.0f / 60.0f;             ///< real seconds

@@ -26,8 +26,9 @@ glm::vec4 Grey(glm::vec4 c) {
   return {glm::vec3(l * 0.8f + 0.1f), c.a * 0.7f};
 }
 
-constexpr std::string_view kBuiltIn[] = {"coin",  "heart_full", "heart_empty", "arrow_left", "arrow_right",
-                                         "arrow_up", "arrow_down", "pause", "fuel", "steering_wheel"};
+constexpr std::string_view kBuiltIn[] = {"coin",     "heart_full", "heart_empty", "arrow_left", "arrow_right",
+                                         "arrow_up", "arrow_down", "pause",       "fuel",       "steering_wheel",
+                                         "lock",     "option_on",  "option_off",  "ramp_jump"};
 
 void Heart(ImDrawList* dl, ImVec2 c, float s, ImU32 col) {
   // Two lobes and a point: a heart that fits a square of side 2s around c.
@@ -62,6 +63,32 @@ void SteeringWheel(ImDrawList* dl, ImVec2 c, float r, float degrees, ImU32 rim, 
   float top = a0 - 1.5708f;
   dl->AddCircleFilled(ImVec2(c.x + std::cos(top) * r * 0.86f, c.y + std::sin(top) * r * 0.86f), r * 0.1f,
                       IM_COL32(250, 140, 25, 255), 16);
+}
+
+void Padlock(ImDrawList* dl, ImVec2 c, float s) {
+  // Sized so that a button's centred label sits inside the body.
+  const float w = s * 0.68f, top = c.y - s * 0.42f, bottom = c.y + s * 0.56f, r = s * 0.36f;
+  const ImU32 steel = IM_COL32(200, 204, 214, 235);
+  dl->PathArcTo(ImVec2(c.x, top), r, 3.1416f, 6.2832f, 24);
+  dl->PathStroke(steel, 0, s * 0.14f);
+  dl->AddLine(ImVec2(c.x - r, top), ImVec2(c.x - r, top + s * 0.12f), steel, s * 0.14f);
+  dl->AddLine(ImVec2(c.x + r, top), ImVec2(c.x + r, top + s * 0.12f), steel, s * 0.14f);
+  dl->AddRectFilled(ImVec2(c.x - w, top + s * 0.04f), ImVec2(c.x + w, bottom), IM_COL32(28, 30, 38, 235), s * 0.16f);
+  dl->AddRect(ImVec2(c.x - w, top + s * 0.04f), ImVec2(c.x + w, bottom), IM_COL32(200, 204, 214, 120), s * 0.16f, 0,
+              s * 0.05f);
+}
+
+void RampJump(ImDrawList* dl, ImVec2 c, float s, ImU32 col) {
+  // A wedge and the arc a car flies along from its lip.
+  const ImVec2 wedge[] = {ImVec2(c.x - s * 0.95f, c.y + s * 0.6f), ImVec2(c.x - s * 0.1f, c.y + s * 0.6f),
+                          ImVec2(c.x - s * 0.1f, c.y + s * 0.05f)};
+  dl->AddConvexPolyFilled(wedge, 3, col);
+  for (int i = 1; i <= 5; ++i) {
+    const float t = float(i) / 6.0f;
+    const ImVec2 p(c.x - s * 0.1f + t * s * 1.0f, c.y + s * 0.05f - std::sin(t * 3.1416f) * s * 0.55f + t * t * s * 0.5f);
+    dl->AddCircleFilled(p, s * 0.07f, col, 12);
+  }
+  dl->AddRectFilled(ImVec2(c.x + s * 0.45f, c.y + s * 0.45f), ImVec2(c.x + s * 0.95f, c.y + s * 0.6f), col, s * 0.04f);
 }
 
 }  // namespace
@@ -105,6 +132,25 @@ void UiPainter::Sprite(ImDrawList* dl, std::string_view name, const UiRect& rect
     dl->AddLine(ImVec2(c.x + s * 0.3f, c.y - s * 0.3f), ImVec2(c.x + s * 0.65f, c.y + s * 0.2f), or_(IM_COL32(240, 190, 30, 255)), s * 0.16f);
   } else if (name == "steering_wheel") {
     SteeringWheel(dl, c, s, 0.0f, or_(IM_COL32(235, 235, 240, 255)), IM_COL32(60, 60, 70, 255));
+  } else if (name == "lock") {
+    Padlock(dl, c, s);
+  } else if (name == "ramp_jump") {
+    RampJump(dl, c, s, or_(IM_COL32_WHITE));
+  } else if (name == "option_on" || name == "option_off") {
+    // Drawn over a button's face: the chosen option gets a bright rim and a tick, the others a veil.
+    const float k = canvas_.scale;
+    const float round = std::min(sz.y * 0.38f, 26.0f * k);
+    const ImVec2 a(mn.x, mn.y), b(mn.x + sz.x, mn.y + sz.y);
+    if (name == "option_off") {
+      dl->AddRectFilled(a, b, IM_COL32(10, 14, 24, 110), round);
+    } else {
+      dl->AddRect(ImVec2(a.x + 2 * k, a.y + 2 * k), ImVec2(b.x - 2 * k, b.y - 2 * k), IM_COL32(255, 255, 255, 235),
+                  round, 0, 4.0f * k);
+      const ImVec2 t(b.x - 12.0f * k, a.y + 12.0f * k);
+      dl->AddCircleFilled(t, 10.0f * k, IM_COL32(40, 190, 90, 255), 20);
+      dl->AddLine(ImVec2(t.x - 5 * k, t.y), ImVec2(t.x - 1.5f * k, t.y + 4 * k), IM_COL32_WHITE, 2.5f * k);
+      dl->AddLine(ImVec2(t.x - 1.5f * k, t.y + 4 * k), ImVec2(t.x + 5.5f * k, t.y - 4 * k), IM_COL32_WHITE, 2.5f * k);
+    }
   } else if (!name.empty()) {
     std::string file(name);
     if (!std::filesystem::path(file).has_extension()) file += ".png";

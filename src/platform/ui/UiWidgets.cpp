@@ -21,12 +21,12 @@ void UiAction::Describe(RecordFields<UiAction>& f) {
       .Field("hasArg", &UiAction::hasArg);
 }
 
-std::function<void(const std::string&)> UiButton::onClickObserver;
+std::function<void(const UiAction&)> UiButton::onClickObserver;
 
 bool UiButton::Click() {
   if (!gameObject().shown() || !interactable) return false;
   for (const UiAction& a : onClick) {
-    if (onClickObserver) onClickObserver(a.op);
+    if (onClickObserver) onClickObserver(a);
     Component* target = nullptr;
     const TypeInfo* type = ComponentRegistry::Global().Find(a.component);
     if (a.target && type) {

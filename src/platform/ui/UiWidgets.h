@@ -68,8 +68,8 @@ class UiButton : public UiElement {
   std::string sprite;  ///< optional picture drawn behind the label
   std::vector<UiAction> onClick;
 
-  /// Told of every click with the operation names (recording a drive); empty when nobody listens.
-  static std::function<void(const std::string& operation)> onClickObserver;
+  /// Told of every click with each action it runs (recording a drive); empty when nobody listens.
+  static std::function<void(const UiAction& action)> onClickObserver;
 
   /// Runs the bound operations, as a tap would, when the button is shown and interactable. Returns
   /// whether it did.

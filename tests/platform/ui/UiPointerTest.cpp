@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ComponentCatalogue.h"
+#include "platform/render/GameUi.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointer.h"
@@ -94,6 +95,26 @@ TEST(UiPointer, APressAndReleaseOnTheSameUsableShownButtonClicksIt) {
   w.Tap(window, {400, 260});
   w.Tap(window, {50, 50});            // nothing there
   EXPECT_TRUE(Journal().empty());
+}
+
+// A press and its release between two frames (a quick tap, a slow frame) reach the game as one
+// frame with the button up again: still a click, and only one.
+TEST(GameUi, ATapInsideOneFrameClicksTheButtonUnderIt) {
+  UiWorld w;
+  w.Button("Play", {0, 0}, {100, 100});
+  GameUi ui(w.engine);
+  PointerFrame f;
+  f.mouse = {150, 120};
+  ui.Pointer(f);
+  f.tapped = true;
+  ui.Pointer(f);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Play.poke"}));
+  f.tapped = false;
+  ui.Pointer(f);
+  f.mouse = {50, 50};  // a tap beside it
+  f.tapped = true;
+  ui.Pointer(f);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Play.poke"}));
 }
 
 TEST(UiPointer, APanelOnTopShieldsTheButtonBelowAndTextLetsPressesThrough) {
