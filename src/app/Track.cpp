@@ -82,8 +82,9 @@ std::optional<std::string> ReadStep(const json& j, TrackStep& step, double lastT
       if (!v.is_string() || v.get<std::string>().empty()) return "\"press\" must name an operation";
       step.press = v.get<std::string>();
     } else if (k == "arg") {
-      if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
-        return "\"arg\" must be a whole number";
+      const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(INT32_MAX)
+                        : v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+      if (!fits) return "\"arg\" must be a whole number";
       step.arg = static_cast<int>(v.get<int64_t>());
     } else {
       return "unknown key \"" + k + "\"";

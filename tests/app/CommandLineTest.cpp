@@ -97,25 +97,31 @@ TEST(CurblineProgram, WithoutADisplayItSaysWhatIsMissingInOneLine) {
   EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
 }
 
-// The shipped drives, through the real program: each unlocks the next level in the saved store.
+// The shipped drives, through the real program: each unlocks the next level in the saved store. The
+// one from the menu also goes back to the menu and presses level 2, which only a usable button does.
 TEST(CurblineProgram, RecordedDrivesUnlockTheNextLevel) {
   struct Case {
     const char* track;
-    const char* prefs;
+    const char* start;
     const char* unlockKey;
+    const char* chosenKey;  // the level the drive picked last, or null
+    int chosen;
   } cases[] = {
-      {"parking-0", "--pref ModeSelection=0 --pref ParkingLevel=0", "LevelUnLock1"},
-      {"stunt-0", "--pref ModeSelection=1 --pref StuntLevels=0", "StuntLevelUnLock1"},
+      {"parking-0", "--scene FreeWorldScene --pref ModeSelection=0 --pref ParkingLevel=0", "LevelUnLock1", nullptr, 0},
+      {"stunt-0", "--scene FreeWorldScene --pref ModeSelection=1 --pref StuntLevels=0", "StuntLevelUnLock1", nullptr, 0},
+      {"menu-to-parking-0", "--scene MainMenuScene", "LevelUnLock1", "ParkingLevel", 1},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
-    const std::string cmd = std::string(CURB_BINARY) + " --headless --scene FreeWorldScene --data-dir " +
-                            dir.path().string() + " " + c.prefs + " --drive " + CURB_TEST_ASSETS + "/tracks/" +
-                            c.track + ".json >/dev/null 2>&1";
+    const std::string cmd = std::string(CURB_BINARY) + " --headless --data-dir " + dir.path().string() + " " + c.start +
+                            " --drive " + CURB_TEST_ASSETS + "/tracks/" + c.track + ".json >/dev/null 2>&1";
     ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0) << c.track;
     auto store = PrefsStore::Open(dir.path());
     EXPECT_EQ(store->GetInt(c.unlockKey, 0), 1) << c.track;
     EXPECT_GT(store->GetInt("NumberOfCoin", 0), 100) << c.track;
+    if (c.chosenKey) {
+      EXPECT_EQ(store->GetInt(c.chosenKey, -1), c.chosen) << c.track;
+    }
   }
 }
 

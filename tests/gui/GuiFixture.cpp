@@ -1,7 +1,10 @@
 #include "GuiFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -29,6 +32,36 @@ std::filesystem::path ShotDir() {
   auto dir = std::filesystem::temp_directory_path() / "curbline-gui";
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+void ExpectNotBlank(const Image& im, const std::string& what) {
+  std::set<int> colours;
+  double sum = 0, sum2 = 0, n = 0;
+  for (size_t i = 0; i < size_t(im.width) * size_t(im.height); i += 5) {
+    const uint8_t* p = &im.rgba[i * 4];
+    colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+    double l = 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+    sum += l;
+    sum2 += l * l;
+    n += 1;
+  }
+  EXPECT_GT(colours.size(), 150u) << what;
+  EXPECT_GT(std::sqrt(sum2 / n - (sum / n) * (sum / n)), 15.0) << what;
+}
+
+ProgramShot RunProgram(const std::filesystem::path& dir, const std::string& name, const std::string& args) {
+  const std::filesystem::path file = dir / (name + ".png");
+  const std::string cmd = std::string("ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ") + CURB_BINARY + " --data-dir " +
+                          (dir / name).string() + " --screenshot " + file.string() + " " + args + " >" +
+                          (dir / (name + ".log")).string() + " 2>&1";
+  ProgramShot s;
+  s.exitCode = WEXITSTATUS(std::system(cmd.c_str()));
+  std::string why;
+  s.image = DecodeImageFile(file, &why);
+  std::error_code ec;
+  std::filesystem::copy_file(file, std::filesystem::temp_directory_path() / ("curbline-" + name + ".png"),
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  return s;
 }
 
 void GuiTest::SetUp() {

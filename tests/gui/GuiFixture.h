@@ -28,6 +28,18 @@ glm::ivec2 ToScreen(const CameraView& camera, glm::ivec2 size, glm::vec3 world);
 /// Folder for screenshots a developer may want to look at afterwards.
 std::filesystem::path ShotDir();
 
+/// Many colours and real contrast: a blank, cleared or single-colour frame fails.
+void ExpectNotBlank(const Image& image, const std::string& what);
+
+struct ProgramShot {
+  Image image;
+  int exitCode = -1;
+};
+/// Runs the real program in its window with `args` (which must hold --frames), on a data folder of
+/// its own below `dir`, and reads the screenshot it saves; a copy is kept in the temp folder as
+/// curbline-NAME.png for a person to look at.
+ProgramShot RunProgram(const std::filesystem::path& dir, const std::string& name, const std::string& args);
+
 class GuiTest : public ::testing::Test {
  protected:
   static constexpr int kWidth = 1024;

@@ -9,6 +9,11 @@
 #include "menu/CarSelectionScript.h"
 #include "menu/MenuWorld.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/GameObject.h"
 #include "state/SavedKeys.h"
 
 namespace curb {
@@ -180,15 +185,44 @@ TEST(Garage, TheStandTurnsOnlyWhileTheGarageIsOpen) {
   MenuWorld w;
   ASSERT_TRUE(w.Press("StartBTN"));
   GameObject* stand = w.engine().Find("/Garage/GarageStand");
-  auto yaw = [&] { return glm::degrees(glm::eulerAngles(stand->transform().localRotation).y); };
+  // Degrees turned about +y since `from` (the stand starts turned, so Euler angles would wrap).
+  auto turned = [&](glm::quat from) {
+    const glm::quat d = glm::inverse(from) * stand->transform().localRotation;
+    return glm::degrees(2.0f * std::atan2(d.y, d.w));
+  };
   w.Frames(1);
-  const float start = yaw();
+  const glm::quat start = stand->transform().localRotation;
   w.Frames(60);  // one second at 12 degrees per second
-  EXPECT_NEAR(yaw() - start, 12.0f, 0.05f);
+  EXPECT_NEAR(turned(start), 12.0f, 0.05f);
   ASSERT_TRUE(w.Press("CarSelectionBack"));
-  const float left = yaw();
+  const glm::quat left = stand->transform().localRotation;
   w.Frames(60);
-  EXPECT_FLOAT_EQ(yaw(), left);
+  EXPECT_NEAR(turned(left), 0.0f, 1e-4f);
+}
+
+// The camera on screen is the one of the open panel, and the garage's sees the car in view on the stand.
+TEST(Garage, TheGarageCameraIsOnScreenAndSeesTheCarInView) {
+  MenuWorld w;
+  NullRenderer renderer;
+  RenderSystem render(w.engine(), renderer);
+  auto seen = [&](const std::string& path) { return w.engine().Find(path)->GetComponent<MeshRenderer>()->visible; };
+  auto onScreen = [&] { return render.screenCamera() ? render.screenCamera()->gameObject().path() : std::string(); };
+  w.Frames(1);
+  EXPECT_EQ(onScreen(), "/MainMenuCamera");
+  EXPECT_TRUE(seen("/MainMenuCar"));
+  ASSERT_TRUE(w.Press("StartBTN"));
+  w.Frames(1);
+  EXPECT_EQ(onScreen(), "/GarageCamera");
+  EXPECT_GT(render.screenCamera()->depth, w.engine().Find("/MainMenuCamera")->GetComponent<Camera>()->depth);
+  EXPECT_TRUE(seen("/Garage/GarageStand/CarModel0"));
+  EXPECT_FALSE(seen("/MainMenuCar"));
+  ASSERT_TRUE(w.Press("NextCar"));
+  w.Frames(1);
+  EXPECT_TRUE(seen("/Garage/GarageStand/CarModel1"));
+  EXPECT_FALSE(seen("/Garage/GarageStand/CarModel0"));
+  ASSERT_TRUE(w.Press("CarSelectionBack"));
+  w.Frames(1);
+  EXPECT_EQ(onScreen(), "/MainMenuCamera");
 }
 
 }  // namespace

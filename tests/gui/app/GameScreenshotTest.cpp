@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "GuiFixture.h"
 #include "app/ComponentCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -26,47 +27,16 @@ namespace {
 
 constexpr int kFrames = 90;
 
-struct Shot {
-  Image image;
-  int exitCode = -1;
-};
+using Shot = ProgramShot;
 
 Shot RunGame(const TempDir& dir, const std::string& name, const std::string& args) {
-  const std::filesystem::path file = dir.path() / (name + ".png");
-  const std::string cmd = std::string("ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ") + CURB_BINARY +
-                          " --scene FreeWorldScene --data-dir " + (dir.path() / name).string() + " --screenshot " +
-                          file.string() + " " + args + " >" + (dir.path() / (name + ".log")).string() + " 2>&1";
-  Shot s;
-  s.exitCode = WEXITSTATUS(std::system(cmd.c_str()));
-  std::string why;
-  s.image = DecodeImageFile(file, &why);
-  // Kept for a person to look at.
-  std::error_code ec;
-  std::filesystem::copy_file(file, std::filesystem::temp_directory_path() / ("curbline-" + name + ".png"),
-                             std::filesystem::copy_options::overwrite_existing, ec);
-  return s;
+  return RunProgram(dir.path(), name, "--scene FreeWorldScene " + args);
 }
 
 glm::ivec3 At(const Image& im, glm::vec2 p) {
   int x = std::clamp(int(p.x), 0, im.width - 1), y = std::clamp(int(p.y), 0, im.height - 1);
   const uint8_t* px = &im.rgba[(size_t(y) * size_t(im.width) + size_t(x)) * 4];
   return {px[0], px[1], px[2]};
-}
-
-// Many colours and real contrast: a blank, cleared or single-colour frame fails.
-void ExpectNotBlank(const Image& im, const std::string& what) {
-  std::set<int> colours;
-  double sum = 0, sum2 = 0, n = 0;
-  for (size_t i = 0; i < size_t(im.width) * size_t(im.height); i += 5) {
-    const uint8_t* p = &im.rgba[i * 4];
-    colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
-    double l = 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
-    sum += l;
-    sum2 += l * l;
-    n += 1;
-  }
-  EXPECT_GT(colours.size(), 150u) << what;
-  EXPECT_GT(std::sqrt(sum2 / n - (sum / n) * (sum / n)), 15.0) << what;
 }
 
 // Where the HUD of a mode is: the real scene laid out headless after the same frames.
