@@ -250,7 +250,7 @@ def screen(name, children, shown=False, extra=None):
     return o
 
 
-def backdrop(color=(0.04, 0.06, 0.11, 0.97)):
+def backdrop(color=(0.04, 0.06, 0.11, 1)):
     return ui("Backdrop", "UiPanel", size=[0, 0], color=list(color), rounding=0)
 
 
@@ -356,13 +356,14 @@ def mode_panel():
     return screen("ModeSelectionPanel", kids)
 
 
-def level_panel(name, heading, op, back, unlock_type):
+def level_panel(name, heading, op, back, unlock_type, color):
+    """A grid of level buttons in the mode's colour; the level select greys out the locked ones."""
     buttons = []
     for i in range(LEVELS_PER_PANEL):
         col, row = i % 5, i // 5
         buttons.append({"prefab": "level_button", "name": f"Level{i}", "components": [
             {"type": "UiButton", "label": str(i + 1), "offset": [(col - 2) * 156, int((row - 1.5) * 122 + 40)],
-             "onClick": [action(op, i)]}]})
+             "color": list(color), "onClick": [action(op, i)]}]})
     grid = ui("Grid", "UiElement", size=[0, 0], children=buttons)
     paths = [f"/Canvas/{name}/Grid/Level{i}" for i in range(LEVELS_PER_PANEL)]
     return screen(name, [backdrop(), back_button(back), title(heading), grid],
@@ -372,7 +373,7 @@ def level_panel(name, heading, op, back, unlock_type):
 def free_panel():
     card = ui("Card", "UiPanel", offset=[0, 40], size=[620, 360], color=list(NAVY), rounding=24, children=[
         ui("Stripe", "UiPanel", anchor=[0.5, 0], pivot=[0.5, 0], offset=[0, 20], size=[580, 120], color=list(BLUE),
-           rounding=18),
+           rounding=18, children=[ui("Icon", "UiImage", sprite="steering_wheel", size=[100, 100], color=[1, 1, 1, 1])]),
         text("About", "The whole city is yours. Mind the fuel gauge.", (0.5, 0), (580, 50), font=24, pivot=(0.5, 0),
              offset=(0, 164), bold=False, color=SOFT),
         button("Drive", "DRIVE", action("FreeLevels", 0), anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -32),
@@ -443,8 +444,8 @@ def loading_advert_panel():
 def canvas():
     return obj("Canvas", layer="UI", components=[{"type": "UiElement", "size": [0, 0]}], children=[
         main_panel(), garage_panel(), mode_panel(),
-        level_panel("ParkingPanel", "PARKING LEVELS", "ParkingLevel", "BackParkingPanel", "ParkingUnLockLevel"),
-        level_panel("StuntPanel", "STUNT LEVELS", "StuntLevel", "BackStuntPanel", "StuntUnLockLevel"),
+        level_panel("ParkingPanel", "PARKING LEVELS", "ParkingLevel", "BackParkingPanel", "ParkingUnLockLevel", MODES[0][2]),
+        level_panel("StuntPanel", "STUNT LEVELS", "StuntLevel", "BackStuntPanel", "StuntUnLockLevel", MODES[1][2]),
         free_panel(), option_panel(), exit_panel(), loading_screen(), loading_advert_panel()])
 
 

@@ -78,7 +78,6 @@ ProgramShot Shoot(const TempDir& dir, const std::string& name, const std::string
 
 int Luma(Rgb c) { return (30 * c.r + 59 * c.g + 11 * c.b) / 100; }
 bool Green(Rgb c) { return c.g > c.r + 60 && c.g > c.b + 40; }
-bool Blue(Rgb c) { return c.b > c.r + 80; }
 bool Orange(Rgb c) { return c.r > 200 && c.g > 100 && c.g < 190 && c.b < 80; }
 bool Grey(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 30; }
 
@@ -157,8 +156,9 @@ TEST_F(MenuScreenshot, TheParkingPanelShowsLevelOneUsableAndTheOthersLocked) {
   const MenuView v = ViewAfter(track, 30, {});
   const std::string grid = "/Canvas/ParkingPanel/Grid/Level";
   EXPECT_GT(WhiteIn(shot.image, v.rects.at("/Canvas/ParkingPanel/Title")), 1000) << "no title";
-  EXPECT_TRUE(Blue(PixelAt(shot.image, v.Point(grid + "0", {0.1f, 0.5f})))) << "level 1 is not usable";
-  EXPECT_TRUE(Blue(PixelAt(shot.image, v.Point(grid + "0", {0.35f, 0.7f}))));
+  // Level 1 in the parking mode's green, without a padlock.
+  EXPECT_TRUE(Green(PixelAt(shot.image, v.Point(grid + "0", {0.1f, 0.5f})))) << "level 1 is not usable";
+  EXPECT_TRUE(Green(PixelAt(shot.image, v.Point(grid + "0", {0.35f, 0.7f}))));
   for (int i : {1, 7, 19}) {
     const std::string b = grid + std::to_string(i);
     // A grey face, the padlock's dark body under the number and its light shackle above.
