@@ -76,6 +76,9 @@ int RunApp(const CommandLine& cl) {
   config.dataDir = data;
   config.seed = cl.seed;
   config.headless = cl.headless;
+  // Free play in a window keeps drawing the menu while a level's file is parsed; counted, scripted
+  // runs wait for the parse so they take the same frames every time.
+  config.repeatableLoads = cl.headless || cl.frames.has_value() || !cl.drive.empty();
   config.settings = Settings(cl);
   Engine engine(config);
   if (cl.quality) engine.SetQualityLevel(*cl.quality);
