@@ -246,6 +246,7 @@ def canvas():
                              size=[40, 40]),
                           text("Value", "0", (0, 0.5), (150, 50), font=34, pivot=(0, 0.5), offset=(62, 0), align=0)])
     controls = ui("ControlPanel", "UiElement", size=[0, 0], children=[
+        ui("DrivingControls", "UiDrivingControls", size=[0, 0]),
         coin_counter,
         button("Pause", "II", "PauseButton", anchor=(1, 0), offset=(-60, 50), size=(72, 64), color=GREY),
         button("Reset", "Reset", "ResetCar", anchor=(1, 0), offset=(-170, 50), size=(120, 64), color=GREY),

@@ -10,6 +10,7 @@
 #include "game/LevelSummary.h"
 #include "game/MyCarScript.h"
 #include "game/TimerScript.h"
+#include "platform/render/GameUi.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/VehicleController.h"
@@ -141,6 +142,7 @@ struct HeartsFixture : ::testing::Test {
 };
 
 TEST_F(HeartsFixture, LatchMakesLaterTouchesFreeUntilTheCarRubsAgainst) {
+  EXPECT_TRUE(DrivingControlsShown(w.engine));
   car().OnContactBegin(*cone);  // the first touch always costs
   car().OnContactEnd(*cone);
   EXPECT_EQ(car().Health, 2);
@@ -170,6 +172,7 @@ TEST_F(HeartsFixture, ThirdLostHeartFailsTheLevelOnALaterFrame) {
   w.Frames(2);
   EXPECT_TRUE(w.Shown("/Canvas/LevelFailPanel"));
   EXPECT_FALSE(w.Shown("/Canvas/ControlPanel"));
+  EXPECT_FALSE(DrivingControlsShown(w.engine));  // the on-screen pedals and arrows go with the panel
   EXPECT_EQ(w.Played("fail"), 1);
   EXPECT_FALSE(TimerScript::timer->timerIsRunning);
   EXPECT_EQ(w.LogCount("FailAdCalling"), 1);

@@ -4,6 +4,7 @@
 #include "platform/render/UiCanvas.h"
 #include "platform/render/UiPainter.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/OnScreenControls.h"
 #include "platform/vehicle/VehicleController.h"
@@ -12,7 +13,7 @@ namespace curb {
 
 bool DrivingControlsShown(const Engine& engine) {
   VehicleController* car = VehicleController::current;
-  return car && car->gameObject().shown() && car->gameObject().GetComponent<DrivingInput>() &&
+  return car && car->gameObject().shown() && car->gameObject().GetComponent<DrivingInput>() && UiDrivingControls::AnyShown() &&
          engine.timeScale() > 0.0f;
 }
 

@@ -66,8 +66,24 @@ TypeBuilder<T> Element(ComponentRegistry& reg, const char* name) {
 }
 }  // namespace
 
+std::vector<UiDrivingControls*>& UiDrivingControls::Live() {
+  static std::vector<UiDrivingControls*> live;
+  return live;
+}
+
+UiDrivingControls::UiDrivingControls() { Live().push_back(this); }
+
+UiDrivingControls::~UiDrivingControls() { std::erase(Live(), this); }
+
+bool UiDrivingControls::AnyShown() {
+  for (const UiDrivingControls* c : Live())
+    if (c->gameObject().shown()) return true;
+  return false;
+}
+
 void RegisterUiComponents(ComponentRegistry& reg) {
   Element<UiElement>(reg, "UiElement");
+  Element<UiDrivingControls>(reg, "UiDrivingControls");
   Element<UiPanel>(reg, "UiPanel").Field("rounding", &UiPanel::rounding);
   Element<UiText>(reg, "UiText")
       .Field("text", &UiText::text)

@@ -76,6 +76,18 @@ class UiButton : public UiElement {
   bool Click();
 };
 
+/// Marks where the on-screen driving controls belong: they are drawn and take touches only while one
+/// of these is shown, so hiding the panel that holds it (a finished level) takes them away too.
+class UiDrivingControls : public UiElement {
+ public:
+  UiDrivingControls();
+  ~UiDrivingControls() override;
+  static bool AnyShown();
+
+ private:
+  static std::vector<UiDrivingControls*>& Live();
+};
+
 /// Registers the UI element types with the scene loader.
 void RegisterUiComponents(class ComponentRegistry& registry);
 
