@@ -99,8 +99,8 @@ void main() {
   vec3 halfway = normalize(toEye + uToLight);
   float s2 = max(dot(n, halfway), 0.0);
   s2 *= s2; s2 *= s2; s2 *= s2; s2 *= s2; s2 *= s2;  // ^32, a soft highlight without pow()
-  float spec = s2 * 0.18 * ndl;
-  vec3 color = base.rgb * (fill + uLightColor * ndl * shadow) + uLightColor * spec * shadow;
+  float highlight = s2 * 0.18 * ndl;
+  vec3 color = base.rgb * (fill + uLightColor * ndl * shadow) + uLightColor * highlight * shadow;
 
   float fog = clamp((length(uCameraPos - vWorld) - uFog.x) * uFog.y, 0.0, 1.0);
   color = mix(color, uFogColor, fog * fog * (3.0 - 2.0 * fog));
