@@ -66,6 +66,14 @@ void RegisterAllComponents() {
   IAS_Manager::Register(reg);
 }
 
+namespace {
+// Every collider shape shares the offset and the trigger switch.
+template <class T>
+TypeBuilder<T> ColliderType(ComponentRegistry& reg, const char* name) {
+  return std::move(reg.Register<T>(name).Field("center", &T::center).Field("isTrigger", &T::isTrigger));
+}
+}  // namespace
+
 void RegisterPlatformComponents(ComponentRegistry& reg) {
   reg.Register<RigidBody>("RigidBody")
       .Field("mass", &RigidBody::mass)
@@ -79,23 +87,12 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
       .Field("freezeRotation", &RigidBody::freezeRotation)
       .Field("canSleep", &RigidBody::canSleep)
       .Field("startAsleep", &RigidBody::startAsleep);
-  reg.Register<BoxCollider>("BoxCollider")
-      .Field("center", &BoxCollider::center)
-      .Field("isTrigger", &BoxCollider::isTrigger)
-      .Field("size", &BoxCollider::size);
-  reg.Register<SphereCollider>("SphereCollider")
-      .Field("center", &SphereCollider::center)
-      .Field("isTrigger", &SphereCollider::isTrigger)
-      .Field("radius", &SphereCollider::radius);
-  reg.Register<CapsuleCollider>("CapsuleCollider")
-      .Field("center", &CapsuleCollider::center)
-      .Field("isTrigger", &CapsuleCollider::isTrigger)
+  ColliderType<BoxCollider>(reg, "BoxCollider").Field("size", &BoxCollider::size);
+  ColliderType<SphereCollider>(reg, "SphereCollider").Field("radius", &SphereCollider::radius);
+  ColliderType<CapsuleCollider>(reg, "CapsuleCollider")
       .Field("radius", &CapsuleCollider::radius)
       .Field("height", &CapsuleCollider::height);
-  reg.Register<MeshCollider>("MeshCollider")
-      .Field("center", &MeshCollider::center)
-      .Field("isTrigger", &MeshCollider::isTrigger)
-      .Field("mesh", &MeshCollider::mesh);
+  ColliderType<MeshCollider>(reg, "MeshCollider").Field("mesh", &MeshCollider::mesh);
   reg.Register<MeshRenderer>("MeshRenderer")
       .Field("mesh", &MeshRenderer::mesh)
       .Field("color", &MeshRenderer::color)

@@ -201,32 +201,20 @@ void MainMenuManagerScript::Rate_us() {
 // -----------------------------------------------------------------------------------------------
 // Levels and the loading sequence
 
-void MainMenuManagerScript::ParkingLevel(int Parkingnum) {
+void MainMenuManagerScript::PlayLevel(const SavedKey& levelKey, int level, int parkingMode) {
   PrefsStore& prefs = engine().prefs();
-  Write(prefs, keys::ParkingLevel, Parkingnum);
+  Write(prefs, levelKey, level);
   StartSequence(MySceneAsync());
   AudioManager::StopSound("OverAllSound");
   Click();
-  Write(prefs, keys::parkingmode, 1);
+  Write(prefs, keys::parkingmode, parkingMode);
 }
 
-void MainMenuManagerScript::StuntLevel(int Stuntnum) {
-  PrefsStore& prefs = engine().prefs();
-  Write(prefs, keys::StuntLevels, Stuntnum);
-  StartSequence(MySceneAsync());
-  AudioManager::StopSound("OverAllSound");
-  Click();
-  Write(prefs, keys::parkingmode, 0);
-}
+void MainMenuManagerScript::ParkingLevel(int Parkingnum) { PlayLevel(keys::ParkingLevel, Parkingnum, 1); }
 
-void MainMenuManagerScript::FreeLevels(int Freenum) {
-  PrefsStore& prefs = engine().prefs();
-  Write(prefs, keys::FreeLevels, Freenum);
-  StartSequence(MySceneAsync());
-  AudioManager::StopSound("OverAllSound");
-  Click();
-  Write(prefs, keys::parkingmode, 0);
-}
+void MainMenuManagerScript::StuntLevel(int Stuntnum) { PlayLevel(keys::StuntLevels, Stuntnum, 0); }
+
+void MainMenuManagerScript::FreeLevels(int Freenum) { PlayLevel(keys::FreeLevels, Freenum, 0); }
 
 Sequence MainMenuManagerScript::MySceneAsync() {
   Click();

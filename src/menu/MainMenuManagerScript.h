@@ -14,6 +14,7 @@
 namespace curb {
 
 class ComponentRegistry;
+struct SavedKey;
 class SceneLoadOp;
 class UiSlider;
 class UiText;
@@ -101,6 +102,8 @@ class MainMenuManagerScript : public Component {
   void SetControlScheme(int scheme, GameObject* selected);
   void ShowMode(int mode, bool shown);
   void StartLoading();
+  /// A level button: saves the level under its mode's key, loads the gameplay scene in the background.
+  void PlayLevel(const SavedKey& levelKey, int level, int parkingMode);
 
   std::shared_ptr<SceneLoadOp> load_;  ///< the load MySceneAsync started
 };
