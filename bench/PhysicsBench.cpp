@@ -11,6 +11,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include "app/ComponentCatalogue.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -18,6 +19,8 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -29,6 +32,10 @@ constexpr float kStep = 1.0f / 60.0f;
 struct Level {
   Engine engine{EngineConfig{CURB_BENCH_ASSETS, std::filesystem::temp_directory_path() / "curb-bench"}};
   std::unique_ptr<PhysicsSystem> physics;
+  // The rest of what a headless run has, so a level frame costs what it costs in the game.
+  std::unique_ptr<AnimationSystem> animation;
+  NullRenderer renderer;
+  std::unique_ptr<RenderSystem> render;
 
   explicit Level(int mode) {
     RegisterAllComponents();
@@ -37,6 +44,8 @@ struct Level {
     engine.SetPrefs(PrefsStore::OpenInMemory());
     engine.SetAudio(std::make_unique<NullAudioDevice>());
     physics = std::make_unique<PhysicsSystem>(engine);
+    animation = std::make_unique<AnimationSystem>(engine);
+    render = std::make_unique<RenderSystem>(engine, renderer);
     engine.prefs().SetInt("ModeSelection", mode);
     engine.LoadSceneNow("FreeWorldScene");
     engine.RunFrame(kStep);
