@@ -62,11 +62,6 @@ struct Level {
   }
 };
 
-glm::vec3 WorldScale(const GameObject& o) {
-  glm::mat4 m = o.WorldMatrix();
-  return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
-}
-
 btVector3 Bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 
 // The same static bodies, triggers and car, straight in Bullet with nothing on top.
@@ -95,7 +90,7 @@ struct BareWorld {
       if (!col || !o.shown() || !col->enabled()) return;
       RigidBody* rb = o.GetComponent<RigidBody>();
       if (rb && &o == &VehicleController::current->gameObject()) return;  // the car is added below
-      const glm::vec3 s = WorldScale(o);
+      const glm::vec3 s = o.WorldScale();
       std::unique_ptr<btCollisionShape> shape;
       if (auto* box = dynamic_cast<BoxCollider*>(col)) {
         shape = std::make_unique<btBoxShape>(Bt(glm::abs(box->size * s) * 0.5f));

@@ -10,11 +10,6 @@
 namespace curb {
 namespace {
 
-glm::vec3 WorldScale(const GameObject& o) {
-  glm::mat4 m = o.WorldMatrix();
-  return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
-}
-
 // Built-in triangle meshes for MeshCollider, in unit size.
 const std::vector<glm::vec3>& MeshVertices(const std::string& mesh) {
   static const std::vector<glm::vec3> ramp{{-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {-0.5f, -0.5f, -0.5f},
@@ -85,7 +80,7 @@ physics::BodyDef PhysicsSystem::MakeDef(GameObject& owner, uint64_t key, bool& o
                                           glm::mat4_cast(owner.rotation()));
   int triggers = 0;
   for (auto [obj, col] : colliders) {
-    const glm::vec3 scale = WorldScale(*obj);
+    const glm::vec3 scale = obj->WorldScale();
     const glm::mat4 local = ownerInv * obj->WorldMatrix();
     const glm::vec3 offset = glm::vec3(local * glm::vec4(col->center, 1.0f));
     const glm::quat rot = glm::normalize(glm::inverse(owner.rotation()) * obj->rotation());

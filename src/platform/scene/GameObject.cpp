@@ -89,6 +89,11 @@ glm::mat4 GameObject::WorldMatrix() const {
   return m;
 }
 
+glm::vec3 GameObject::WorldScale() const {
+  const glm::mat4 m = WorldMatrix();
+  return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+}
+
 glm::vec3 GameObject::position() const {
   return parent_ ? glm::vec3(parent_->WorldMatrix() * glm::vec4(transform_.localPosition, 1.0f))
                  : transform_.localPosition;

@@ -52,6 +52,8 @@ class GameObject {
   }
   const Transform& transform() const { return transform_; }
   glm::mat4 WorldMatrix() const;
+  /// The scale the object has in the world: the lengths of its world matrix's axes.
+  glm::vec3 WorldScale() const;
   /// Changes whenever this object's world pose may have changed (its own or a parent's transform was
   /// written, or it moved to another parent): a cheap test before recomputing world poses.
   uint64_t PoseStamp() const {
