@@ -88,6 +88,25 @@ TEST(ParkingLevel, NextDuringTheLaterCompleteSequencesUnlocksOnlyTheNextLevel) {
   }
 }
 
+// A car that falls asleep in the bay before its speed reads zero is still in the volume: the
+// continuing overlap parks it once it reads at rest.
+TEST(ParkingLevel, ACarAsleepInTheBayCountsAsParked) {
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"ParkingLevel", 0}, {"parkingmode", 1}}));
+  w.Frames(5);
+  VehicleController& car = w.vehicle();
+  car.Teleport({140, 1.0f, 168}, car.gameObject().rotation(), false);  // just above the bay
+  w.Frames(10);
+  ASSERT_GT(car.speedKmh(), MyCarScript::kStoppedKmh);  // still settling: not parked yet
+  const physics::BodyId body = w.physics->BodyOf(car.gameObject());
+  w.physics->world().Sleep(body);
+  w.Frames(200);
+  EXPECT_TRUE(w.physics->world().IsSleeping(body));
+  EXPECT_EQ(w.Find("/Modes/ParkingMode/ParkingLevel0/ParkingPlace"), nullptr);
+  EXPECT_TRUE(w.Shown("/Canvas/LevelCompletePanel"));
+  EXPECT_EQ(w.Pref("LevelUnLock1"), 1);
+}
+
 TEST(NextButton, TwoPressesInOneFrameMoveOnOneLevel) {
   struct Case {
     int mode;
