@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <optional>
 #include <string>
 
 #include "platform/render/Image.h"
+#include "support/TestWorld.h"
 
 namespace curb {
 namespace {
@@ -39,7 +41,7 @@ TEST(Image, FilesThatAreNoImagesGiveAReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {"missing.png", std::nullopt, "cannot be opened"},
+      {"missing.png", std::nullopt, "cannot be read"},
       {"empty.png", ""s, "is empty"},
       {"text.png", "definitely not a picture"s, "is not an image the decoder knows"},
       {"cut.png", "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0"s, "cannot be decoded"},
@@ -51,6 +53,24 @@ TEST(Image, FilesThatAreNoImagesGiveAReason) {
     std::string why;
     EXPECT_TRUE(DecodeImageFile(file, &why).empty()) << c.name;
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+  }
+}
+
+// Paths that are no file at all: each is refused at once, without blocking on a pipe or reading a
+// device that never ends.
+TEST(Image, AFolderAPipeOrADeviceIsRefusedWithAReason) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "folder.png");
+  ASSERT_EQ(mkfifo((dir.path() / "pipe.png").c_str(), 0600), 0);
+  const std::pair<std::filesystem::path, const char*> cases[] = {
+      {dir.path() / "folder.png", "is a directory"},
+      {dir.path() / "pipe.png", "is not a regular file"},
+      {"/dev/zero", "is not a regular file"},
+  };
+  for (const auto& [file, reason] : cases) {
+    std::string why;
+    EXPECT_TRUE(DecodeImageFile(file, &why).empty()) << file;
+    EXPECT_NE(why.find(reason), std::string::npos) << file << ": " << why;
   }
 }
 
