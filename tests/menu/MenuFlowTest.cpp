@@ -143,7 +143,7 @@ TEST(MainMenuFlow, EveryStateAndActionOfTheMenu) {
     }
     EXPECT_EQ(w.Plays("click"), c.clicks);
     EXPECT_EQ(w.Stops("music") > 0, c.musicStopped);
-    EXPECT_EQ(log.Count("ads: interstitial show asked for"), c.interstitial ? 1 : 0);
+    EXPECT_EQ(log.Count("Interstitial"), c.interstitial ? 1 : 0);
     EXPECT_EQ(log.Count("promo: main banners reset asked for"), c.bannerReset ? 1 : 0);
   }
 }
