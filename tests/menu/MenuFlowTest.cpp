@@ -215,6 +215,7 @@ TEST(MainMenuFlow, EveryShownButtonIsOnScreenAndClearOfTheOthers) {
                   State::Options, State::Exit}) {
     SCOPED_TRACE(Name(s));
     MenuWorld w;
+    ASSERT_TRUE(w.Press("Continue"));  // the consent panel of the first launch covers the menu until answered
     for (const Press& p : PathTo(s)) ASSERT_TRUE(w.Press(p.op, p.arg));
     w.Frames(1);
     // Buttons beneath a level panel's backdrop are covered, not usable.
