@@ -126,6 +126,13 @@ bool AdsCore::OpenClick(const AdObject& ad) {
   return true;
 }
 
+bool AdsCore::Hits(glm::vec2 at, glm::vec2 canvas) const {
+  if (shown_) return true;
+  for (const auto& b : BannersOnScreen())
+    if (BannerRect(*b, canvas).Contains(at)) return true;
+  return false;
+}
+
 bool AdsCore::Tap(glm::vec2 at, glm::vec2 canvas) {
   for (const OverlayItem& item : Layout(canvas)) {
     if (item.kind == OverlayItem::Kind::FullScreen) {

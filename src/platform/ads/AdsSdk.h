@@ -58,6 +58,8 @@ class AdsCore : public std::enable_shared_from_this<AdsCore> {
   /// A tap at `at` (reference pixels): the close control, a click-through or swallowed under a
   /// full-screen ad. True when the overlay took it.
   bool Tap(glm::vec2 at, glm::vec2 canvas);
+  /// Whether a tap at `at` would go to the overlay (a full-screen ad is up, or a banner is there).
+  bool Hits(glm::vec2 at, glm::vec2 canvas) const;
   /// True while a full-screen ad covers the game (taps and pointer go to the overlay).
   bool covering() const { return shown_ != nullptr; }
   /// Banners that draw this frame, in creation order.

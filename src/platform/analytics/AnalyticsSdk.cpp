@@ -192,3 +192,20 @@ void AnalyticsSdk::LateFrame() {
 }
 
 }  // namespace curb::analytics
+
+#include "platform/net/Download.h"
+
+namespace curb::analytics {
+
+void DownloadBatchSender::Send(const std::string& url, const std::string& body, std::function<void(bool accepted)> done) {
+  net::Request request;
+  request.url = url;
+  request.method = "POST";
+  request.body = body;
+  request.headers = {"Content-Type: application/json"};
+  request.timeoutSeconds = 15;
+  request.maxBytes = 64u << 10;
+  downloads_.Start(std::move(request), [done = std::move(done)](const net::Response& r) { done(r.ok); });
+}
+
+}  // namespace curb::analytics

@@ -100,3 +100,21 @@ class AnalyticsSdk : public EngineSystem {
 };
 
 }  // namespace curb::analytics
+
+namespace curb::net {
+class Downloader;
+}
+
+namespace curb::analytics {
+
+/// Sends batches as JSON POSTs over the download layer; any 2xx answer counts as accepted.
+class DownloadBatchSender : public BatchSender {
+ public:
+  explicit DownloadBatchSender(net::Downloader& downloads) : downloads_(downloads) {}
+  void Send(const std::string& url, const std::string& body, std::function<void(bool accepted)> done) override;
+
+ private:
+  net::Downloader& downloads_;
+};
+
+}  // namespace curb::analytics
