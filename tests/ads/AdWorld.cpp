@@ -6,10 +6,17 @@
 namespace curb::test {
 
 AdWorld::AdWorld(const std::vector<std::pair<std::string, int>>& prefs,
-                 const std::function<void(AdmobManager&)>& configure) {
+                 const std::function<void(AdmobManager&)>& configure,
+                 std::function<std::unique_ptr<ads::AdSource>(Engine&)> server) {
   Log::SetStderr(false);
-  auto s = std::make_unique<ads::ScriptedAdSource>();
-  source = s.get();
+  std::unique_ptr<ads::AdSource> s;
+  if (server) {
+    s = server(engine());
+  } else {
+    auto scripted = std::make_unique<ads::ScriptedAdSource>();
+    source = scripted.get();
+    s = std::move(scripted);
+  }
   sdk = std::make_unique<ads::AdsSdk>(engine(), std::move(s));
   sdk->SetAutoClose(true);
   for (const auto& [k, v] : prefs) engine().prefs().SetInt(k, v);
@@ -41,6 +48,7 @@ AdWorld::~AdWorld() {
 
 std::vector<std::string> AdWorld::Requests() const {
   std::vector<std::string> out;
+  if (!source) return out;
   for (const ads::AdQuery& q : source->queries())
     out.push_back(std::string(ads::FormatName(q.format)) + " " + q.unitId + " " + q.npa.value_or("-"));
   return out;

@@ -24,8 +24,10 @@ struct AdWorld {
   GameObject* panel = nullptr;  ///< the loading-advert panel the service raises
 
   /// Prefs are written and `configure` sees the service before its start-up runs.
+  /// `server`: another ad source than the scripted one (then `source` is null).
   explicit AdWorld(const std::vector<std::pair<std::string, int>>& prefs = {},
-                   const std::function<void(AdmobManager&)>& configure = {});
+                   const std::function<void(AdmobManager&)>& configure = {},
+                   std::function<std::unique_ptr<ads::AdSource>(Engine&)> server = {});
   ~AdWorld();
   Engine& engine() { return world.engine; }
   void Frames(int n) { world.Frames(n); }

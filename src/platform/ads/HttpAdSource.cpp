@@ -88,12 +88,14 @@ bool ParseCreative(const std::string& body, const AdQuery& query, int rotation, 
   return true;
 }
 
-HttpAdSource::HttpAdSource(net::Downloader& downloads, MainThreadQueue& queue, std::string server, bool decodeOffThread)
+HttpAdSource::HttpAdSource(net::Downloader& downloads, MainThreadQueue& queue, std::string server, bool decodeOffThread,
+                           double timeoutSeconds)
     : downloads_(downloads),
       queue_(queue),
       server_(Trimmed(std::move(server))),
       file_(StartsWith(server_, "file:///")),
       decodeOffThread_(decodeOffThread),
+      timeoutSeconds_(timeoutSeconds),
       shared_(std::make_shared<Shared>()) {}
 
 HttpAdSource::~HttpAdSource() {
@@ -115,7 +117,7 @@ std::string HttpAdSource::RequestUrl(const AdQuery& q) const {
 void HttpAdSource::Fetch(AdQuery query, Done done) {
   net::Request request;
   request.url = RequestUrl(query);
-  request.timeoutSeconds = 10;
+  request.timeoutSeconds = timeoutSeconds_;
   request.maxBytes = kMaxAnswerBytes;
   std::weak_ptr<Shared> alive = shared_;
   downloads_.Start(std::move(request), [this, alive, query = std::move(query), done = std::move(done)](const net::Response& r) mutable {
@@ -151,6 +153,7 @@ void HttpAdSource::FetchImage(Creative creative, Done done) {
   }
   net::Request request;
   request.url = creative.imageUrl;
+  request.timeoutSeconds = timeoutSeconds_;
   request.maxBytes = kMaxImageBytes;
   std::weak_ptr<Shared> alive = shared_;
   downloads_.Start(std::move(request), [this, alive, creative = std::move(creative), done = std::move(done)](const net::Response& r) mutable {

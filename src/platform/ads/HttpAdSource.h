@@ -40,7 +40,8 @@ class HttpAdSource : public AdSource {
   /// `server`: an http(s) address or a file:/// folder. `decodeOffThread`: pictures decode on a
   /// worker and come back through `queue` (free play); off, they decode on the main thread at once,
   /// so a repeatable run takes the same frames everywhere.
-  HttpAdSource(net::Downloader& downloads, MainThreadQueue& queue, std::string server, bool decodeOffThread);
+  HttpAdSource(net::Downloader& downloads, MainThreadQueue& queue, std::string server, bool decodeOffThread,
+               double timeoutSeconds = 10);
   ~HttpAdSource() override;
 
   void Fetch(AdQuery query, Done done) override;
@@ -63,6 +64,7 @@ class HttpAdSource : public AdSource {
   std::string server_;
   bool file_ = false;
   bool decodeOffThread_ = false;
+  double timeoutSeconds_ = 10;
   std::shared_ptr<Shared> shared_;              // what late callbacks look at: gone when the source is
   std::map<std::string, int> rotation_;          // next creative per format and size
   std::map<std::string, std::shared_ptr<const Image>> images_;  // decoded pictures by address
