@@ -143,7 +143,7 @@ TEST(MainMenuFlow, EveryStateAndActionOfTheMenu) {
     }
     EXPECT_EQ(w.Plays("click"), c.clicks);
     EXPECT_EQ(w.Stops("music") > 0, c.musicStopped);
-    EXPECT_EQ(log.Count("ads: interstitial show asked for"), c.interstitial ? 1 : 0);
+    EXPECT_EQ(log.Count("Interstitial"), c.interstitial ? 1 : 0);
     EXPECT_EQ(log.Count("promo: main banners reset asked for"), c.bannerReset ? 1 : 0);
   }
 }
@@ -215,6 +215,7 @@ TEST(MainMenuFlow, EveryShownButtonIsOnScreenAndClearOfTheOthers) {
                   State::Options, State::Exit}) {
     SCOPED_TRACE(Name(s));
     MenuWorld w;
+    ASSERT_TRUE(w.Press("Continue"));  // the consent panel of the first launch covers the menu until answered
     for (const Press& p : PathTo(s)) ASSERT_TRUE(w.Press(p.op, p.arg));
     w.Frames(1);
     // Buttons beneath a level panel's backdrop are covered, not usable.
