@@ -191,6 +191,8 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       dl->AddText(font, px, ImVec2(x, y), Col(color), s.c_str());
     };
     if (auto* button = dynamic_cast<const UiButton*>(&e)) {
+      // A clear button with nothing on it is a tap area over a picture (a promotion banner).
+      if (e.color.a <= 0.0f && button->label.empty() && button->sprite.empty()) continue;
       const bool live = button->interactable;
       const bool hot = live && pointer.hoveredButton() == button;
       const bool down = hot && pointer.pressedButton() == button;
