@@ -10,9 +10,9 @@ BANNER_ASPECT = 3.0  # the feed's banners are 480 x 160
 
 
 def manager():
-    # isAd1..isAd3: the three screens the menu shows move on to their next game at every rebuild.
-    return {"name": "IAS_Manager", "components": [
-        {"type": "IAS_Manager", "isAd1": True, "isAd2": True, "isAd3": True}]}
+    # isAd1..isAd5 stay clear: each screen keeps its game from launch to launch, so a returning player's
+    # banners come straight from the image cache; the backscreen set brings the other games.
+    return {"name": "IAS_Manager", "components": [{"type": "IAS_Manager"}]}
 
 
 def view(name, path, banner_id, backscreen, anchor, pivot, offset, width):

@@ -10,6 +10,7 @@
 #include "app/Track.h"
 #include "game/LevelSummary.h"
 #include "menu/StoreLinks.h"
+#include "promo/IAS_Manager.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/browser/SystemBrowser.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -48,6 +49,7 @@ std::map<std::string, std::string, std::less<>> Settings(const CommandLine& cl) 
   };
   add(store::kAddressSetting, cl.storeUrl, "CURBLINE_STORE_URL");
   add(store::kAppIdSetting, cl.appId, "CURBLINE_APP_ID");
+  add(IAS_Manager::kFeedSetting, cl.promoFeed, "CURBLINE_PROMO_FEED");
   return settings;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "menu/StoreLinks.h"
+#include "promo/IAS_Manager.h"
 #include "platform/browser/Url.h"
 
 namespace curb {
@@ -41,6 +42,8 @@ std::string UsageText() {
          std::string(store::kDefaultAddress) + ")\n"
          "  --app-id ID         this game's id in the store (env CURBLINE_APP_ID, default " +
          std::string(store::kDefaultAppId) + ")\n"
+         "  --promo-feed URL    the cross-promotion feed, http(s):// or file:/// (env CURBLINE_PROMO_FEED,\n"
+         "                      default the sample feed assets/promo/ad/1.json)\n"
          "  --help              this text\n";
 }
 
@@ -135,6 +138,14 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
         return std::nullopt;
       }
       (a == "--store-url" ? cl.storeUrl : cl.appId) = *v;
+    } else if (a == "--promo-feed") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      if (!IAS_Manager::IsFeedAddress(*v)) {
+        error = "--promo-feed takes an http://, https:// or file:/// address: " + *v;
+        return std::nullopt;
+      }
+      cl.promoFeed = *v;
     } else if (a == "--summary") {
       cl.summary = true;
     } else if (a == "--pref") {

@@ -1,6 +1,7 @@
 #include "promo/IAS_Manager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "platform/browser/Url.h"
@@ -21,7 +22,6 @@ std::function<void(std::string_view)> IAS_Manager::HookListener;
 namespace {
 
 constexpr std::chrono::seconds kCacheMaxAge{30 * 24 * 3600};
-constexpr const char* kFeedSetting = "promo-feed";
 
 /// The texts of one set's download stage, and which of them reach the debug log.
 struct StageTexts {
@@ -105,11 +105,27 @@ void IAS_Manager::DebugLog(std::string_view Message) {
   if (HookListener) HookListener(Message);
 }
 
+bool IAS_Manager::IsFeedAddress(std::string_view url) {
+  std::string lower(url.substr(0, 8));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("file:///", 0) == 0;
+  return scheme && std::none_of(url.begin(), url.end(), [](char ch) {
+           auto c = static_cast<unsigned char>(ch);
+           return c <= 0x20 || c == 0x7f;
+         });
+}
+
 void IAS_Manager::OnCreate() {
   Instance = this;
   DebugLog("IAS Manager is awake!");
   const std::string fallback = "file://" + (engine().config().assetsDir / "promo" / "ad" / "1.json").string();
-  if (IAS_AdURL.empty()) IAS_AdURL = engine().Setting(kFeedSetting, fallback);
+  if (IAS_AdURL.empty()) {
+    IAS_AdURL = engine().Setting(kFeedSetting, fallback);
+    if (!IsFeedAddress(IAS_AdURL)) {
+      Log::Warning("promo: the feed address \"" + IAS_AdURL + "\" is not http, https or file:///; using " + fallback);
+      IAS_AdURL = fallback;
+    }
+  }
   if (IAS_AdURL_Backscreen.empty()) IAS_AdURL_Backscreen = IAS_AdURL;
   cache_ = FileFolder(engine().config().dataDir / "promo-cache");
 }

@@ -107,6 +107,11 @@ class IAS_Manager : public Component {
   /// The cache folder (promo-cache/ in the data folder).
   const FileFolder& cacheFolder() const { return cache_; }
 
+  /// The setting that names the feed (--promo-feed, CURBLINE_PROMO_FEED).
+  static constexpr std::string_view kFeedSetting = "promo-feed";
+  /// An address the feed may come from: http://, https:// or file:///, no blanks or control characters.
+  static bool IsFeedAddress(std::string_view url);
+
   static constexpr size_t kMaxFeedBytes = 1u << 20;
   static constexpr size_t kMaxImageBytes = 4u << 20;
   static inline double DownloadSeconds = 15;  ///< whole transfer of a feed or image (tests shorten it)

@@ -386,3 +386,61 @@ TEST_F(PromoWorld, BadFeedsLeaveTheSetsNotReadyWithOneLine) {
 
 }  // namespace
 }  // namespace curb
+
+namespace curb {
+namespace {
+
+/// A plug-in that answers fixed lists per search text.
+class ListBridge : public DesktopJavaBridge {
+ public:
+  ListBridge() : DesktopJavaBridge("") {}
+  std::map<std::string, std::string> lists;
+  std::optional<std::string> CallStaticString(JavaHandle, std::string_view method,
+                                              const std::vector<JavaArg>& args) override {
+    if (method != "GetPackageList") return std::nullopt;
+    return lists[std::get<std::string>(args[1])];
+  }
+};
+
+TEST_F(PromoWorld, InstalledListsFromThePlugInAreReadAsTheContractSays) {
+  auto owned = std::make_unique<ListBridge>();
+  ListBridge& bridge = *owned;
+  world.engine.SetJavaBridge(std::move(owned));
+  Serve(Standard());
+  Load();
+  struct Case {
+    std::string a, b;
+    std::vector<std::string> installed;
+    bool emptyLine;
+  };
+  const Case cases[] = {
+      {"com.vantrell.racer,com.vantrell.bike,", "", {"com.vantrell.racer", "com.vantrell.bike"}, false},
+      {",", "", {}, true},
+      {"  com.vantrell.a , com.vantrell.b ,  ", " com.hollin.c,", {"com.vantrell.a", "com.vantrell.b", "com.hollin.c"}, false},
+      {"   \t ", "", {}, false},
+      {"com.vantrell.a, ,com.vantrell.b,", "", {"com.vantrell.a", "com.vantrell.b"}, false},  // no blank name
+      {"com.vantrell.a", "", {"com.vantrell."}, false},  // no final ",": the last name loses a character
+      {"", "", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a);
+    bridge.lists = {{"com.vantrell.", c.a}, {"com.hollin.", c.b}};
+    LogCapture log;
+    hook.clear();
+    M().UpdateInstalledPackages();
+    EXPECT_EQ(M().InstalledApps(), c.installed);
+    EXPECT_EQ(log.Has("Installed package array length was 0"), c.emptyLine);
+    EXPECT_EQ(Hooked("Installed package list was null or empty!"), c.a.empty() && c.b.empty());
+  }
+  // A game uninstalled since: the next refresh (each set becoming ready) forgets it.
+  bridge.lists = {{"com.vantrell.", "com.vantrell.b,"}};
+  M().UpdateInstalledPackages();
+  bridge.lists.clear();
+  M().ResetMainBanners();
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  ASSERT_TRUE(RunUntil([&] { return M().Main_IASReady(); }));
+  EXPECT_TRUE(M().InstalledApps().empty());
+}
+
+}  // namespace
+}  // namespace curb
