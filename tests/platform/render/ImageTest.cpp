@@ -6,14 +6,15 @@
 #include <string>
 
 #include "platform/render/Image.h"
+#include "support/TestWorld.h"
 
 namespace curb {
 namespace {
 
+// One folder of this test program's own, removed when it exits.
 std::filesystem::path TempFile(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / "curb-image-test";
-  std::filesystem::create_directories(dir);
-  return dir / name;
+  static const test::TempDir dir;
+  return dir.path() / name;
 }
 
 TEST(Image, PngRoundTripKeepsPixelsAndCanFlipRows) {
