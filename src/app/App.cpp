@@ -11,6 +11,7 @@
 #include "app/Track.h"
 #include "game/LevelSummary.h"
 #include "menu/StoreLinks.h"
+#include "promo/IAS_Manager.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/browser/SystemBrowser.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -54,6 +55,7 @@ std::map<std::string, std::string, std::less<>> Settings(const CommandLine& cl) 
   add(kAdServerSetting, cl.adServer, "CURBLINE_AD_SERVER");
   add(kAnalyticsSetting, cl.analyticsUrl, "CURBLINE_ANALYTICS_URL");
   add(kPrivacySetting, cl.privacyUrl, "CURBLINE_PRIVACY_URL");
+  add(IAS_Manager::kFeedSetting, cl.promoFeed, "CURBLINE_PROMO_FEED");
   return settings;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <future>
 
+#include "platform/android/JavaBridge.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/browser/Browser.h"
 #include "platform/core/Log.h"
@@ -38,6 +39,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   input_ = std::make_unique<ScriptedInput>();
   audio_ = OpenAudioDevice(true);
   browser_ = std::make_unique<RecordingBrowser>();
+  auto bridge = std::make_unique<DesktopJavaBridge>(config_.dataDir);
+  bridge->SetClock([this] { return time_.realtimeSinceStartup; });
+  javaBridge_ = std::move(bridge);
 }
 
 Engine::~Engine() {
@@ -54,6 +58,7 @@ void Engine::SetPrefs(std::unique_ptr<PrefsStore> prefs) { prefs_ = std::move(pr
 void Engine::SetAudio(std::unique_ptr<AudioDevice> audio) { audio_ = std::move(audio); }
 void Engine::SetInput(std::unique_ptr<Input> input) { input_ = std::move(input); }
 void Engine::SetBrowser(std::unique_ptr<Browser> browser) { browser_ = std::move(browser); }
+void Engine::SetJavaBridge(std::unique_ptr<JavaBridge> bridge) { javaBridge_ = std::move(bridge); }
 void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
 
