@@ -42,7 +42,7 @@ TEST(Image, FilesThatAreNoImagesGiveAReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {"missing.png", std::nullopt, "cannot be read"},
+      {"missing.png", std::nullopt, "cannot be opened"},
       {"empty.png", ""s, "is empty"},
       {"text.png", "definitely not a picture"s, "is not an image the decoder knows"},
       {"cut.png", "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0"s, "cannot be decoded"},

@@ -96,7 +96,7 @@ TEST(NullRenderer, BadTexturesBecomeTheCheckerWithOneLogLine) {
       {[&] { return r.CreateTexture(-1, 5, {}); }, {64, 64}, "is not RGBA8"},
       {[&] { return r.LoadTexture(dir / "good.png"); }, {2, 1}, nullptr},
       {[&] { return r.LoadTexture(dir / "broken.png"); }, {64, 64}, "broken.png is not an image"},
-      {[&] { return r.LoadTexture(dir / "absent.png"); }, {64, 64}, "absent.png cannot be read"},
+      {[&] { return r.LoadTexture(dir / "absent.png"); }, {64, 64}, "absent.png cannot be opened"},
   };
   int expectedId = 0;
   for (const Case& c : cases) {
