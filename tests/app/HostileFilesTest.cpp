@@ -87,7 +87,7 @@ TEST(HostileFiles, AHostileStartSceneExitsWithOneAndItsLine) {
       {"objects not a list", scene(R"({"objects": 3})"), "/: \"objects\" must be a list"},
       {"a layer that wraps", scene(R"({"objects": [{"name": "X", "layer": 4294967297}]})"),
        "/X: \"layer\" is not a layer number 0-31 or a layer name"},
-      {"children 100k deep", scene(nested(100000)), "nests deeper than 256 levels"},
+      {"children 100k deep", scene(nested(100000)), "objects nest deeper than 64 levels"},
       {"a prefab that instances itself",
        [](const fs::path& a) {
          std::ofstream(a / "scenes/Bad.json") << R"({"objects": [{"name": "X", "prefab": "me"}]})";

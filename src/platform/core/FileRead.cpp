@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -30,17 +29,17 @@ std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, si
   if (static_cast<unsigned long long>(st.st_size) > maxBytes) return fail(tooLarge);
   std::string bytes(static_cast<size_t>(st.st_size), '\0');
   size_t got = 0;
-  // The file may grow while it is read: one byte past the limit is enough to tell.
+  char more[4096];
+  // The file may change while it is read: read to its real end, never past the limit.
   for (;;) {
-    if (got == bytes.size()) {
-      if (got > maxBytes) return fail(tooLarge);
-      bytes.resize(std::min(maxBytes + 1, got + 4096));
-    }
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    const bool inPlace = got < bytes.size();
+    const ssize_t n = inPlace ? ::read(fd, bytes.data() + got, bytes.size() - got) : ::read(fd, more, sizeof more);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
     if (n == 0) break;
+    if (!inPlace) bytes.append(more, static_cast<size_t>(n));
     got += static_cast<size_t>(n);
+    if (got > maxBytes) return fail(tooLarge);
   }
   ::close(fd);
   bytes.resize(got);
