@@ -24,6 +24,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/PrefsStore.h"
 
 #ifndef CURB_DEFAULT_ASSETS
@@ -76,8 +77,16 @@ int RunApp(const CommandLine& cl) {
   const std::filesystem::path data = DataFolder(cl);
   std::error_code ec;
   std::filesystem::create_directories(data, ec);
+  // Held until the store is closed: a second game on this folder would overwrite this one's progress.
+  std::unique_ptr<DataFolderLock> folderLock;
+  std::string lockProblem;
+  if (DataFolderLock::Acquire(data, folderLock, lockProblem) == DataFolderLock::Result::TakenByAnother) {
+    std::fprintf(stderr, "curbline: %s; close it first or choose another --data-dir\n", lockProblem.c_str());
+    return 1;
+  }
   if (std::string why; !Log::OpenFile(data / "curbline.log", &why))
     Log::Warning("log: cannot write " + (data / "curbline.log").string() + ": " + why + "; logging to stderr only");
+  if (!folderLock) Log::Warning("data folder: " + lockProblem + "; a second instance would not be stopped");
 
   RegisterAllComponents();
   EngineConfig config;
