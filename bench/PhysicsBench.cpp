@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include "app/ComponentCatalogue.h"
+#include "app/Track.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/Engine.h"
@@ -40,7 +42,9 @@ struct Level {
   NullRenderer renderer;
   std::unique_ptr<RenderSystem> render;
 
-  explicit Level(int mode) {
+  /// `circle`: start the free-fuel circle and let the car get under way; otherwise the car waits at
+  /// its start for a drive.
+  explicit Level(int mode, bool circle = true) {
     RegisterAllComponents();
     Log::SetStderr(false);
     DrivingInput::suppressed = true;
@@ -52,6 +56,7 @@ struct Level {
     engine.prefs().SetInt("ModeSelection", mode);
     engine.LoadSceneNow("FreeWorldScene");
     engine.RunFrame(kStep);
+    if (!circle) return;
     Drive();
     for (int i = 0; i < 120; ++i) engine.RunFrame(kStep);  // under way before measuring
   }
@@ -294,19 +299,51 @@ void BM_PhysicsStep_BareBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep_BareBullet)->Unit(benchmark::kMicrosecond);
 
-// Whole frames: every component, the sequences and the physics; p99 over the run.
+// Whole frames: every component, the sequences and the physics; p99 over the run. Parking (arg 0)
+// plays the shipped parking drive (start, drive to the bay, brake, park, the complete panel) and
+// loads the level again, untimed, when the drive is over; free drive (arg 2) circles the open ground.
 void BM_LevelFrame(benchmark::State& state) {
-  Level level(static_cast<int>(state.range(0)));
+  const int mode = static_cast<int>(state.range(0));
+  Level level(mode, mode != 0);
+  std::optional<TrackPlayer> drive;
+  auto startDrive = [&] {
+    std::string error;
+    auto track = ReadTrack(std::filesystem::path(CURB_BENCH_ASSETS) / "tracks" / "parking-0.json", error);
+    if (!track) return false;
+    drive.emplace(std::move(*track));
+    return true;
+  };
+  if (mode == 0 && !startDrive()) {
+    state.SkipWithError("the parking drive cannot be read");
+    return;
+  }
   std::vector<double> times;
+  long frame = 1;  // the level has run its first frame
+  double topKmh = 0;
+  int drives = 0;
   for (auto _ : state) {
+    if (drive && frame > drive->lastFrame() + 60) {
+      state.PauseTiming();
+      ++drives;
+      level.engine.LoadSceneNow("FreeWorldScene");
+      level.engine.RunFrame(kStep);
+      startDrive();
+      frame = 1;
+      state.ResumeTiming();
+    }
     const auto t0 = std::chrono::steady_clock::now();
+    if (drive) drive->BeforeFrame(level.engine, frame);
     level.engine.RunFrame(kStep);
     times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    ++frame;
     if (level.engine.timeScale() == 0) level.engine.SetTimeScale(1);
+    if (VehicleController::current) topKmh = std::max(topKmh, double(VehicleController::current->speedKmh()));
   }
   std::sort(times.begin(), times.end());
   state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["top_kmh"] = topKmh;
+  if (mode == 0) state.counters["drives"] = drives;
 }
 BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
