@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release and the sanitizer (address + undefined) presets and runs every test in both.
+# Builds the release and the sanitizer (address + undefined) presets and runs every test in both,
+# then the thread-sanitizer build on the tests that cross threads.
 # GUI tests run under Xvfb with Mesa's software renderer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,3 +14,8 @@ run_preset() {
 }
 run_preset release
 run_preset dev
+# ThreadSanitizer: one build of the test program, run on the tests whose work crosses threads
+# (downloads, the ad client, analytics and their hand-over to the main thread).
+cmake --preset tsan -DCURB_WERROR=ON >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
