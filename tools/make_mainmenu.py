@@ -18,6 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import make_freeworld as freeworld  # noqa: E402  (the car list and the JSON layout)
 import scene_ads as ads  # noqa: E402  (ad service, loading-advert and consent panels)
+import scene_promo  # noqa: E402  (promotion banners and their manager)
 
 ROOT = os.path.join(HERE, "..")
 OUT = os.path.join(ROOT, "assets", "scenes", "MainMenuScene.json")
@@ -289,6 +290,7 @@ def main_panel():
         kids.append(button(name, label, action(op), anchor=(0, 0), pivot=(0, 0.5), offset=(60, y), size=(340, h),
                            color=color, font=font))
         y += h // 2 + 14 + 31
+    kids += scene_promo.main_panel_views("/Canvas/MainMenuPanel")
     return screen("MainMenuPanel", kids, shown=True)
 
 
@@ -354,6 +356,7 @@ def mode_panel():
     kids = [backdrop((0.04, 0.06, 0.11, 0.55)), back_button("ModeSelectionBack"), title("SELECT MODE")] + cards
     kids.append(button("AdBreak", "WATCH AD", action("CallModeAd"), anchor=(1, 0), pivot=(1, 0), offset=(-32, 30),
                        size=(180, 60), color=GREY, font=24))
+    kids += scene_promo.mode_panel_views("/Canvas/ModeSelectionPanel")
     return screen("ModeSelectionPanel", kids)
 
 
@@ -416,7 +419,7 @@ def exit_panel():
         button("Yes", "YES", action("ExitYesBTN"), anchor=(0.5, 1), pivot=(0.5, 1), offset=(-130, -36), size=(220, 70),
                color=RED),
         button("No", "NO", action("ExitNoBTN"), anchor=(0.5, 1), pivot=(0.5, 1), offset=(130, -36), size=(220, 70),
-               color=GREEN)])
+               color=GREEN)] + scene_promo.exit_panel_views("/Canvas/ExitPanel"))
 
 
 def loading_screen():
@@ -467,7 +470,7 @@ def scene():
     return {"objects": [
         # The registry and the ad service come first so that the controller's start-up can use them.
         obj("AudioManager", keep=True, components=[{"type": "AudioManager", "sounds": freeworld.SOUNDS}]),
-        obj("IAS_Manager", components=[{"type": "IAS_Manager"}]),
+        scene_promo.manager(),
         camera("MainMenuCamera", MENU_EYE, MENU_LOOK_AT, MENU_FOV, 0),
         camera("GarageCamera", GARAGE_EYE, GARAGE_LOOK_AT, GARAGE_FOV, 1, shown=False),
         obj("Sun", rotation=look_rotation((0, 0, 0), SUN_TRAVELS),

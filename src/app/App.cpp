@@ -11,6 +11,7 @@
 #include "app/Track.h"
 #include "game/LevelSummary.h"
 #include "menu/StoreLinks.h"
+#include "promo/IAS_Manager.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/browser/SystemBrowser.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -54,6 +55,7 @@ std::map<std::string, std::string, std::less<>> Settings(const CommandLine& cl) 
   add(kAdServerSetting, cl.adServer, "CURBLINE_AD_SERVER");
   add(kAnalyticsSetting, cl.analyticsUrl, "CURBLINE_ANALYTICS_URL");
   add(kPrivacySetting, cl.privacyUrl, "CURBLINE_PRIVACY_URL");
+  add(IAS_Manager::kFeedSetting, cl.promoFeed, "CURBLINE_PROMO_FEED");
   return settings;
 }
 
@@ -74,7 +76,8 @@ int RunApp(const CommandLine& cl) {
   const std::filesystem::path data = DataFolder(cl);
   std::error_code ec;
   std::filesystem::create_directories(data, ec);
-  if (!Log::OpenFile(data / "curbline.log")) Log::Warning("log: cannot write " + (data / "curbline.log").string());
+  if (std::string why; !Log::OpenFile(data / "curbline.log", &why))
+    Log::Warning("log: cannot write " + (data / "curbline.log").string() + ": " + why + "; logging to stderr only");
 
   RegisterAllComponents();
   EngineConfig config;
@@ -147,7 +150,10 @@ int RunApp(const CommandLine& cl) {
   }
   int code = 0;
   if (window && !cl.screenshot.empty() && !window->SaveScreenshot(cl.screenshot)) code = 1;
-  if (recorder && !WriteTrack(recorder->track(), cl.record)) Log::Error("track: cannot write " + cl.record);
+  if (std::string why; recorder && !WriteTrack(recorder->track(), cl.record, why)) {
+    Log::Error("track: cannot write " + cl.record + ": " + why);
+    code = 1;
+  }
   if (cl.summary) std::printf("%s\n", LevelSummary(engine).c_str());
   Log::CloseFile();
   return code;

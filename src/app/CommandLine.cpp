@@ -6,6 +6,7 @@
 
 #include "app/AdServices.h"
 #include "menu/StoreLinks.h"
+#include "promo/IAS_Manager.h"
 #include "platform/browser/Url.h"
 
 namespace curb {
@@ -46,6 +47,8 @@ std::string UsageText() {
          "                      default the house ads in the assets folder)\n"
          "  --analytics-url URL the analytics collector (env CURBLINE_ANALYTICS_URL; default none: nothing is sent)\n"
          "  --privacy-url URL   the privacy-policy page (env CURBLINE_PRIVACY_URL)\n"
+         "  --promo-feed URL    the cross-promotion feed, http(s):// or file:/// (env CURBLINE_PROMO_FEED,\n"
+         "                      default the sample feed assets/promo/ad/1.json)\n"
          "  --help              this text\n";
 }
 
@@ -149,6 +152,14 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
         return std::nullopt;
       }
       (a == "--ad-server" ? cl.adServer : a == "--analytics-url" ? cl.analyticsUrl : cl.privacyUrl) = *v;
+    } else if (a == "--promo-feed") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      if (!IAS_Manager::IsFeedAddress(*v)) {
+        error = "--promo-feed takes an http://, https:// or file:/// address: " + *v;
+        return std::nullopt;
+      }
+      cl.promoFeed = *v;
     } else if (a == "--summary") {
       cl.summary = true;
     } else if (a == "--pref") {

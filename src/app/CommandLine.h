@@ -29,6 +29,7 @@ struct CommandLine {
   std::optional<std::string> adServer;      ///< --ad-server: http(s) ad server or file:/// inventory
   std::optional<std::string> analyticsUrl;  ///< --analytics-url: the analytics collector (http or https)
   std::optional<std::string> privacyUrl;    ///< --privacy-url: the privacy-policy page
+  std::optional<std::string> promoFeed; ///< --promo-feed: the cross-promotion feed's address
 };
 
 /// Parses argv. On bad usage returns nothing and sets `error` to a one-line reason.

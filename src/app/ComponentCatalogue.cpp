@@ -33,7 +33,9 @@
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/Speedometer.h"
 #include "platform/vehicle/VehicleController.h"
+#include "promo/IAS_Handler.h"
 #include "promo/IAS_Manager.h"
+#include "promo/JarLoader.h"
 #include "state/AudioManager.h"
 #include "platform/ui/UiWidgets.h"
 
@@ -76,6 +78,8 @@ void RegisterAllComponents() {
   StuntUnLockLevel::Register(reg);
   loadingtext::Register(reg);
   IAS_Manager::Register(reg);
+  IAS_Handler::Register(reg);
+  JarLoader::Register(reg);
 }
 
 namespace {

@@ -194,6 +194,8 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       dl->AddText(font, px, ImVec2(x, y), Col(color), s.c_str());
     };
     if (auto* button = dynamic_cast<const UiButton*>(&e)) {
+      // A clear button with nothing on it is a tap area over a picture (a promotion banner).
+      if (e.color.a <= 0.0f && button->label.empty() && button->sprite.empty()) continue;
       const bool live = button->interactable;
       const bool hot = live && pointer.hoveredButton() == button;
       const bool down = hot && pointer.pressedButton() == button;
@@ -232,10 +234,10 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
     } else if (auto* image = dynamic_cast<const UiImage*>(&e)) {
       Sprite(dl, image->sprite, n.rect, Col(e.color), image->fillAmount, image->preserveAspect);
     } else if (auto* raw = dynamic_cast<const UiRawImage*>(&e)) {
-      if (raw->texture.empty()) {
+      if (raw->texture.empty() && !raw->image) {
         dl->AddRectFilled(a, b, Col(e.color));
       } else {
-        int id = system_.Texture(raw->texture, "textures");
+        int id = raw->image ? system_.ImageTexture(raw->image) : system_.Texture(raw->texture, "textures");
         if (void* tex = system_.renderer().UiTexture(id)) dl->AddImage(tex, a, b, ImVec2(0, 0), ImVec2(1, 1), Col(e.color));
       }
     } else if (auto* t = dynamic_cast<const UiText*>(&e)) {
