@@ -1,6 +1,6 @@
 // From the first launch to a bought car on the road: the real menu and gameplay scenes, the parking
 // level driven through real physics by the recorded drive assets/tracks/parking-0.json, and a
-// relaunch on the same data folder.
+// relaunch on the same data folder; once with every ad filling, once with every ad load failing.
 #include <gtest/gtest.h>
 
 #include "app/Track.h"
@@ -40,8 +40,19 @@ bool DriveParkingLevel0(MenuWorld& w) {
   return complete;
 }
 
-TEST(MenuEndToEnd, FirstLaunchToABoughtCarOnTheRoad) {
-  MenuWorld w;
+class MenuEndToEnd : public ::testing::TestWithParam<bool> {};  // true: every ad fills
+
+TEST_P(MenuEndToEnd, FirstLaunchToABoughtCarOnTheRoad) {
+  const bool fill = GetParam();
+  test::MenuWorldOptions options;
+  options.adSource = [fill]() -> std::unique_ptr<ads::AdSource> {
+    auto s = std::make_unique<ads::ScriptedAdSource>();
+    if (!fill) s->SetFallback({ads::AdError{ads::AdError::kNetwork, "no network"}});
+    return s;
+  };
+  LogCapture log;
+  MenuWorld w(options);
+  ASSERT_TRUE(w.Press("Continue"));  // the consent panel of the first launch
   // First launch: the free car, no coins, only the first level of each panel.
   ASSERT_TRUE(w.Press("StartBTN"));
   w.Frames(1);
@@ -110,7 +121,14 @@ TEST(MenuEndToEnd, FirstLaunchToABoughtCarOnTheRoad) {
   for (int other : {0, 2, 3}) EXPECT_FALSE(w.engine().Find("/Cars/Car" + std::to_string(other))->shown()) << other;
   const glm::vec3 start = w.engine().Find("/Modes/ParkingMode/ParkingLevel1/Start")->position();
   EXPECT_LT(glm::length(glm::vec2(car->position().x - start.x, car->position().z - start.z)), 0.5f);
+  // The breaks showed ads exactly when they could.
+  EXPECT_EQ(log.Count("HandleInterstitialOpened event received") > 0, fill);
+  EXPECT_EQ(log.Count("HandleAdLoaded event received ") > 0, fill);
+  EXPECT_GT(log.Count("Interstitial"), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ads, MenuEndToEnd, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "EveryAdFills" : "EveryAdFails"; });
 
 }  // namespace
 }  // namespace curb
