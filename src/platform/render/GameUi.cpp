@@ -1,5 +1,6 @@
 #include "platform/render/GameUi.h"
 
+#include "platform/android/JavaBridge.h"
 #include "platform/core/Engine.h"
 #include "platform/render/UiCanvas.h"
 #include "platform/render/UiPainter.h"
@@ -45,6 +46,9 @@ void GameUi::Draw(RenderSystem& system, const UiFonts& fonts, glm::ivec2 windowP
                          canvas);
   }
   painter.Draw(dl, nodes_, canvas, pointer_);
+  if (auto* bridge = dynamic_cast<const DesktopJavaBridge*>(&engine_.javaBridge())) {
+    if (auto notice = bridge->Notice(engine_.time().realtimeSinceStartup)) painter.DrawNotice(dl, *notice, canvas);
+  }
   EndFullscreenCanvas();
 }
 
