@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 
 #include "app/AdServices.h"
@@ -71,8 +72,16 @@ int RunApp(const CommandLine& cl) {
     }
     player.emplace(std::move(*track));
   }
+  std::optional<std::ofstream> telemetry;
+  if (!cl.telemetry.empty()) {
+    telemetry.emplace(cl.telemetry);
+    if (!*telemetry) {
+      std::fprintf(stderr, "curbline: --telemetry %s: cannot be written\n", cl.telemetry.c_str());
+      return 2;
+    }
+  }
   std::optional<TrackRecorder> recorder;
-  if (!cl.record.empty()) recorder.emplace();
+  if (!cl.record.empty()) recorder.emplace(player.has_value());
 
   const std::filesystem::path data = DataFolder(cl);
   std::error_code ec;
@@ -156,6 +165,7 @@ int RunApp(const CommandLine& cl) {
     if (player) player->BeforeFrame(engine, frame);
     engine.RunFrame(dt);
     if (recorder) recorder->AfterFrame(engine, frame);
+    if (telemetry) *telemetry << TelemetryLine(engine, frame) << '\n';
   }
   int code = 0;
   if (window && !cl.screenshot.empty() && !window->SaveScreenshot(cl.screenshot)) code = 1;
