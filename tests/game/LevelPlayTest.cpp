@@ -95,7 +95,10 @@ TEST(ParkingLevel, ACarAsleepInTheBayCountsAsParked) {
   ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"ParkingLevel", 0}, {"parkingmode", 1}}));
   w.Frames(5);
   VehicleController& car = w.vehicle();
-  car.Teleport({140, 1.0f, 168}, car.gameObject().rotation(), false);  // just above the bay
+  GameObject* bay = w.Find("/Modes/ParkingMode/ParkingLevel0/LevelComplete");
+  ASSERT_NE(bay, nullptr);
+  const glm::vec3 at = bay->position();
+  car.Teleport({at.x, 1.0f, at.z}, bay->rotation(), false);  // just above the bay, lined up with it
   w.Frames(10);
   ASSERT_GT(car.speedKmh(), MyCarScript::kStoppedKmh);  // still settling: not parked yet
   const physics::BodyId body = w.physics->BodyOf(car.gameObject());
