@@ -275,9 +275,9 @@ def main_panel():
               ("MoreGames", "MORE GAMES", "MoreGames", BLUE, 62, 30),
               ("RateUs", "RATE US", "Rate_us", ORANGE, 62, 30),
               ("Exit", "EXIT", "ExitBTN", GREY, 62, 30)]
-    # A shade down the left, fading out in steps, keeps the title and the column readable over any backdrop.
-    shade = [ui(f"Shade{i}", "UiPanel", anchor=[0, 0], pivot=[0, 0], size=[420 + 20 * i, 0],
-                color=[0.02, 0.04, 0.08, 0.06], rounding=0) for i in range(10)]
+    # A shade down the left, fading out smoothly, keeps the title and the column readable over any backdrop.
+    shade = [ui("Shade", "UiPanel", anchor=[0, 0], pivot=[0, 0], size=[640, 0],
+                color=[0.02, 0.04, 0.08, 0.5], rounding=0, fadeRight=300)]
     kids = shade + [
             text("Title", "CURBLINE", (0, 0), (640, 96), font=88, pivot=(0, 0), offset=(60, 40), align=0),
             text("Tagline", "park it, jump it, cruise it", (0, 0), (640, 40), font=28, pivot=(0, 0), offset=(64, 136),
