@@ -11,37 +11,37 @@ from glb import Material, Part, write_glb
 from shapes import Mesh, strut
 from textures import uv
 
-PAINT = Material("paint", (1, 1, 1, 1), metallic=0.3, roughness=0.4)
-GLASS = Material("glass", (0.12, 0.16, 0.22, 0.5), roughness=0.1)
-TRIM = Material("trim", (0.08, 0.08, 0.09, 1))
-CHROME = Material("chrome", (0.75, 0.76, 0.78, 1), metallic=1, roughness=0.3)
-HEAD = Material("headlight", (1.0, 0.97, 0.85, 1), emissive=(0.6, 0.58, 0.5))
-TAIL = Material("brake light", (0.75, 0.06, 0.05, 1), emissive=(0, 0, 0))
-ARCH = Material("arch", (0.03, 0.03, 0.035, 1))
-ATLAS = "kit_atlas.png"
+ATLAS = "kit_atlas.png"  # every part samples the atlas (plain parts its white corner): one texture, one draw
+
+PAINT = Material("paint", (1, 1, 1, 1), metallic=0.3, roughness=0.4, texture=ATLAS)
+GLASS = Material("glass", (0.12, 0.16, 0.22, 0.5), roughness=0.1, texture=ATLAS)
+TRIM = Material("trim", (0.08, 0.08, 0.09, 1), texture=ATLAS)
+CHROME = Material("chrome", (0.75, 0.76, 0.78, 1), metallic=1, roughness=0.3, texture=ATLAS)
+HEAD = Material("headlight", (1.0, 0.97, 0.85, 1), emissive=(0.6, 0.58, 0.5), texture=ATLAS)
+TAIL = Material("brake light", (0.75, 0.06, 0.05, 1), emissive=(0, 0, 0), texture=ATLAS)
+ARCH = Material("arch", (0.03, 0.03, 0.035, 1), texture=ATLAS)
 TRIM_TEX = Material("trim textured", (1, 1, 1, 1), texture=ATLAS)
 TYRE = Material("tyre", (1, 1, 1, 1), texture=ATLAS, roughness=0.95)
-RIM = Material("rim", (0.78, 0.79, 0.82, 1), metallic=1, roughness=0.35)
-RIM_DARK = Material("rim dark", (0.2, 0.2, 0.22, 1), metallic=1, roughness=0.35)
-STRIPE = Material("stripe", (0.95, 0.95, 0.95, 1))
-INTERIOR = Material("interior", (0.1, 0.1, 0.11, 1))
+RIM = Material("rim", (0.78, 0.79, 0.82, 1), metallic=1, roughness=0.35, texture=ATLAS)
+RIM_DARK = Material("rim dark", (0.5, 0.52, 0.56, 1), metallic=1, roughness=0.35, texture=ATLAS)
+STRIPE = Material("stripe", (0.95, 0.95, 0.95, 1), texture=ATLAS)
+INTERIOR = Material("interior", (0.1, 0.1, 0.11, 1), texture=ATLAS)
 
 # name: shape
 CARS = {
     "hatch": dict(length=3.9, half_width=0.86, nose=0.02, bonnet=0.16, belt=0.26, roof=0.80, tail=0.22,
-                  wind_base=-0.70, roof_front=-0.25, roof_back=1.05, rear_base=1.80, wheel="steel"),
+                  wind_base=-0.70, roof_front=-0.25, roof_back=1.05, rear_base=1.80),
     "coupe": dict(length=4.2, half_width=0.88, nose=-0.04, bonnet=0.08, belt=0.22, roof=0.74, tail=0.16,
-                  wind_base=-0.55, roof_front=0.02, roof_back=0.70, rear_base=1.55, boot=0.20, wheel="sport"),
+                  wind_base=-0.55, roof_front=0.02, roof_back=0.70, rear_base=1.55, boot=0.20),
     "rally": dict(length=4.0, half_width=0.9, nose=0.0, bonnet=0.12, belt=0.25, roof=0.78, tail=0.2,
                   wind_base=-0.62, roof_front=-0.15, roof_back=0.85, rear_base=1.6, boot=0.24, spoiler=0.42,
-                  stripes=True, wheel="sport"),
+                  stripes=True),
     "super": dict(length=4.3, half_width=0.95, nose=-0.12, bonnet=0.0, belt=0.2, roof=0.72, tail=0.16,
-                  wind_base=-0.45, roof_front=0.12, roof_back=0.55, rear_base=1.65, boot=0.18, spoiler=0.36,
-                  wheel="sport"),
+                  wind_base=-0.45, roof_front=0.12, roof_back=0.55, rear_base=1.65, boot=0.18, spoiler=0.36),
     "pickup": dict(length=4.4, half_width=0.9, nose=0.08, bonnet=0.2, belt=0.3, roof=0.84, tail=0.3,
-                   wind_base=-0.95, roof_front=-0.6, roof_back=0.15, rear_base=0.25, bed=True, wheel="steel"),
+                   wind_base=-0.95, roof_front=-0.6, roof_back=0.15, rear_base=0.25, bed=True),
     "roadster": dict(length=3.9, half_width=0.86, nose=-0.06, bonnet=0.08, belt=0.24, roof=None, tail=0.2,
-                     wind_base=-0.40, roof_front=-0.12, roof_back=0.9, rear_base=1.4, boot=0.22, wheel="sport"),
+                     wind_base=-0.40, roof_front=-0.12, roof_back=0.9, rear_base=1.4, boot=0.22),
 }
 
 GROUND = -0.64
@@ -138,13 +138,13 @@ def car(name, c):
                  (2 * (w - 0.14), 0.06, c["rear_base"] - c["wind_base"] - 0.2), faces="Y")
     for x in (-0.38, 0.38):
         interior.box((x, c["belt"] + 0.02, 0.62), (0.46, 0.1, 0.5))
-        interior.box((x, c["belt"] + 0.28, 0.86), (0.46, 0.5, 0.1))
+        interior.box((x, c["belt"] + 0.14, 0.86), (0.46, 0.22, 0.1))  # low backs: the driver shows from behind
     # bumpers, grille, plates, lamps, mirrors
     trim.box((0, BOTTOM + 0.1, f - 0.02), (2 * w - 0.1, 0.16, 0.12))
     trim.box((0, BOTTOM + 0.1, r + 0.02), (2 * w - 0.1, 0.16, 0.12))
     trim.box((0, BOTTOM - 0.005, 0), (2 * w - 0.2, 0.01, L - 0.6), faces="y")
     nose_y = c["nose"]
-    grille.box((0, (BOTTOM + 0.2 + nose_y) / 2, f + 0.04), (0.8, max(0.1, nose_y - BOTTOM - 0.24), 0.04), uv=uv("grille"))
+    grille.box((0, (BOTTOM + 0.2 + nose_y) / 2, f + 0.03), (0.8, max(0.1, nose_y - BOTTOM - 0.24), 0.1), uv=uv("grille"))
     grille.box((0, BOTTOM + 0.12, f - 0.085), (0.42, 0.1, 0.01), uv=uv("plate"))
     grille.box((0, BOTTOM + 0.26, r + 0.005), (0.42, 0.1, 0.02), uv=uv("plate"))
     for side in (-1, 1):

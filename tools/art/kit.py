@@ -48,14 +48,19 @@ def road():
     top, sides = Mesh(), Mesh()
     top.box((0, 0, 0), (1, 1, 1), uv=(0, 0, 1, 1), faces="Y")
     sides.box((0, 0, 0), (1, 1, 1), faces="xXyzZ")
-    return parts_of({"asphalt": (mat("road", (1, 1, 1, 1), "road.png"), top),
+    road_mat = mat("road", (1, 1, 1, 1), "road.png")
+    road_mat.extras = {"repeatAlongZ": 28}
+    return parts_of({"asphalt": (road_mat, top),
                      "edge": (mat("edge", (0.55, 0.55, 0.56, 1), "asphalt.png", tile=4), sides)})
 
 
 def kerb():
-    m = Mesh()
-    unit_box(m)
-    return parts_of({"kerb": (mat("kerb", (1, 1, 1, 1), "kerb.png", tile=2), m)})
+    """Striped faces, a plain concrete top."""
+    sides, top = Mesh(), Mesh()
+    unit_box(sides, faces="xXzZ")
+    top.box((0, 0, 0), (1, 1, 1), faces="Y")
+    return parts_of({"kerb": (mat("paint kerb", (1, 1, 1, 1), "kerb.png", tile=2), sides),
+                     "top": (mat("top", (0.78, 0.78, 0.75, 1), "asphalt.png", tile=3), top)})
 
 
 def barrier():
@@ -63,7 +68,7 @@ def barrier():
     m, foot = Mesh(), Mesh()
     m.box((0, 0.1, 0), (1, 0.8, 1))
     foot.box((0, -0.4, 0), (1.02, 0.2, 1.02), faces="xXzZ")
-    return parts_of({"stripes": (mat("barrier", (1, 1, 1, 1), "kerb.png", tile=2.4), m),
+    return parts_of({"stripes": (mat("paint barrier", (1, 1, 1, 1), "kerb.png", tile=2.4), m),
                      "foot": (PLAIN("foot", (0.15, 0.15, 0.16, 1)), foot)})
 
 
@@ -109,7 +114,7 @@ def building():
         trim.box((cx, 0.505, cz), (sx, 0.02, sz))
     trim.box((0.15, 0.53, 0.1), (0.25, 0.06, 0.2))
     trim.box((0, -0.49, 0), (1.004, 0.02, 1.004), faces="xXzZ")
-    return parts_of({"facade": (mat("facade", (1, 1, 1, 1), "facade.png", tile=6), walls),
+    return parts_of({"facade": (mat("paint facade", (1, 1, 1, 1), "facade.png", tile=6), walls),
                      "roof": (PLAIN("roof", (0.42, 0.42, 0.45, 1)), roof),
                      "trim": (PLAIN("trim", (0.3, 0.3, 0.33, 1)), trim)})
 

@@ -113,7 +113,7 @@ float Shadow(vec3 n, float ndl) {
   if (uPcfRadius == 0) {
     // Four filtered taps half a texel apart: a tent over 3x3 texels, which smooths the stair-steps
     // of one tap at a quarter of the 5x5 kernel's cost.
-    float z = c.z - 0.0004;
+    float z = c.z - 0.0006;
     float h = 0.5 * uShadowTexel;
     lit = texture(uShadowMap, vec3(c.xy + vec2(-h, -h), z)) + texture(uShadowMap, vec3(c.xy + vec2(h, -h), z)) +
           texture(uShadowMap, vec3(c.xy + vec2(-h, h), z)) + texture(uShadowMap, vec3(c.xy + vec2(h, h), z));
@@ -121,7 +121,7 @@ float Shadow(vec3 n, float ndl) {
   }
   for (int y = -uPcfRadius; uPcfRadius > 0 && y <= uPcfRadius; ++y) {
     for (int x = -uPcfRadius; x <= uPcfRadius; ++x) {
-      lit += texture(uShadowMap, vec3(c.xy + vec2(x, y) * uShadowTexel, c.z - 0.0004));
+      lit += texture(uShadowMap, vec3(c.xy + vec2(x, y) * uShadowTexel, c.z - 0.0006));
       taps += 1.0;
     }
   }

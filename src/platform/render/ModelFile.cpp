@@ -95,7 +95,7 @@ class Reader {
 
 struct MaterialLook {
   glm::vec3 tint{1.0f};
-  float alpha = 1, paint = 0, glow = 0, brake = 0, worldUvTile = 0;
+  float alpha = 1, paint = 0, glow = 0, brake = 0, worldUvTile = 0, repeatAlongZ = 0;
   fs::path texture;
 };
 
@@ -115,9 +115,11 @@ MaterialLook LookOf(const tinygltf::Model& m, int index, const fs::path& folder)
   look.paint = starts("paint") ? 1.0f : 0.0f;
   look.brake = starts("brake") ? 1.0f : 0.0f;
   for (double e : mat.emissiveFactor) look.glow = std::max(look.glow, std::clamp(float(e), 0.0f, 4.0f));
-  if (mat.extras.Has("worldUvTile") && mat.extras.Get("worldUvTile").IsNumber()) {
-    look.worldUvTile = float(mat.extras.Get("worldUvTile").GetNumberAsDouble());
-  }
+  auto extra = [&](const char* key) {
+    return mat.extras.Has(key) && mat.extras.Get(key).IsNumber() ? std::max(0.0f, float(mat.extras.Get(key).GetNumberAsDouble())) : 0.0f;
+  };
+  look.worldUvTile = extra("worldUvTile");
+  look.repeatAlongZ = extra("repeatAlongZ");
   int tex = mat.pbrMetallicRoughness.baseColorTexture.index;
   if (tex >= 0 && tex < int(m.textures.size())) {
     int source = m.textures[size_t(tex)].source;
@@ -200,11 +202,12 @@ class Builder {
     }
 
     const MaterialLook look = LookOf(m_, p.material, folder_);
-    auto key = std::make_tuple(look.texture.string(), look.alpha < 1.0f, look.worldUvTile);
+    auto key = std::make_tuple(look.texture.string(), look.alpha < 1.0f, look.worldUvTile, look.repeatAlongZ);
     ModelPart& part = parts_[key];
     part.texture = look.texture;
     part.alpha = std::min(part.alpha, look.alpha);
     part.worldUvTile = look.worldUvTile;
+    part.repeatAlongZ = look.repeatAlongZ;
     MeshData& mesh = part.mesh;
 
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(world));
@@ -241,7 +244,7 @@ class Builder {
 
   const tinygltf::Model& m_;
   fs::path folder_;
-  std::map<std::tuple<std::string, bool, float>, ModelPart> parts_;
+  std::map<std::tuple<std::string, bool, float, float>, ModelPart> parts_;
 };
 
 }  // namespace

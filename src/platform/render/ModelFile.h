@@ -19,6 +19,8 @@ struct ModelPart {
   std::filesystem::path texture;  ///< the base-colour image file, empty for none
   float alpha = 1;                ///< below 1: drawn see-through (glass)
   float worldUvTile = 0;          ///< material extras "worldUvTile": texture laid in world space, metres
+  float repeatAlongZ = 0;         ///< material extras "repeatAlongZ": v repeats once per this many metres of the
+                                  ///< drawn length (a road's markings keep their spacing however long it is)
 };
 
 struct ModelData {

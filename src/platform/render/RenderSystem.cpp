@@ -94,11 +94,12 @@ const std::vector<RenderSystem::ModelPiece>& RenderSystem::Model(const std::stri
       piece.texture = part.texture.empty() ? -1 : Texture(part.texture.string());
       piece.alpha = part.alpha;
       piece.worldUvTile = part.worldUvTile;
+      piece.repeatAlongZ = part.repeatAlongZ;
       pieces.push_back(piece);
     }
   } else {
     Log::Warning("Render: the model " + path.string() + " " + why + "; drawing the placeholder");
-    pieces.push_back({MeshKind::Box, kPlaceholderTexture, 1, 0});
+    pieces.push_back({MeshKind::Box, kPlaceholderTexture, 1, 0, 0});
   }
   return models_.emplace(name, std::move(pieces)).first->second;
 }
@@ -162,6 +163,8 @@ void RenderSystem::Visit(GameObject& object, const glm::mat4& parentWorld, bool 
           if (r->texture.empty()) item.texture = piece.texture;
           item.color.a = r->color.a * piece.alpha;
           item.worldUvTile = r->textureTile > 0 ? r->textureTile : piece.worldUvTile;
+          item.uvScale = r->textureScale;
+          if (piece.repeatAlongZ > 0) item.uvScale.y *= glm::length(glm::vec3(item.model[2])) / piece.repeatAlongZ;
           frame_.items.push_back(item);
         }
       }

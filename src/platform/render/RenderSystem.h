@@ -53,6 +53,7 @@ class RenderSystem : public EngineSystem {
     int texture = -1;
     float alpha = 1;
     float worldUvTile = 0;
+    float repeatAlongZ = 0;
   };
   /// The parts of a model under assets/models/ (or an absolute path), loaded once; a file that is
   /// missing or cannot be read gives one log line and the placeholder: a box in the checker texture.
