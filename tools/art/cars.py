@@ -29,17 +29,23 @@ INTERIOR = Material("interior", (0.1, 0.1, 0.11, 1), texture=ATLAS)
 
 # name: shape
 CARS = {
-    "hatch": dict(length=3.9, half_width=0.86, nose=0.02, bonnet=0.16, belt=0.26, roof=0.80, tail=0.22,
-                  wind_base=-0.70, roof_front=-0.25, roof_back=1.05, rear_base=1.80),
-    "coupe": dict(length=4.2, half_width=0.88, nose=-0.04, bonnet=0.08, belt=0.22, roof=0.74, tail=0.16,
-                  wind_base=-0.55, roof_front=0.02, roof_back=0.70, rear_base=1.55, boot=0.20),
-    "rally": dict(length=4.0, half_width=0.9, nose=0.0, bonnet=0.12, belt=0.25, roof=0.78, tail=0.2,
-                  wind_base=-0.62, roof_front=-0.15, roof_back=0.85, rear_base=1.6, boot=0.24, spoiler=0.42,
+    # short and upright, a steep hatch at the back
+    "hatch": dict(length=3.9, half_width=0.86, nose=0.02, bonnet=0.16, belt=0.26, roof=0.82, tail=0.22,
+                  wind_base=-0.70, roof_front=-0.25, roof_back=1.15, rear_base=1.85),
+    # a long bonnet, a short glasshouse and a boot
+    "coupe": dict(length=4.3, half_width=0.88, nose=-0.06, bonnet=0.06, belt=0.2, roof=0.74, tail=0.18,
+                  wind_base=-0.30, roof_front=0.2, roof_back=0.8, rear_base=1.45, boot=0.22),
+    # a hatch on its toes: spoiler, bonnet stripes, a taller roof
+    "rally": dict(length=4.0, half_width=0.9, nose=0.0, bonnet=0.12, belt=0.25, roof=0.84, tail=0.22,
+                  wind_base=-0.62, roof_front=-0.15, roof_back=0.95, rear_base=1.7, boot=0.26, spoiler=0.46,
                   stripes=True),
-    "super": dict(length=4.3, half_width=0.95, nose=-0.12, bonnet=0.0, belt=0.2, roof=0.72, tail=0.16,
-                  wind_base=-0.45, roof_front=0.12, roof_back=0.55, rear_base=1.65, boot=0.18, spoiler=0.36),
-    "pickup": dict(length=4.4, half_width=0.9, nose=0.08, bonnet=0.2, belt=0.3, roof=0.84, tail=0.3,
+    # low and wide with a fastback running to the tail
+    "super": dict(length=4.4, half_width=0.96, nose=-0.18, bonnet=-0.04, belt=0.14, roof=0.72, tail=0.12,
+                  wind_base=-0.15, roof_front=0.3, roof_back=0.62, rear_base=1.95, boot=0.12, spoiler=0.32),
+    # a tall cab and an open load bed
+    "pickup": dict(length=4.4, half_width=0.9, nose=0.1, bonnet=0.22, belt=0.3, roof=0.9, tail=0.3,
                    wind_base=-0.95, roof_front=-0.6, roof_back=0.15, rear_base=0.25, bed=True),
+    # no roof: a raked screen and roll hoops
     "roadster": dict(length=3.9, half_width=0.86, nose=-0.06, bonnet=0.08, belt=0.24, roof=None, tail=0.2,
                      wind_base=-0.40, roof_front=-0.12, roof_back=0.9, rear_base=1.4, boot=0.22),
 }
