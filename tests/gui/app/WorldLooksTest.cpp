@@ -65,7 +65,7 @@ int PaintedPixels(const Image& im, glm::vec3 paint, glm::ivec4 box) {
       if (m < 255.0f * top * 0.45f) continue;
       const glm::vec3 got = glm::vec3(p.r, p.g, p.b) / m;
       const glm::vec3 d = glm::abs(got - want);
-      n += std::max({d.x, d.y, d.z}) < 0.2f;
+      n += std::max({d.x, d.y, d.z}) < 0.12f;
     }
   }
   return n;
