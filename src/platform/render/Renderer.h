@@ -53,6 +53,8 @@ class Renderer {
   int CreateTexture(int width, int height, std::span<const uint8_t> rgba);
   /// A texture from an image file; one that cannot be decoded gives the checker placeholder and a log line.
   int LoadTexture(const std::filesystem::path& file);
+  /// Puts new pixels into an existing texture (a bad image gives the checker placeholder).
+  void ReplaceTexture(int id, const Image& image);
   int textureCount() const { return textureCount_; }
   /// A mesh of its own (a model's part); its id counts up from MeshKind::Count.
   MeshKind RegisterMesh(const MeshData& data);
