@@ -9,6 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_models  # noqa: E402  (models and textures of the finished tree)
 import scene_ads as ads  # noqa: E402  (ad service and loading-advert panel)
 import scene_levels  # noqa: E402  (the level layouts)
 
@@ -510,6 +511,7 @@ def visual_pass(doc):
     decorate_coins(objects)
     add_arrows(objects)
     add_camera(objects)
+    scene_models.apply_freeworld(objects)
     return doc
 
 

@@ -32,6 +32,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/Speedometer.h"
+#include "platform/vehicle/BrakeLights.h"
 #include "platform/vehicle/VehicleController.h"
 #include "promo/IAS_Handler.h"
 #include "promo/IAS_Manager.h"
@@ -111,15 +112,18 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
   ColliderType<MeshCollider>(reg, "MeshCollider").Field("mesh", &MeshCollider::mesh);
   reg.Register<MeshRenderer>("MeshRenderer")
       .Field("mesh", &MeshRenderer::mesh)
+      .Field("model", &MeshRenderer::model)
       .Field("color", &MeshRenderer::color)
       .Field("offset", &MeshRenderer::offset)
       .Field("size", &MeshRenderer::size)
       .Field("texture", &MeshRenderer::texture)
       .Field("textureScale", &MeshRenderer::textureScale)
+      .Field("textureTile", &MeshRenderer::textureTile)
       .Field("castShadows", &MeshRenderer::castShadows);
   Camera::Register(reg);
   ChaseCamera::Register(reg);
   Light::Register(reg);
+  reg.Register<BrakeLights>("BrakeLights");
   reg.Register<VehicleController>("VehicleController")
       .Field("mass", &VehicleController::mass)
       .Field("enginePower", &VehicleController::enginePower)

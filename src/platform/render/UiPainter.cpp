@@ -245,6 +245,14 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
     } else if (auto* panel = dynamic_cast<const UiPanel*>(&e)) {
       if (e.color.a <= 0.0f) continue;
       const float round = panel->rounding * k;
+      if (panel->fadeRight > 0.0f) {
+        // A smooth fade (one vertex colour ramp) in place of stacked steps, which band.
+        const float fadeX = std::max(a.x, b.x - panel->fadeRight * k);
+        const ImU32 solid = Col(e.color), clear = Col(glm::vec4(glm::vec3(e.color), 0.0f));
+        dl->AddRectFilled(a, ImVec2(fadeX, b.y), solid);
+        dl->AddRectFilledMultiColor(ImVec2(fadeX, a.y), b, solid, clear, clear, solid);
+        continue;
+      }
       if (e.color.a > 0.6f && round > 0.0f) {  // solid panels float a little above the game
         dl->AddRectFilled(ImVec2(a.x, a.y + 6.0f * k), ImVec2(b.x, b.y + 6.0f * k), Col(0, 0, 0, 0.25f), round);
       }

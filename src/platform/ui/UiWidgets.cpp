@@ -84,7 +84,7 @@ bool UiDrivingControls::AnyShown() {
 void RegisterUiComponents(ComponentRegistry& reg) {
   Element<UiElement>(reg, "UiElement");
   Element<UiDrivingControls>(reg, "UiDrivingControls");
-  Element<UiPanel>(reg, "UiPanel").Field("rounding", &UiPanel::rounding);
+  Element<UiPanel>(reg, "UiPanel").Field("rounding", &UiPanel::rounding).Field("fadeRight", &UiPanel::fadeRight);
   Element<UiText>(reg, "UiText")
       .Field("text", &UiText::text)
       .Field("fontSize", &UiText::fontSize)
