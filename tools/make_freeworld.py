@@ -6,6 +6,10 @@ Run it from anywhere: python3 tools/make_freeworld.py
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_panels  # noqa: E402  (modal panels and what Escape does)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "assets", "scenes", "FreeWorldScene.json")
@@ -645,6 +649,7 @@ def visual_pass(doc):
     decorate_coins(objects)
     add_arrows(objects)
     add_camera(objects)
+    scene_panels.add_game_panels(objects)
     return doc
 
 

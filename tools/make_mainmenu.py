@@ -17,6 +17,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import make_freeworld as freeworld  # noqa: E402  (the car list and the JSON layout)
+import scene_panels  # noqa: E402  (modal panels and what Escape does)
 
 ROOT = os.path.join(HERE, "..")
 OUT = os.path.join(ROOT, "assets", "scenes", "MainMenuScene.json")
@@ -507,5 +508,7 @@ def dump(value, indent=0, width=140):
 
 if __name__ == "__main__":
     with open(OUT, "w") as f:
-        f.write(dump(scene()) + "\n")
+        doc = scene()
+        scene_panels.add_menu_panels(doc["objects"])
+        f.write(dump(doc) + "\n")
     print("wrote", os.path.normpath(OUT))

@@ -6,36 +6,14 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UiModal.h"
 #include "platform/ui/UiWidgets.h"
+#include "platform/window/PanelKeys.h"
 #include "platform/vehicle/OnScreenControls.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowInput.h"
 
 namespace curb {
-namespace {
-
-bool ClickIn(GameObject& object, const std::string& operation) {
-  if (!object.shown()) return false;
-  for (const auto& c : object.components()) {
-    auto* button = dynamic_cast<UiButton*>(c.get());
-    if (!button || !button->interactable) continue;
-    for (const UiAction& a : button->onClick) {
-      if (a.op == operation) return button->Click();
-    }
-  }
-  for (GameObject* child : object.children())
-    if (ClickIn(*child, operation)) return true;
-  return false;
-}
-
-}  // namespace
-
-bool ClickButtonQuietly(Engine& engine, const std::string& operation) {
-  for (GameObject* root : engine.roots())
-    if (ClickIn(*root, operation)) return true;
-  return false;
-}
-
 struct GameWindow::Parts {
   Engine& engine;
   std::unique_ptr<Window> window;
@@ -84,8 +62,8 @@ void GameWindow::BeforeFrame(double dt) {
     if (!p.focused) OnScreenControls::Shared().Release();
     p.engine.SetAppFocus(p.focused);
   }
-  const bool pause = p.input.WasPressed(RawKey::Escape) || (p.input.padConnected && p.input.WasPressed(PadButton::Start));
-  if (pause) ClickButtonQuietly(p.engine, "PauseButton");
+  const PanelKeyFrame keys = ReadPanelKeys(p.input, TopModal() != nullptr);
+  if (keys.back) PressBack();
 
   PointerFrame f;
   f.windowPixels = p.window->drawableSize();
@@ -99,6 +77,7 @@ void GameWindow::BeforeFrame(double dt) {
   f.stickX = p.input.padConnected ? p.input.Axis(PadAxis::LeftX) : 0.0f;
   f.dt = float(dt);
   p.ui.Pointer(f);
+  p.ui.Keys(keys.keys);
 }
 
 bool GameWindow::quitRequested() const { return parts_->input.quitRequested; }

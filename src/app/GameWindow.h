@@ -1,7 +1,7 @@
 #pragma once
 // The windowed half of the program: the SDL window with its GL renderer, the render system and the
-// UI on it, and the window's input fed to the engine. Escape (or a gamepad's Start) presses the
-// shown pause button.
+// UI on it, and the window's input fed to the engine. Escape (or a gamepad's Start, or B while a
+// panel is up) goes back one step (UiModal); the panel keys move between a panel's buttons.
 
 #include <filesystem>
 #include <memory>
@@ -38,8 +38,5 @@ class GameWindow {
   explicit GameWindow(std::unique_ptr<Parts> parts);
   std::unique_ptr<Parts> parts_;
 };
-
-/// Clicks the first shown, usable button bound to `operation`, quietly; whether one was found.
-bool ClickButtonQuietly(Engine& engine, const std::string& operation);
 
 }  // namespace curb

@@ -117,7 +117,8 @@ void MyCarScript::OnTriggerContinue(GameObject& other) {
 
 void MyCarScript::OnContactBegin(GameObject& other) {
   if (other.tag() != "LevelFail") return;
-  if (!IsHit) {
+  const bool resetCostPaid = heartsAtReset_ >= 0 && Health < heartsAtReset_;
+  if (!IsHit && !resetCostPaid) {
     Log::Info("health working");
     IsHit = true;
     Health -= 1;
@@ -171,6 +172,16 @@ Sequence MyCarScript::LevelFailFun() {
     AdmobManager::Show();
     win = true;
   }
+}
+
+void MyCarScript::CarWasReset() {
+  heartsAtReset_ = Health;
+  StartSequence(ResetGrace(++resets_));
+}
+
+Sequence MyCarScript::ResetGrace(int reset) {
+  co_await WaitSeconds(kResetGraceSeconds);
+  if (reset == resets_) heartsAtReset_ = -1;  // a later reset has a grace of its own
 }
 
 Sequence MyCarScript::Hitting() {

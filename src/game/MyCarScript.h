@@ -46,6 +46,11 @@ class MyCarScript : public Component {
   void OnContactContinue(GameObject& other) override;
   void OnContactEnd(GameObject& other) override;
 
+  /// The reset button put the car back on its wheels: for the next few seconds the landing and any
+  /// bounce on an obstacle cost one heart at most, as a single hit does.
+  void CarWasReset();
+  static constexpr double kResetGraceSeconds = 3.0;
+
   Sequence LevelCompleteFun();
   Sequence LevelFailFun();
   Sequence Hitting();
@@ -56,7 +61,10 @@ class MyCarScript : public Component {
  private:
   void SpeedCameraCheck(float threshold);
   void SaveReward();
+  Sequence ResetGrace(int reset);
   bool win = false;
+  int heartsAtReset_ = -1;  ///< Health when the car was last reset, while its grace lasts; −1 none
+  int resets_ = 0;
 };
 
 }  // namespace curb

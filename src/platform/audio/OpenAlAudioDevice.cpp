@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "platform/audio/AudioDeviceBase.h"
@@ -126,6 +127,9 @@ class OpenAlAudioDevice final : public AudioDeviceBase {
 }  // namespace
 
 std::unique_ptr<AudioDevice> OpenOpenAlDevice(std::string& why) {
+  // The library reads its log level once, when it first opens a device; without this it prints its
+  // own lines about every backend it tries. A level the player set stays.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     why = "OpenAL could not open the default output";

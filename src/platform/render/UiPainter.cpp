@@ -171,7 +171,8 @@ void UiPainter::Sprite(ImDrawList* dl, std::string_view name, const UiRect& rect
   dl->PopClipRect();
 }
 
-void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiCanvas& canvas, const UiPointer& pointer) {
+void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiCanvas& canvas, const UiPointer& pointer,
+                     const UiButton* focused) {
   canvas_ = canvas;
   const float k = canvas.scale;
   for (const UiNode& n : nodes) {
@@ -191,8 +192,8 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       dl->AddText(font, px, ImVec2(x, y), Col(color), s.c_str());
     };
     if (auto* button = dynamic_cast<const UiButton*>(&e)) {
-      const bool live = button->interactable;
-      const bool hot = live && pointer.hoveredButton() == button;
+      const bool live = button->interactable && !n.inert;
+      const bool hot = live && (pointer.hoveredButton() == button || focused == button);
       const bool down = hot && pointer.pressedButton() == button;
       glm::vec4 face = live ? e.color : Grey(e.color);
       if (hot) face = Shade(face, 1.12f);
@@ -203,6 +204,10 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       dl->AddRectFilled(ta, tb, Col(face), round);
       dl->AddRectFilled(ImVec2(ta.x + round * 0.5f, ta.y + 3.0f * k), ImVec2(tb.x - round * 0.5f, (ta.y + tb.y) * 0.5f),
                         Col(1, 1, 1, 0.12f), round * 0.6f);
+      if (live && focused == button) {  // the key focus: a white ring round the button
+        dl->AddRect(ImVec2(ta.x - 4.0f * k, ta.y - 4.0f * k), ImVec2(tb.x + 4.0f * k, tb.y + 4.0f * k),
+                    IM_COL32_WHITE, round + 4.0f * k, 0, 3.0f * k);
+      }
       if (!button->sprite.empty()) {
         UiRect r = n.rect;
         r.min.y += (5.0f - lift / k);

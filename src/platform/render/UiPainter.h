@@ -21,6 +21,7 @@ namespace curb {
 
 class OnScreenControls;
 class RenderSystem;
+class UiButton;
 class UiPointer;
 struct OnScreenLayout;
 struct UiFonts;
@@ -33,7 +34,9 @@ class UiPainter {
   UiPainter(RenderSystem& system, const UiFonts& fonts) : system_(system), fonts_(fonts) {}
 
   /// The elements in order, pressed and highlighted buttons as `pointer` has them.
-  void Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiCanvas& canvas, const UiPointer& pointer);
+  /// `focused`: the button the panel keys point at (drawn lit with a ring), or null.
+  void Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiCanvas& canvas, const UiPointer& pointer,
+            const UiButton* focused = nullptr);
   void DrawControls(ImDrawList* dl, const OnScreenLayout& layout, const OnScreenControls& controls, const UiCanvas& canvas);
 
  private:
