@@ -376,6 +376,7 @@ SOUNDS = [
     {"name": "CoinSound", "clip": "coin", "mixer": "Effects", "volume": 0.9},
     {"name": "WinSound", "clip": "win", "mixer": "Effects", "volume": 1.0},
     {"name": "FailSound", "clip": "fail", "mixer": "Effects", "volume": 1.0},
+    {"name": "HitSound", "clip": "hit", "mixer": "Effects", "volume": 1.0},
 ]
 
 
@@ -650,6 +651,7 @@ def visual_pass(doc):
     add_arrows(objects)
     add_camera(objects)
     scene_panels.add_game_panels(objects)
+    scene_panels.add_game_feedback(objects)
     return doc
 
 

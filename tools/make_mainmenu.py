@@ -510,5 +510,6 @@ if __name__ == "__main__":
     with open(OUT, "w") as f:
         doc = scene()
         scene_panels.add_menu_panels(doc["objects"])
+        scene_panels.add_menu_feedback(doc["objects"])
         f.write(dump(doc) + "\n")
     print("wrote", os.path.normpath(OUT))

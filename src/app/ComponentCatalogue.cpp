@@ -4,6 +4,8 @@
 #include "game/ArrowScript.h"
 #include "game/CarDriverHandler.h"
 #include "game/GameManager.h"
+#include "game/HeartFeedback.h"
+#include "game/LevelResultPanel.h"
 #include "game/LifeTime.h"
 #include "game/LimitRenderDistance.h"
 #include "game/LookAt.h"
@@ -47,6 +49,8 @@ void RegisterAllComponents() {
   AdmobManager::Register(reg);
   GameManager::Register(reg);
   MyCarScript::Register(reg);
+  HeartFeedback::Register(reg);
+  LevelResultPanel::Register(reg);
   TimerScript::Register(reg);
   CarDriverHandler::Register(reg);
   LimitRenderDistance::Register(reg);

@@ -49,7 +49,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, std::string* whyNot
   if (UiContext* ui = p->renderer->ui()) {
     p->renderer->SetUiCallback([p, ui] { p->ui.Draw(*p->render, ui->fonts(), p->window->drawableSize()); });
   }
-  engine.SetInput(std::make_unique<WindowInput>(p->input));
+  auto input = std::make_unique<WindowInput>(p->input);
+  input->SetRumble([p](float low, float high, double seconds) { p->window->Rumble(low, high, seconds); });
+  engine.SetInput(std::move(input));
   Log::Info("window: OpenGL " + p->window->glVersion() + " on " + p->renderer->gpuName());
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(parts)));
 }

@@ -37,7 +37,10 @@ float MyCarScript::SpeedCameraThreshold(std::string_view tag) {
   return 0;
 }
 
-void MyCarScript::OnCreate() { CurrentScore = Read(engine().prefs(), keys::NumberOfCoin); }
+void MyCarScript::OnCreate() {
+  CurrentScore = Read(engine().prefs(), keys::NumberOfCoin);
+  StartingCoins = CurrentScore;
+}
 
 void MyCarScript::OnStart() {
   CS = this;

@@ -23,6 +23,7 @@ class MyCarScript : public Component {
 
   glm::vec3 RespwanPoint{0.0f};  ///< where a fall sends the car
   int CurrentScore = 0;          ///< saved coins plus the coins of this level
+  int StartingCoins = 0;         ///< the saved coins when the level began
   UiText* PointText = nullptr;
   bool IsHit = false;            ///< obstacle-hit latch
   int Health = 3;

@@ -271,7 +271,7 @@ TEST(Coins, OneCoinRaisesTheScoreAndTheSavedCountByTwoAndARewardDoesNotStick) {
   w.Frames(1);
   EXPECT_EQ(w.Find("/Modes/FreeWorld/FreeLevel0/Coin0"), nullptr);
   EXPECT_EQ(w.Played("coin"), 1);
-  EXPECT_EQ(w.Find("/Canvas/ControlPanel/CoinCounter/Value")->GetComponent<UiText>()->text, "7");
+  EXPECT_EQ(w.Find("/Canvas/CoinCounter/Value")->GetComponent<UiText>()->text, "7");
 }
 
 // Fuel, pause and reset ---------------------------------------------------------------------------------

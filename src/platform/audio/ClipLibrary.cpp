@@ -101,7 +101,16 @@ AudioClip Engine() {
 
 }  // namespace
 
-ClipLibrary::ClipLibrary() : clips_{Click(), Coin(), Win(), Fail(), Music(), Engine()} {}
+// A dull thump with a falling knock: a heart lost on an obstacle.
+AudioClip Hit() {
+  ClipSynth synth(kRate, 0.35);
+  synth.Add({.length = 0.3, .hz = 150, .hzEnd = 60, .amplitude = 0.7f, .attack = 0.002, .release = 0.12,
+             .decay = 9, .harmonics = {1.0f, 0.5f, 0.2f}});
+  synth.Add({.length = 0.08, .hz = Pitch(62), .amplitude = 0.25f, .attack = 0.001, .release = 0.04, .decay = 30});
+  return synth.Finish("hit", 0.85f);
+}
+
+ClipLibrary::ClipLibrary() : clips_{Click(), Coin(), Win(), Fail(), Music(), Engine(), Hit()} {}
 
 const AudioClip* ClipLibrary::Find(std::string_view name) const {
   for (const AudioClip& clip : clips_) {

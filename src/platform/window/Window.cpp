@@ -219,6 +219,13 @@ void Window::Swap() { SDL_GL_SwapWindow(window_); }
 
 bool Window::SetVsync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
 
+bool Window::Rumble(float low, float high, double seconds) {
+  if (!controller_) return false;
+  auto motor = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 0xFFFF); };
+  const Uint32 ms = static_cast<Uint32>(std::clamp(seconds, 0.0, 5.0) * 1000.0);
+  return SDL_GameControllerRumble(controller_, motor(low), motor(high), ms) == 0;
+}
+
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 glm::ivec2 Window::size() const {

@@ -33,6 +33,8 @@ class Window {
   /// Vsync off by default; returns false if the driver refused.
   bool SetVsync(bool on);
   void SetTitle(const std::string& title);
+  /// Shakes the open game controller (motor strengths 0..1) for `seconds`; false when none can.
+  bool Rumble(float low, float high, double seconds);
 
   glm::ivec2 size() const;          ///< window units
   glm::ivec2 drawableSize() const;  ///< framebuffer pixels
