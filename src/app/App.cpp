@@ -21,6 +21,7 @@
 #include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/prefs/PrefsStore.h"
+#include "state/PlayerSettings.h"
 
 #ifndef CURB_DEFAULT_ASSETS
 #define CURB_DEFAULT_ASSETS "assets"
@@ -80,6 +81,9 @@ int RunApp(const CommandLine& cl) {
   // runs wait for the parse so they take the same frames every time.
   config.repeatableLoads = cl.headless || cl.frames.has_value() || !cl.drive.empty();
   config.settings = Settings(cl);
+  // Given on the command line, these hold for the run over the player's saved choice.
+  if (cl.quality) config.settings.emplace(kQualityForTheRun, std::to_string(*cl.quality));
+  if (cl.controls) config.settings.emplace(kControlsForTheRun, std::to_string(*cl.controls));
   Engine engine(config);
   if (cl.quality) engine.SetQualityLevel(*cl.quality);
   if (cl.controls) VehicleController::controlScheme = *cl.controls;
@@ -99,12 +103,14 @@ int RunApp(const CommandLine& cl) {
       Log::CloseFile();
       return 1;
     }
-    // Timed runs (tests, screenshots) go as fast as they can; play waits for the display.
-    window->SetVsync(!cl.frames);
+    // Timed runs (tests, screenshots) go as fast as they can; play waits for the display when the
+    // player wants it.
+    window->SetTimedRun(cl.frames.has_value());
   }
   if (!cl.headless) engine.SetBrowser(std::make_unique<SystemBrowser>());
   engine.SetPrefs(PrefsStore::Open(data));
   engine.SetAudio(OpenAudioDevice(cl.headless));
+  ApplyPlayerSettings(engine, PlayerSettings::Load(engine.prefs()));
   PhysicsSystem physics(engine);
   AnimationSystem animation(engine);
   EngineSound engineSound(engine);

@@ -1,5 +1,7 @@
 #include "app/GameWindow.h"
 
+#include <optional>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GameUi.h"
@@ -22,6 +24,8 @@ struct GameWindow::Parts {
   GameUi ui;
   InputState input;
   bool focused = true;
+  bool timedRun = false;
+  std::optional<DisplaySettings> applied;  // what the window was last set to
   explicit Parts(Engine& e) : engine(e), ui(e) {}
 };
 
@@ -56,8 +60,20 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, std::string* whyNot
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(parts)));
 }
 
+void GameWindow::ApplyDisplay() {
+  Parts& p = *parts_;
+  const DisplaySettings& want = p.engine.display();
+  const bool first = !p.applied;
+  if (first || p.applied->fullscreen != want.fullscreen) p.window->SetFullscreen(want.fullscreen);
+  if (!want.fullscreen && (first || p.applied->windowSize != want.windowSize || p.applied->fullscreen))
+    p.window->SetSize(want.windowSize);
+  if (first || p.applied->vsync != want.vsync) p.window->SetVsync(want.vsync && !p.timedRun);
+  p.applied = want;
+}
+
 void GameWindow::BeforeFrame(double dt) {
   Parts& p = *parts_;
+  ApplyDisplay();
   p.window->PumpEvents(p.input);
   if (p.input.focused != p.focused) {
     p.focused = p.input.focused;
@@ -87,6 +103,11 @@ bool GameWindow::quitRequested() const { return parts_->input.quitRequested; }
 bool GameWindow::SaveScreenshot(const std::filesystem::path& file) { return parts_->renderer->SaveScreenshot(file); }
 
 void GameWindow::SetVsync(bool on) { parts_->window->SetVsync(on); }
+
+void GameWindow::SetTimedRun(bool timed) {
+  parts_->timedRun = timed;
+  parts_->applied.reset();  // applied again before the next frame
+}
 
 Renderer& GameWindow::renderer() const { return *parts_->renderer; }
 

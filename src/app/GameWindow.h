@@ -29,6 +29,8 @@ class GameWindow {
   bool SaveScreenshot(const std::filesystem::path& file);
   /// Waits for the display between frames (interactive play) or not (timed runs).
   void SetVsync(bool on);
+  /// A run with a frame count never waits for the display, whatever the player's vsync setting.
+  void SetTimedRun(bool timed);
   /// The GL renderer and the render system (statistics for benchmarks).
   Renderer& renderer() const;
   const RenderSystem& renderSystem() const;
@@ -36,6 +38,8 @@ class GameWindow {
  private:
   struct Parts;
   explicit GameWindow(std::unique_ptr<Parts> parts);
+  /// Brings the window to the engine's display settings where they changed.
+  void ApplyDisplay();
   std::unique_ptr<Parts> parts_;
 };
 

@@ -42,6 +42,19 @@ inline constexpr SavedKey PolicyCheck{"PolicyCheck", 0};
 // 1 once the consent panel has been answered; allows a banner at ad start-up.
 inline constexpr SavedKey yesprivacy{"yesprivacy", 0};
 
+// The player's settings (the settings screen; the Options panel writes the last two). Volumes are
+// per cent of full; the window size is an index into kWindowSizes; the render scale is per cent of
+// the quality level's resolution; -1 in the last two means never chosen.
+inline constexpr SavedKey MasterVolume{"MasterVolume", 100};
+inline constexpr SavedKey MusicVolume{"MusicVolume", 100};
+inline constexpr SavedKey EffectsVolume{"EffectsVolume", 100};
+inline constexpr SavedKey Fullscreen{"Fullscreen", 0};
+inline constexpr SavedKey WindowSize{"WindowSize", 0};
+inline constexpr SavedKey RenderScale{"RenderScale", 100};
+inline constexpr SavedKey Vsync{"Vsync", 1};
+inline constexpr SavedKey GraphicsQuality{"GraphicsQuality", -1};
+inline constexpr SavedKey ControlScheme{"ControlScheme", -1};
+
 /// The largest level index Next moves to.
 inline constexpr int kLastLevelIndex = 19;
 

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "platform/core/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RenderSettings.h"
@@ -66,6 +68,15 @@ struct EngineConfig {
   /// Named text settings from the command line or the environment ("store-url", ...); the code that
   /// reads a setting owns its default.
   std::map<std::string, std::string, std::less<>> settings;
+};
+
+/// The window and picture the player chose; the window applies a change before the next frame, the
+/// renderer reads the render scale every frame. Headless runs keep them as data.
+struct DisplaySettings {
+  bool fullscreen = false;             ///< desktop-sized borderless window
+  glm::ivec2 windowSize{1280, 720};    ///< window units, when not fullscreen
+  bool vsync = true;                   ///< wait for the display (timed runs never wait)
+  float renderScale = 1.0f;            ///< 3D pass resolution on top of the quality level's, 0.5..1
 };
 
 class Engine {
@@ -147,6 +158,8 @@ class Engine {
   /// the renderer reads it every frame. Values outside 0..5 are clamped.
   void SetQualityLevel(int level);
   int qualityLevel() const { return qualityLevel_; }
+  DisplaySettings& display() { return display_; }
+  const DisplaySettings& display() const { return display_; }
 
   // Called by GameObject.
   void OnShownChanged(const std::vector<GameObject*>& changed, bool nowShown);
@@ -193,6 +206,7 @@ class Engine {
   bool quitRequested_ = false;
   int sleepTimeout_ = -2;
   int qualityLevel_ = 3;
+  DisplaySettings display_;
 };
 
 }  // namespace curb

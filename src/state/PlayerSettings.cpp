@@ -1,0 +1,55 @@
+#include "state/PlayerSettings.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Engine.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/vehicle/VehicleController.h"
+#include "state/SavedKeys.h"
+
+namespace curb {
+
+PlayerSettings PlayerSettings::Load(const PrefsStore& prefs) {
+  PlayerSettings s;
+  auto percent = [&](const SavedKey& key, int low) { return std::clamp(Read(prefs, key), low, 100); };
+  s.masterVolume = percent(keys::MasterVolume, 0);
+  s.musicVolume = percent(keys::MusicVolume, 0);
+  s.effectsVolume = percent(keys::EffectsVolume, 0);
+  s.fullscreen = Read(prefs, keys::Fullscreen) != 0;
+  s.windowSize = std::clamp(Read(prefs, keys::WindowSize), 0, int(kWindowSizes.size()) - 1);
+  s.renderScale = percent(keys::RenderScale, 50);
+  s.vsync = Read(prefs, keys::Vsync) != 0;
+  s.quality = std::clamp(Read(prefs, keys::GraphicsQuality), -1, 5);
+  s.controlScheme = std::clamp(Read(prefs, keys::ControlScheme), -1, 2);
+  return s;
+}
+
+void PlayerSettings::Save(PrefsStore& prefs) const {
+  Write(prefs, keys::MasterVolume, masterVolume);
+  Write(prefs, keys::MusicVolume, musicVolume);
+  Write(prefs, keys::EffectsVolume, effectsVolume);
+  Write(prefs, keys::Fullscreen, fullscreen);
+  Write(prefs, keys::WindowSize, windowSize);
+  Write(prefs, keys::RenderScale, renderScale);
+  Write(prefs, keys::Vsync, vsync);
+  if (quality >= 0) Write(prefs, keys::GraphicsQuality, quality);
+  if (controlScheme >= 0) Write(prefs, keys::ControlScheme, controlScheme);
+}
+
+void ApplyPlayerSettings(Engine& engine, const PlayerSettings& s) {
+  const float master = s.masterVolume / 100.0f;
+  engine.audio().SetGroupGain("Music", master * s.musicVolume / 100.0f);
+  engine.audio().SetGroupGain("Effects", master * s.effectsVolume / 100.0f);
+  engine.audio().SetGroupGain("UI", master * s.effectsVolume / 100.0f);
+  DisplaySettings& d = engine.display();
+  d.fullscreen = s.fullscreen;
+  d.windowSize = kWindowSizes[size_t(std::clamp(s.windowSize, 0, int(kWindowSizes.size()) - 1))];
+  d.vsync = s.vsync;
+  d.renderScale = std::clamp(s.renderScale, 50, 100) / 100.0f;
+  if (s.quality >= 0 && engine.Setting(kQualityForTheRun, "").empty()) engine.SetQualityLevel(s.quality);
+  if (s.controlScheme >= 0 && engine.Setting(kControlsForTheRun, "").empty())
+    VehicleController::controlScheme = s.controlScheme;
+}
+
+}  // namespace curb
