@@ -10,6 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import scene_panels  # noqa: E402  (modal panels and what Escape does)
+import scene_settings  # noqa: E402  (the settings screen)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "assets", "scenes", "FreeWorldScene.json")
@@ -652,6 +653,7 @@ def visual_pass(doc):
     add_camera(objects)
     scene_panels.add_game_panels(objects)
     scene_panels.add_game_feedback(objects)
+    scene_settings.add_game_settings(objects)
     return doc
 
 

@@ -110,11 +110,11 @@ int RunApp(const CommandLine& cl) {
   if (!cl.headless) engine.SetBrowser(std::make_unique<SystemBrowser>());
   engine.SetPrefs(PrefsStore::Open(data));
   engine.SetAudio(OpenAudioDevice(cl.headless));
-  ApplyPlayerSettings(engine, PlayerSettings::Load(engine.prefs()));
   PhysicsSystem physics(engine);
   AnimationSystem animation(engine);
   EngineSound engineSound(engine);
   for (const auto& [key, value] : cl.prefs) engine.prefs().SetInt(key, value);
+  ApplyPlayerSettings(engine, PlayerSettings::Load(engine.prefs()));
 
   if (!engine.LoadSceneNow(cl.scene)) {
     Log::Error("curbline: cannot start: the scene \"" + cl.scene + "\" could not be loaded");

@@ -19,6 +19,7 @@
 #include "menu/CarSelectionScript.h"
 #include "menu/MainMenuManagerScript.h"
 #include "menu/ParkingUnLockLevel.h"
+#include "menu/SettingsScript.h"
 #include "menu/StuntUnLockLevel.h"
 #include "menu/loadingtext.h"
 #include "platform/anim/Animator.h"
@@ -63,6 +64,7 @@ void RegisterAllComponents() {
   LookAt::Register(reg);
   LifeTime::Register(reg);
   MainMenuManagerScript::Register(reg);
+  SettingsScript::Register(reg);
   CarSelectionScript::Register(reg);
   ParkingUnLockLevel::Register(reg);
   StuntUnLockLevel::Register(reg);

@@ -38,6 +38,10 @@ void UiModal::OnShownChanged(bool shown) {
   if (shown) shownStamp_ = ModalList::NextStamp();
 }
 
+void UiModal::Open() { gameObject().SetShown(true); }
+
+void UiModal::Close() { gameObject().SetShown(false); }
+
 bool UiModal::Below(const UiModal& other) const {
   if (layer != other.layer) return layer < other.layer;
   return shownStamp_ < other.shownStamp_;
@@ -95,7 +99,9 @@ void UiModal::Register(ComponentRegistry& registry) {
       .Field("layer", &UiModal::layer)
       .Field("timeScale", &UiModal::timeScale)
       .Field("blocksInput", &UiModal::blocksInput)
-      .Field("onBack", &UiModal::onBack);
+      .Field("onBack", &UiModal::onBack)
+      .Op("Open", &UiModal::Open)
+      .Op("Close", &UiModal::Close);
 }
 
 }  // namespace curb

@@ -30,6 +30,10 @@ class UiModal : public Component {
   void OnCreate() override;
   void OnShownChanged(bool shown) override;
 
+  /// Shows or hides the panel (a button's action).
+  void Open();
+  void Close();
+
   /// Stacking order of two shown panels: layer, then the later shown.
   bool Below(const UiModal& other) const;
 
