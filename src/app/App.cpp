@@ -69,7 +69,8 @@ int RunApp(const CommandLine& cl) {
   const std::filesystem::path data = DataFolder(cl);
   std::error_code ec;
   std::filesystem::create_directories(data, ec);
-  if (!Log::OpenFile(data / "curbline.log")) Log::Warning("log: cannot write " + (data / "curbline.log").string());
+  if (std::string why; !Log::OpenFile(data / "curbline.log", &why))
+    Log::Warning("log: cannot write " + (data / "curbline.log").string() + ": " + why + "; logging to stderr only");
 
   RegisterAllComponents();
   EngineConfig config;
@@ -144,7 +145,10 @@ int RunApp(const CommandLine& cl) {
   }
   int code = 0;
   if (window && !cl.screenshot.empty() && !window->SaveScreenshot(cl.screenshot)) code = 1;
-  if (recorder && !WriteTrack(recorder->track(), cl.record)) Log::Error("track: cannot write " + cl.record);
+  if (std::string why; recorder && !WriteTrack(recorder->track(), cl.record, why)) {
+    Log::Error("track: cannot write " + cl.record + ": " + why);
+    code = 1;
+  }
   if (cl.summary) std::printf("%s\n", LevelSummary(engine).c_str());
   Log::CloseFile();
   return code;

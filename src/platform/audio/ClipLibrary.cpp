@@ -1,5 +1,6 @@
 #include "platform/audio/ClipLibrary.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/audio/ClipSynth.h"
@@ -99,8 +100,6 @@ AudioClip Engine() {
   return synth.Finish("engine", 0.7f);
 }
 
-}  // namespace
-
 // A dull thump with a falling knock: a heart lost on an obstacle.
 AudioClip Hit() {
   ClipSynth synth(kRate, 0.35);
@@ -110,7 +109,20 @@ AudioClip Hit() {
   return synth.Finish("hit", 0.85f);
 }
 
-ClipLibrary::ClipLibrary() : clips_{Click(), Coin(), Win(), Fail(), Music(), Engine(), Hit()} {}
+}  // namespace
+
+namespace {
+std::atomic<int> built{0};
+}  // namespace
+
+ClipLibrary::ClipLibrary() : clips_{Click(), Coin(), Win(), Fail(), Music(), Engine(), Hit()} { ++built; }
+
+const ClipLibrary& ClipLibrary::Shared() {
+  static const ClipLibrary library;
+  return library;
+}
+
+int ClipLibrary::Built() { return built; }
 
 const AudioClip* ClipLibrary::Find(std::string_view name) const {
   for (const AudioClip& clip : clips_) {

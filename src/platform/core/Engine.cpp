@@ -7,6 +7,7 @@
 #include "platform/browser/Browser.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/net/Download.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Layers.h"
@@ -36,6 +37,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
 }
 
 Engine::~Engine() {
+  // No result of another thread may reach a component that is about to go.
+  downloads_.reset();
+  mainThread_.Clear();
   for (EngineSystem* s : systems_) s->BeforeSceneUnload();
   scheduler_.KillAll();
   for (GameObject* r : roots()) Destroy(r);
@@ -52,6 +56,14 @@ void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); 
 std::string Engine::Setting(std::string_view name, std::string_view fallback) const {
   auto it = config_.settings.find(name);
   return it != config_.settings.end() ? it->second : std::string(fallback);
+}
+
+net::Downloader& Engine::downloads() {
+  if (!downloads_) {
+    downloads_ = std::make_unique<net::Downloader>(mainThread_);
+    downloads_->SetRepeatable(config_.repeatableLoads);
+  }
+  return *downloads_;
 }
 
 void Engine::SetQualityLevel(int level) { qualityLevel_ = std::clamp(level, 0, 5); }
@@ -80,6 +92,8 @@ void Engine::RunFrame(double realSeconds) {
   }
   FlushDestroyed();
 
+  mainThread_.Drain();
+  FlushDestroyed();
   scheduler_.RunTimePass();
   FlushDestroyed();
   for (EngineSystem* s : systems_) s->AnimationPass();

@@ -9,7 +9,8 @@
 //   3. fixed steps while scaled time allows (none at time scale 0): OnFixedStep of components, then each
 //      system's physics step (Bullet, trigger and contact notifications), then deferred destruction
 //   4. start pass again, then OnUpdate of components
-//   5. time pass: due sequences (scaled, real, next-frame, signals), then due delayed invocations
+//   5. work handed over by other threads (download results, SDK events), then the time pass: due
+//      sequences (scaled, real, next-frame, signals), then due delayed invocations
 //   6. systems' animation pass (poses and inverse kinematics), then their late frame (visibility
 //      notifications, rendering)
 //   7. end-of-frame sequences
@@ -27,6 +28,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/core/MainThreadQueue.h"
 #include "platform/core/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RenderSettings.h"
@@ -42,6 +44,9 @@ class Browser;
 class ComponentRegistry;
 class SceneLoadOp;
 struct StagedScene;
+namespace net {
+class Downloader;
+}
 
 /// A part of the engine with its own step (physics, rendering). Systems are not owned by the engine.
 class EngineSystem {
@@ -110,6 +115,10 @@ class Engine {
     return nullptr;
   }
   Scheduler& scheduler() { return scheduler_; }
+  /// Work from other threads, run on the main thread at the start of each frame's time pass.
+  MainThreadQueue& mainThread() { return mainThread_; }
+  /// Downloads (http, https, file:///); made on first use, repeatable when the loads are.
+  net::Downloader& downloads();
 
   // Time.
   const Time& time() const { return time_; }
@@ -188,6 +197,8 @@ class Engine {
   Time time_;
   double fixedAccumulator_ = 0;
   Scheduler scheduler_;
+  MainThreadQueue mainThread_;
+  std::unique_ptr<net::Downloader> downloads_;  // after the queue: destroyed first
   std::vector<EngineSystem*> systems_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // every live object

@@ -21,6 +21,10 @@ Image DecodeImageFile(const std::filesystem::path& file, std::string* why) {
     return {};
   }
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return DecodeImageBytes(bytes, why);
+}
+
+Image DecodeImageBytes(std::span<const uint8_t> bytes, std::string* why) {
   if (bytes.empty()) {
     *why = "is empty";
     return {};

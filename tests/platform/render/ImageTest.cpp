@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -52,6 +53,22 @@ TEST(Image, FilesThatAreNoImagesGiveAReason) {
     EXPECT_TRUE(DecodeImageFile(file, &why).empty()) << c.name;
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
   }
+}
+
+TEST(Image, BytesInMemoryDecodeAndOversizedHeadersAreRefusedBeforeDecoding) {
+  Image image{2, 2, std::vector<uint8_t>(16, 200)};
+  auto file = TempFile("bytes.png");
+  ASSERT_TRUE(WritePng(file, image, false));
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string why;
+  EXPECT_EQ(DecodeImageBytes(bytes, &why).rgba, image.rgba);
+
+  // A downloaded header may claim any size; 9000 x 9000 must not reach the allocator.
+  bytes[16] = 0, bytes[17] = 0, bytes[18] = 0x23, bytes[19] = 0x28;
+  bytes[20] = 0, bytes[21] = 0, bytes[22] = 0x23, bytes[23] = 0x28;
+  EXPECT_TRUE(DecodeImageBytes(bytes, &why).empty());
+  EXPECT_NE(why.find("9000x9000, larger than"), std::string::npos) << why;
 }
 
 TEST(Image, ValidRgbaNeedsSaneSizesAndExactBytes) {
