@@ -37,6 +37,18 @@ std::filesystem::path DataFolder(const CommandLine& cl) {
   return std::filesystem::current_path() / "curbline-data";
 }
 
+std::filesystem::path DefaultAssets() {
+  // Installed: the program in <prefix>/bin, its assets in <prefix>/share/curbline. Otherwise the
+  // source tree the build came from.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "curbline";
+    if (std::filesystem::is_directory(installed / "scenes", ec)) return installed;
+  }
+  return CURB_DEFAULT_ASSETS;
+}
+
 std::map<std::string, std::string, std::less<>> Settings(const CommandLine& cl) {
   std::map<std::string, std::string, std::less<>> settings;
   // The command line wins over the environment; without either the reader's default applies.
@@ -74,7 +86,7 @@ int RunApp(const CommandLine& cl) {
 
   RegisterAllComponents();
   EngineConfig config;
-  config.assetsDir = cl.assetsDir.empty() ? std::filesystem::path(CURB_DEFAULT_ASSETS) : std::filesystem::path(cl.assetsDir);
+  config.assetsDir = cl.assetsDir.empty() ? DefaultAssets() : std::filesystem::path(cl.assetsDir);
   config.dataDir = data;
   config.seed = cl.seed;
   config.headless = cl.headless;
@@ -117,6 +129,7 @@ int RunApp(const CommandLine& cl) {
   for (const auto& [key, value] : cl.prefs) engine.prefs().SetInt(key, value);
   ApplyPlayerSettings(engine, PlayerSettings::Load(engine.prefs()));
 
+  Log::Info("assets: " + config.assetsDir.string());
   if (!engine.LoadSceneNow(cl.scene)) {
     Log::Error("curbline: cannot start: the scene \"" + cl.scene + "\" could not be loaded");
     return 1;

@@ -1,6 +1,5 @@
 // Stacked panels in the real window: the panel on top is drawn, the one beneath it is not. Fuel with
-// pause: the pause panel's green Resume, not the out-of-fuel panel's orange Refuel, sits where both
-// panels put their first button. The speed-camera view with pause: the view's blue Drive On button,
+// pause: the pause panel's green Resume shows and the out-of-fuel panel's orange Refuel is gone. The speed-camera view with pause: the view's blue Drive On button,
 // below the pause panel, is gone while paused.
 
 #include <gtest/gtest.h>
@@ -84,8 +83,10 @@ TEST_F(PanelStackShot, PauseOverTheFuelPanelHidesTheFuelPanel) {
   w.Frames(3);
   const Image paused = w.Shot("panels-fuel-paused");
   ExpectNotBlank(paused, "fuel with pause");
-  const Rgb resume = PixelAt(paused, at);
-  EXPECT_GT(resume.g, resume.r + 40) << "the green Resume button, not the Refuel beneath";
+  const Rgb under = PixelAt(paused, at);
+  EXPECT_FALSE(under.r > under.g + 40) << "the orange Refuel button still shows under the pause panel";
+  const Rgb resume = PixelAt(paused, w.Point("/Canvas/LevelPasuePanel/Resume", {0.12f, 0.5f}));
+  EXPECT_GT(resume.g, resume.r + 40) << "the green Resume button";
   EXPECT_EQ(w.engine.timeScale(), 0.0f);
 }
 
