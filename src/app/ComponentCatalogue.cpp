@@ -17,6 +17,7 @@
 #include "game/UnfreezeOnCollision.h"
 #include "game/UpDown.h"
 #include "menu/CarSelectionScript.h"
+#include "menu/KeyBindingScript.h"
 #include "menu/MainMenuManagerScript.h"
 #include "menu/ParkingUnLockLevel.h"
 #include "menu/SettingsScript.h"
@@ -65,6 +66,7 @@ void RegisterAllComponents() {
   LifeTime::Register(reg);
   MainMenuManagerScript::Register(reg);
   SettingsScript::Register(reg);
+  KeyBindingScript::Register(reg);
   CarSelectionScript::Register(reg);
   ParkingUnLockLevel::Register(reg);
   StuntUnLockLevel::Register(reg);

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/window/KeyBindings.h"
 #include "state/SavedKeys.h"
 
 namespace curb {
@@ -37,7 +38,19 @@ void PlayerSettings::Save(PrefsStore& prefs) const {
   if (controlScheme >= 0) Write(prefs, keys::ControlScheme, controlScheme);
 }
 
+void LoadBindings(const PrefsStore& prefs, KeyBindings& bindings) {
+  for (int i = 0; i < kActionCount; ++i) {
+    const Action a = Action(i);
+    const int key = Read(prefs, keys::KeyBinding(KeyBindings::Name(a)));
+    const int pad = Read(prefs, keys::PadBinding(KeyBindings::Name(a)));
+    // 0 is a never-written key: the default stays.
+    bindings.SetKey(a, key > 0 && key < InputState::kScancodes ? RawKey(key) : KeyBindings::Default(a).key);
+    bindings.SetPad(a, pad > 0 && pad <= InputState::kPadButtons ? PadButton(pad - 1) : KeyBindings::Default(a).pad);
+  }
+}
+
 void ApplyPlayerSettings(Engine& engine, const PlayerSettings& s) {
+  LoadBindings(engine.prefs(), KeyBindings::Shared());
   const float master = s.masterVolume / 100.0f;
   engine.audio().SetGroupGain("Music", master * s.musicVolume / 100.0f);
   engine.audio().SetGroupGain("Effects", master * s.effectsVolume / 100.0f);

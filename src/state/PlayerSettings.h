@@ -36,7 +36,10 @@ struct PlayerSettings {
   void Save(PrefsStore& prefs) const;
 };
 
-/// Sets the mixer groups, the display settings, the quality and the control scheme from `settings`
+/// The saved key and gamepad bindings into `bindings` (defaults where none or out of range is saved).
+void LoadBindings(const PrefsStore& prefs, class KeyBindings& bindings);
+
+/// Sets the key bindings, the mixer groups, the display settings, the quality and the control scheme from `settings`
 /// (the last two unless the run fixes them).
 void ApplyPlayerSettings(Engine& engine, const PlayerSettings& settings);
 

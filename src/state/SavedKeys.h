@@ -66,6 +66,12 @@ std::string LevelUnLock(int n);
 std::string StuntLevelUnLock(int n);
 /// Cross-promotion rotation position of promotion screen n + 1.
 std::string IAS_ADSlot(int n);
+/// The key bound to a driving or panel action ("KeyThrottle"): a USB HID usage id; never written or
+/// out of range: the default key.
+std::string KeyBinding(std::string_view action);
+/// The gamepad button bound to the action ("PadThrottle"): its index in SDL's game-controller order
+/// plus one, so that a never-written 0 means the default.
+std::string PadBinding(std::string_view action);
 
 }  // namespace keys
 

@@ -27,6 +27,10 @@ class Input {
   virtual bool mouseDown() const { return false; }
   /// Gamepad left stick x in −1..1 (0 when none is connected).
   virtual float stickX() const { return 0; }
+  /// A physical key (USB HID usage id) that went down this frame, or −1; for rebinding.
+  virtual int PressedRawKey() const { return -1; }
+  /// A gamepad button (SDL game-controller order) that went down this frame, or −1.
+  virtual int PressedPadButton() const { return -1; }
   /// Shakes the gamepad, if one is connected and can: motor strengths 0..1 for `seconds`.
   virtual void Rumble(float low, float high, double seconds) { (void)low, (void)high, (void)seconds; }
   /// Called by the engine at the start of each frame.

@@ -1,22 +1,23 @@
 #include "platform/window/PanelKeys.h"
 
+#include "platform/window/KeyBindings.h"
+
 namespace curb {
 
 PanelKeyFrame ReadPanelKeys(const InputState& in, bool panelUp) {
-  PanelKeyFrame f;
+  const KeyBindings& k = KeyBindings::Shared();
   const bool pad = in.padConnected;
-  f.back = in.WasPressed(RawKey::Escape) || (pad && in.WasPressed(PadButton::Start)) ||
-           (pad && panelUp && in.WasPressed(PadButton::B));
+  auto pressed = [&](Action a) { return in.WasPressed(k.Get(a).key) || (pad && in.WasPressed(k.Get(a).pad)); };
+  PanelKeyFrame f;
+  f.back = pressed(Action::Back) || (pad && panelUp && in.WasPressed(k.Get(Action::Reverse).pad));
   if (!panelUp || f.back) return f;
   const bool shift = in.IsDown(RawKey::LeftShift) || in.IsDown(RawKey::RightShift);
-  const bool previous = in.WasPressed(RawKey::Up) || in.WasPressed(RawKey::Left) ||
-                        (in.WasPressed(RawKey::Tab) && shift) ||
-                        (pad && (in.WasPressed(PadButton::DPadUp) || in.WasPressed(PadButton::DPadLeft)));
-  const bool next = in.WasPressed(RawKey::Down) || in.WasPressed(RawKey::Right) ||
-                    (in.WasPressed(RawKey::Tab) && !shift) ||
-                    (pad && (in.WasPressed(PadButton::DPadDown) || in.WasPressed(PadButton::DPadRight)));
+  const bool previous = pressed(Action::Previous) || in.WasPressed(RawKey::Left) || (in.WasPressed(RawKey::Tab) && shift) ||
+                        (pad && in.WasPressed(PadButton::DPadLeft));
+  const bool next = pressed(Action::Next) || in.WasPressed(RawKey::Right) || (in.WasPressed(RawKey::Tab) && !shift) ||
+                    (pad && in.WasPressed(PadButton::DPadRight));
   f.keys.move = previous ? -1 : next ? 1 : 0;
-  f.keys.press = in.WasPressed(RawKey::Enter) || in.WasPressed(RawKey::Space) || (pad && in.WasPressed(PadButton::A));
+  f.keys.press = pressed(Action::Confirm) || in.WasPressed(RawKey::Space);
   return f;
 }
 

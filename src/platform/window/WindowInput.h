@@ -20,6 +20,8 @@ class WindowInput : public Input {
   glm::vec2 mousePosition() const override { return state_.mousePosition; }
   bool mouseDown() const override { return state_.IsDown(MouseButton::Left); }
   float stickX() const override { return state_.padConnected ? state_.Axis(PadAxis::LeftX) : 0.0f; }
+  int PressedRawKey() const override;
+  int PressedPadButton() const override;
   void Rumble(float low, float high, double seconds) override {
     if (rumble_ && state_.padConnected) rumble_(low, high, seconds);
   }
