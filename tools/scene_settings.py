@@ -8,14 +8,14 @@ which call it on their finished object lists. The row order matches SettingsScri
 from scene_panels import _find
 
 ROWS = ["Master volume", "Music", "Effects", "Display", "Window size", "Render scale", "Vertical sync",
-        "Graphics", "Controls"]
+        "Graphics", "Controls", "Text size", "High-contrast HUD", "Reduced motion", "Steering"]
 
 PANEL = "/Canvas/SettingsPanel"
 NAVY = [0.06, 0.09, 0.16, 0.97]
 GREY = [0.35, 0.38, 0.45, 1]
 BLUE = [0.16, 0.55, 0.95, 1]
 SOFT = [0.78, 0.82, 0.9, 1]
-ROW_TOP, ROW_STEP = 96, 52
+ROW_TOP, ROW_STEP = 92, 38
 
 
 def _ui(name, comp, **fields):
@@ -34,20 +34,20 @@ def _action(op, arg=None):
 def _arrow(name, label, op, row, x):
     return {"prefab": "button", "name": name, "components": [
         {"type": "UiButton", "label": label, "anchor": [0.5, 0], "pivot": [0.5, 0], "offset": [x, 0],
-         "size": [56, 44], "color": BLUE, "fontSize": 30, "onClick": _action(op, row)}]}
+         "size": [52, 34], "color": BLUE, "fontSize": 26, "onClick": _action(op, row)}]}
 
 
 def _row(i, label):
     y = ROW_TOP + i * ROW_STEP
     return {"name": f"Row{i}", "layer": "UI",
             "components": [{"type": "UiElement", "anchor": [0.5, 0], "pivot": [0.5, 0], "offset": [0, y],
-                            "size": [820, 44]}],
+                            "size": [820, 34]}],
             "children": [
-                _ui("Label", "UiText", text=label, anchor=[0, 0.5], pivot=[0, 0.5], size=[340, 44], fontSize=28,
+                _ui("Label", "UiText", text=label, anchor=[0, 0.5], pivot=[0, 0.5], size=[340, 34], fontSize=24,
                     color=SOFT, bold=False, align=0),
                 _arrow("Previous", "<", "Previous", i, -10),
-                _ui("Value", "UiText", text="", anchor=[0.5, 0], pivot=[0.5, 0], offset=[180, 0], size=[300, 44],
-                    fontSize=28, bold=True, align=1),
+                _ui("Value", "UiText", text="", anchor=[0.5, 0], pivot=[0.5, 0], offset=[180, 0], size=[300, 34],
+                    fontSize=24, bold=True, align=1),
                 _arrow("Next", ">", "Next", i, 380)]}
 
 

@@ -25,10 +25,12 @@ void HeartFeedback::HeartLost(int index) {
 Sequence HeartFeedback::Flash(UiImage* heart) {
   // Real time: the flash finishes even when the hit ends the level or the player pauses.
   const glm::vec4 normal = heart ? heart->color : glm::vec4(1.0f);
-  if (HitFlash) HitFlash->SetShown(true);
+  // With reduced motion the lost heart turns red for the same time, without the veil or blinking.
+  const bool still = engine().display().reducedMotion;
+  if (HitFlash && !still) HitFlash->SetShown(true);
   constexpr double kBlink = 0.1;
   for (double t = 0; t < FlashSeconds; t += kBlink) {
-    const bool lit = static_cast<int>(t / kBlink + 0.5) % 2 == 0;
+    const bool lit = still || static_cast<int>(t / kBlink + 0.5) % 2 == 0;
     if (heart) heart->color = lit ? glm::vec4(1, 0.35f, 0.2f, 1) : glm::vec4(1, 1, 1, 0.3f);
     if (HitFlash && t >= 0.3) HitFlash->SetShown(false);
     co_await WaitRealSeconds(kBlink);

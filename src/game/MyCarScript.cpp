@@ -97,7 +97,7 @@ void MyCarScript::SpeedCameraCheck(float threshold) {
     gm->WarningText->text = "To Slow";
   }
   gm->SpeedCameraFun();
-  Show(gm->FlashLight, true);
+  if (!engine().display().reducedMotion) Show(gm->FlashLight, true);
   StartSequence(SpeedFlashLight());
 }
 

@@ -46,6 +46,10 @@ std::string SettingsScript::ValueText(int row, const PlayerSettings& s, int qual
       return i >= 0 ? kQualityNames[i] : "Level " + std::to_string(level);
     }
     case kControls: return kSchemes[std::clamp(s.controlScheme >= 0 ? s.controlScheme : VehicleController::controlScheme, 0, 2)];
+    case kTextScale: return std::to_string(s.textScale) + "%";
+    case kHighContrast: return s.highContrast ? "On" : "Off";
+    case kReducedMotion: return s.reducedMotion ? "On" : "Off";
+    case kSteering: return std::to_string(s.steerSensitivity) + "%";
     default: return "";
   }
 }
@@ -86,6 +90,10 @@ void SettingsScript::Step(int row, int by) {
       VehicleController::controlScheme = s.controlScheme;
       break;
     }
+    case kTextScale: s.textScale = std::clamp(s.textScale + 25 * by, 100, 150); break;
+    case kHighContrast: s.highContrast = !s.highContrast; break;
+    case kReducedMotion: s.reducedMotion = !s.reducedMotion; break;
+    case kSteering: s.steerSensitivity = std::clamp(s.steerSensitivity + 10 * by, 50, 150); break;
     default:
       Log::Warning("settings: " + gameObject().path() + " has no row " + std::to_string(row));
       return;

@@ -17,7 +17,10 @@ class UiText;
 class SettingsScript : public Component {
  public:
   /// The rows, in screen order; Values[i] shows row i.
-  enum Row { kMaster, kMusic, kEffects, kDisplay, kWindowSize, kRenderScale, kVsync, kQuality, kControls, kRows };
+  enum Row {
+    kMaster, kMusic, kEffects, kDisplay, kWindowSize, kRenderScale, kVsync, kQuality, kControls,
+    kTextScale, kHighContrast, kReducedMotion, kSteering, kRows
+  };
   std::vector<UiText*> Values;
 
   void OnCreate() override;

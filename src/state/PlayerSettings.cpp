@@ -23,6 +23,10 @@ PlayerSettings PlayerSettings::Load(const PrefsStore& prefs) {
   s.vsync = Read(prefs, keys::Vsync) != 0;
   s.quality = std::clamp(Read(prefs, keys::GraphicsQuality), -1, 5);
   s.controlScheme = std::clamp(Read(prefs, keys::ControlScheme), -1, 2);
+  s.textScale = std::clamp(Read(prefs, keys::TextScale), 100, 150);
+  s.highContrast = Read(prefs, keys::HighContrast) != 0;
+  s.reducedMotion = Read(prefs, keys::ReducedMotion) != 0;
+  s.steerSensitivity = std::clamp(Read(prefs, keys::SteerSensitivity), 50, 150);
   return s;
 }
 
@@ -36,6 +40,10 @@ void PlayerSettings::Save(PrefsStore& prefs) const {
   Write(prefs, keys::Vsync, vsync);
   if (quality >= 0) Write(prefs, keys::GraphicsQuality, quality);
   if (controlScheme >= 0) Write(prefs, keys::ControlScheme, controlScheme);
+  Write(prefs, keys::TextScale, textScale);
+  Write(prefs, keys::HighContrast, highContrast);
+  Write(prefs, keys::ReducedMotion, reducedMotion);
+  Write(prefs, keys::SteerSensitivity, steerSensitivity);
 }
 
 void LoadBindings(const PrefsStore& prefs, KeyBindings& bindings) {
@@ -60,6 +68,10 @@ void ApplyPlayerSettings(Engine& engine, const PlayerSettings& s) {
   d.windowSize = kWindowSizes[size_t(std::clamp(s.windowSize, 0, int(kWindowSizes.size()) - 1))];
   d.vsync = s.vsync;
   d.renderScale = std::clamp(s.renderScale, 50, 100) / 100.0f;
+  d.textScale = std::clamp(s.textScale, 100, 150) / 100.0f;
+  d.highContrast = s.highContrast;
+  d.reducedMotion = s.reducedMotion;
+  d.steerSensitivity = std::clamp(s.steerSensitivity, 50, 150) / 100.0f;
   if (s.quality >= 0 && engine.Setting(kQualityForTheRun, "").empty()) engine.SetQualityLevel(s.quality);
   if (s.controlScheme >= 0 && engine.Setting(kControlsForTheRun, "").empty())
     VehicleController::controlScheme = s.controlScheme;

@@ -31,6 +31,10 @@ struct PlayerSettings {
   bool vsync = true;
   int quality = -1;         ///< graphics quality level; −1 never chosen (the menu's Medium)
   int controlScheme = -1;   ///< 0 arrows, 1 tilt, 2 wheel; −1 never chosen
+  int textScale = 100;      ///< per cent, 100..150
+  bool highContrast = false;
+  bool reducedMotion = false;
+  int steerSensitivity = 100;  ///< per cent, 50..150
 
   static PlayerSettings Load(const PrefsStore& prefs);
   void Save(PrefsStore& prefs) const;

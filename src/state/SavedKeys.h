@@ -54,6 +54,12 @@ inline constexpr SavedKey RenderScale{"RenderScale", 100};
 inline constexpr SavedKey Vsync{"Vsync", 1};
 inline constexpr SavedKey GraphicsQuality{"GraphicsQuality", -1};
 inline constexpr SavedKey ControlScheme{"ControlScheme", -1};
+// Accessibility: text size and steering in per cent; 1 turns the high-contrast HUD or the reduced
+// motion (no full-screen flashes, no blinking) on.
+inline constexpr SavedKey TextScale{"TextScale", 100};
+inline constexpr SavedKey HighContrast{"HighContrast", 0};
+inline constexpr SavedKey ReducedMotion{"ReducedMotion", 0};
+inline constexpr SavedKey SteerSensitivity{"SteerSensitivity", 100};
 
 /// The largest level index Next moves to.
 inline constexpr int kLastLevelIndex = 19;

@@ -56,6 +56,29 @@ TEST(Feedback, ALostHeartFlashesPlaysTheHitSoundAndRumblesOnce) {
   EXPECT_EQ(input.rumbles().size(), 1u);
 }
 
+TEST(Feedback, ReducedMotionKeepsTheScreenStill) {
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"parkingmode", 1}}));
+  w.engine.display().reducedMotion = true;
+  w.Frames(2);
+  w.car().OnContactBegin(*w.Find("/Modes/ParkingMode/ParkingLevel0/ConeGateR"));
+  UiImage* lost = w.Find("/Canvas/HealthBar/Heart2")->GetComponent<UiImage>();
+  std::vector<glm::vec4> seen;
+  for (int i = 0; i < 30; ++i) {
+    w.Frames(1);
+    EXPECT_FALSE(w.Shown("/Canvas/HitFlash"));
+    seen.push_back(lost->color);
+  }
+  for (const glm::vec4& c : seen) EXPECT_EQ(c, seen.front());  // red, not blinking
+  EXPECT_EQ(w.Played("hit"), 1);  // the sound still tells
+  // A speed camera shows its view without the white flash.
+  GameObject* camera = w.engine.CreateObject("SpeedCam");
+  camera->SetTag("SpeedCamera_1");
+  w.car().OnTriggerBegin(*camera);
+  EXPECT_TRUE(w.Shown("/Canvas/SpeedCameraPanel"));
+  EXPECT_FALSE(w.Shown("/Canvas/FlashLight"));
+}
+
 TEST(Feedback, TheCompletePanelShowsTheScoreTheRewardAndTheNewBalanceUnderTheCoinCounter) {
   GameWorld w;
   ASSERT_TRUE(w.Load("FreeWorldScene",

@@ -3,6 +3,7 @@
 // while the old one no longer does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/Track.h"
@@ -104,6 +105,18 @@ TEST_F(RebindWorld, AReboundGamepadButtonDrivesAndDefaultsPutEverythingBack) {
   relaunched.SetPad(Action::Throttle, PadButton::Y);
   LoadBindings(w.engine.prefs(), relaunched);
   EXPECT_EQ(relaunched.Get(Action::Throttle).pad, PadButton::A);
+}
+
+TEST_F(RebindWorld, SteeringSensitivityScalesTheKeyboardSteering) {
+  for (float sensitivity : {0.6f, 1.0f, 1.5f}) {
+    SCOPED_TRACE(sensitivity);
+    w.engine.display().steerSensitivity = sensitivity;
+    keys.keysDown[size_t(RawKey::Right)] = true;
+    w.Frames(2);
+    EXPECT_FLOAT_EQ(w.vehicle().steerInput, std::min(sensitivity, 1.0f));
+    keys.keysDown[size_t(RawKey::Right)] = false;
+    w.Frames(1);
+  }
 }
 
 TEST(KeyBindings, DamagedSavedBindingsReadAsTheDefaults) {

@@ -65,6 +65,14 @@ const Case kCases[] = {
      [](MenuWorld& w) { EXPECT_EQ(w.engine().qualityLevel(), 1); }},
     {"steering wheel", SettingsScript::kControls, 2, "ControlScheme", 2, "Steering wheel",
      [](MenuWorld&) { EXPECT_EQ(VehicleController::controlScheme, 2); }},
+    {"large text", SettingsScript::kTextScale, 3, "TextScale", 150, "150%",
+     [](MenuWorld& w) { EXPECT_FLOAT_EQ(w.engine().display().textScale, 1.5f); }},
+    {"high contrast", SettingsScript::kHighContrast, 1, "HighContrast", 1, "On",
+     [](MenuWorld& w) { EXPECT_TRUE(w.engine().display().highContrast); }},
+    {"reduced motion", SettingsScript::kReducedMotion, -1, "ReducedMotion", 1, "On",
+     [](MenuWorld& w) { EXPECT_TRUE(w.engine().display().reducedMotion); }},
+    {"gentle steering", SettingsScript::kSteering, -4, "SteerSensitivity", 60, "60%",
+     [](MenuWorld& w) { EXPECT_FLOAT_EQ(w.engine().display().steerSensitivity, 0.6f); }},
 };
 
 TEST(Settings, EachChoiceIsAppliedSavedUnderItsOwnKeyAndSurvivesARelaunch) {

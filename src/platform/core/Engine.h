@@ -82,6 +82,10 @@ struct DisplaySettings {
   glm::ivec2 windowSize{1280, 720};    ///< window units, when not fullscreen
   bool vsync = true;                   ///< wait for the display (timed runs never wait)
   float renderScale = 1.0f;            ///< 3D pass resolution on top of the quality level's, 0.5..1
+  float textScale = 1.0f;              ///< UI text size, 1..1.5
+  bool highContrast = false;           ///< opaque dark panels and outlined text
+  bool reducedMotion = false;          ///< no full-screen flashes or blinking
+  float steerSensitivity = 1.0f;       ///< keyboard and stick steering, 0.5..1.5 (capped at full lock)
 };
 
 class Engine {

@@ -63,6 +63,7 @@ void GameUi::Draw(RenderSystem& system, const UiFonts& fonts, glm::ivec2 windowP
   const UiCanvas canvas = CanvasFor(windowPixels);
   LayoutUi(engine_, canvas, nodes_);
   UiPainter painter(system, fonts);
+  painter.SetAccessibility(engine_.display().textScale, engine_.display().highContrast);
   // One canvas, so the scene's panels always cover the driving controls.
   ImDrawList* dl = BeginFullscreenCanvas("##game-ui");
   if (DrivingControlsShown(engine_)) {

@@ -183,11 +183,17 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       if (s.empty()) return;
       ImFont* font = size >= 36.0f ? fonts_.title : bold ? fonts_.bold : fonts_.regular;
       if (!font) return;
-      const float px = size * k;
+      const float px = size * k * textScale_;
       ImVec2 ts = font->CalcTextSizeA(px, FLT_MAX, 0.0f, s.c_str());
       float x = align == 0 ? a.x : align == 2 ? b.x - ts.x : (a.x + b.x - ts.x) * 0.5f;
       float y = (a.y + b.y - ts.y) * 0.5f;
       const float sh = std::max(1.0f, px * 0.06f);
+      if (highContrast_) {  // a black outline all round, full-strength letters
+        for (ImVec2 d : {ImVec2(-sh, 0), ImVec2(sh, 0), ImVec2(0, -sh), ImVec2(0, sh)})
+          dl->AddText(font, px, ImVec2(x + d.x, y + d.y), IM_COL32_BLACK, s.c_str());
+        dl->AddText(font, px, ImVec2(x, y), Col(glm::vec4(glm::vec3(color), 1.0f)), s.c_str());
+        return;
+      }
       dl->AddText(font, px, ImVec2(x + sh, y + sh), Col(0, 0, 0, 0.45f * color.a), s.c_str());
       dl->AddText(font, px, ImVec2(x, y), Col(color), s.c_str());
     };
@@ -217,7 +223,7 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       const glm::vec2 smn = canvas.ToPixels(shifted.rect.min), smx = canvas.ToPixels(shifted.rect.min + shifted.rect.size);
       ImFont* font = button->fontSize >= 36.0f ? fonts_.title : fonts_.bold;
       if (font && !button->label.empty()) {
-        const float px = button->fontSize * k;
+        const float px = button->fontSize * k * textScale_;
         ImVec2 ts = font->CalcTextSizeA(px, FLT_MAX, 0.0f, button->label.c_str());
         ImVec2 at((smn.x + smx.x - ts.x) * 0.5f, (smn.y + smx.y - ts.y) * 0.5f);
         dl->AddText(font, px, ImVec2(at.x + 1.5f * k, at.y + 2.0f * k), Col(0, 0, 0, 0.35f), button->label.c_str());
@@ -244,11 +250,12 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       text(t->text, t->fontSize, t->bold, t->align, e.color);
     } else if (auto* panel = dynamic_cast<const UiPanel*>(&e)) {
       if (e.color.a <= 0.0f) continue;
+      const glm::vec4 fill = highContrast_ ? glm::vec4(glm::vec3(e.color) * 0.3f, std::max(e.color.a, 0.92f)) : e.color;
       const float round = panel->rounding * k;
       if (e.color.a > 0.6f && round > 0.0f) {  // solid panels float a little above the game
         dl->AddRectFilled(ImVec2(a.x, a.y + 6.0f * k), ImVec2(b.x, b.y + 6.0f * k), Col(0, 0, 0, 0.25f), round);
       }
-      dl->AddRectFilled(a, b, Col(e.color), round);
+      dl->AddRectFilled(a, b, Col(fill), round);
     }
   }
 }

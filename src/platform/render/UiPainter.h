@@ -32,6 +32,11 @@ bool IsBuiltInSprite(std::string_view name);
 class UiPainter {
  public:
   UiPainter(RenderSystem& system, const UiFonts& fonts) : system_(system), fonts_(fonts) {}
+  /// Text sizes times `textScale`; high contrast: dark opaque panels and outlined text.
+  void SetAccessibility(float textScale, bool highContrast) {
+    textScale_ = textScale;
+    highContrast_ = highContrast;
+  }
 
   /// The elements in order, pressed and highlighted buttons as `pointer` has them.
   /// `focused`: the button the panel keys point at (drawn lit with a ring), or null.
@@ -44,6 +49,8 @@ class UiPainter {
 
   RenderSystem& system_;
   const UiFonts& fonts_;
+  float textScale_ = 1.0f;
+  bool highContrast_ = false;
   UiCanvas canvas_;
 };
 
