@@ -6,7 +6,8 @@ pkgs=(g++ cmake ninja-build pkg-config git
       libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libglm-dev
       libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
       xvfb xauth xdotool fonts-dejavu-core
-      desktop-file-utils dpkg-dev file)
+      desktop-file-utils dpkg-dev file
+      clang-14 libclang-rt-14-dev python3)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -76,6 +76,8 @@ def add_menu_panels(objects):
     for path, layer, back in MENU_PANELS:
         _modal(objects, path, layer, back=_back(MENU, "MainMenuManagerScript", back) if back else None)
     _modal(objects, "/Canvas/loading_advert_panel", 100, blocks=False)
+    # The consent question floats over the menu, which stays usable beneath it.
+    _modal(objects, "/Canvas/AdsPersonlize", 95, blocks=False)
 
 
 # --------------------------------------------------------------------------------------------------

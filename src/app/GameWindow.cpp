@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/ads/AdsSdk.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GameUi.h"
@@ -81,7 +82,13 @@ void GameWindow::BeforeFrame(double dt) {
     p.engine.SetAppFocus(p.focused);
   }
   const PanelKeyFrame keys = ReadPanelKeys(p.input, TopModal() != nullptr);
-  if (keys.back) PressBack();
+  // Back closes a full-screen ad first (a rewarded one closed early earns nothing).
+  ads::AdsSdk* ads = ads::AdsSdk::Of(p.engine);
+  if (keys.back && ads && ads->core().covering()) {
+    ads->core().CloseShown();
+  } else if (keys.back) {
+    PressBack();
+  }
 
   PointerFrame f;
   f.windowPixels = p.window->drawableSize();

@@ -1,7 +1,8 @@
 #pragma once
 // The windowed half of the program: the SDL window with its GL renderer, the render system and the
 // UI on it, and the window's input fed to the engine. Escape (or a gamepad's Start, or B while a
-// panel is up) goes back one step (UiModal); the panel keys move between a panel's buttons.
+// panel is up) closes the full-screen ad that is up, or else goes back one step (UiModal); the panel
+// keys move between a panel's buttons.
 
 #include <filesystem>
 #include <memory>

@@ -152,14 +152,17 @@ std::optional<std::string> ReadStep(const json& j, TrackStep& step, double lastT
 
 std::optional<Track> ReadTrack(const std::filesystem::path& file, std::string& error) {
   std::string why;
-  const std::optional<std::string> read = ReadFileBounded(file, kMaxTrackBytes, why);
-  if (!read) {
+  const std::optional<std::string> text = ReadFileBounded(file, kMaxTrackBytes, why);
+  if (!text) {
     error = file.string() + ":1: " + why;
     return std::nullopt;
   }
-  const std::string& text = *read;
+  return ParseTrack(*text, file.string(), error);
+}
+
+std::optional<Track> ParseTrack(const std::string& text, const std::string& fileName, std::string& error) {
   auto fail = [&](size_t offset, const std::string& reason) {
-    error = file.string() + ":" + std::to_string(LineAt(text, offset)) + ": " + reason;
+    error = fileName + ":" + std::to_string(LineAt(text, offset)) + ": " + reason;
     return std::nullopt;
   };
   if (auto deep = TooDeep(text, 8)) return fail(*deep, "nested too deep");
@@ -167,8 +170,7 @@ std::optional<Track> ReadTrack(const std::filesystem::path& file, std::string& e
   if (!json::sax_parse(text, &check)) return fail(check.offset, check.why);
   const json doc = json::parse(text);
   if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
-    error = file.string() + ":1: a track is an object with a \"steps\" list";
-    return std::nullopt;
+    return fail(0, "a track is an object with a \"steps\" list");
   }
   const std::vector<size_t> offsets = StepOffsets(text);
   Track track;

@@ -39,6 +39,8 @@ struct Track {
 
 /// Reads a track; on failure returns nothing and sets `error` to "FILE:LINE: reason".
 std::optional<Track> ReadTrack(const std::filesystem::path& file, std::string& error);
+/// Reads a track from its text; `fileName` names it in the error.
+std::optional<Track> ParseTrack(const std::string& text, const std::string& fileName, std::string& error);
 /// Writes a track; on failure (checked after the file is closed, so a full disk is seen) returns
 /// false and sets `error` to the reason.
 bool WriteTrack(const Track& track, const std::filesystem::path& file, std::string& error);

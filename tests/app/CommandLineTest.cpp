@@ -37,6 +37,9 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl->controls, 2);
   EXPECT_EQ(cl->screenshot, "shot.png");
   EXPECT_EQ(cl->quality, 5);
+  cl = Parse({"--promo-feed", "http://127.0.0.1:8080/ad/1.json"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->promoFeed, "http://127.0.0.1:8080/ad/1.json");
 }
 
 TEST(CommandLine, BadUsageGivesAOneLineReason) {
@@ -55,6 +58,9 @@ TEST(CommandLine, BadUsageGivesAOneLineReason) {
       {{"--fly"}, "unknown option"},
       {{"--quality", "6"}, "0 to 5"},
       {{"--controls", "3"}, "steering wheel"},
+      {{"--promo-feed", "ftp://h/ad/1.json"}, "--promo-feed"},
+      {{"--promo-feed", "file://relative/1.json"}, "--promo-feed"},
+      {{"--promo-feed", "http://h/a b.json"}, "--promo-feed"},
       {{"--screenshot", "a.png"}, "--frames"},
       {{"--headless", "--frames", "5", "--screenshot", "a.png"}, "leave out --headless"},
   };

@@ -21,7 +21,7 @@ namespace {
 
 using test::GameWorld;
 
-constexpr const char* kShowAd = "ads: interstitial show asked for";
+constexpr const char* kShowAd = "Interstitial";  // the ad service's line for each show request
 
 TEST(ParkingLevel, RecordedDriveCompletesLevelZeroAndNextLoadsLevelOne) {
   GameWorld w;

@@ -41,6 +41,7 @@ class Input;
 class PrefsStore;
 class AudioDevice;
 class Browser;
+class JavaBridge;
 class ComponentRegistry;
 class SceneLoadOp;
 struct StagedScene;
@@ -110,6 +111,9 @@ class Engine {
   /// The system browser; a recording one until the app hands over the desktop's.
   void SetBrowser(std::unique_ptr<Browser> browser);
   Browser& browser() const { return *browser_; }
+  /// The Android bridge; on the desktop a stand-in answering from the data folder.
+  void SetJavaBridge(std::unique_ptr<JavaBridge> bridge);
+  JavaBridge& javaBridge() const { return *javaBridge_; }
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
   template <class T>
@@ -197,6 +201,7 @@ class Engine {
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<Browser> browser_;
+  std::unique_ptr<JavaBridge> javaBridge_;
   Random random_;
   Time time_;
   double fixedAccumulator_ = 0;
@@ -217,6 +222,7 @@ class Engine {
   std::string sceneName_;
   std::string pendingLoad_;
   std::shared_ptr<SceneLoadOp> backgroundLoad_;
+  std::vector<std::shared_ptr<SceneLoadOp>> supersededLoads_;  // replaced loads whose parse still runs
   RenderSettings renderSettings_;
   bool quitRequested_ = false;
   int sleepTimeout_ = -2;

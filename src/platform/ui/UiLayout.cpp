@@ -18,7 +18,7 @@ const UiElement* FirstElement(const GameObject& object) {
 void Visit(GameObject& object, const UiRect& parentRect, int parentNode, bool inert, std::vector<UiNode>& out) {
   if (!object.shown() || object.destroyRequested() || CoveredByModal(object)) return;
   const UiModal* top = TopModal();
-  if (top && &top->gameObject() == &object) inert = false;
+  if (top && (&top->gameObject() == &object || FloatsAboveTop(object))) inert = false;
   UiRect rect = parentRect;
   int node = parentNode;
   for (const auto& c : object.components()) {

@@ -63,9 +63,20 @@ UiModal* TopModal() {
   return nullptr;
 }
 
+bool FloatsAboveTop(const GameObject& panel) {
+  const UiModal* top = TopModal();
+  for (const auto& c : panel.components())
+    if (auto* m = dynamic_cast<const UiModal*>(c.get()); m && !m->blocksInput && panel.shown() && top && top->Below(*m))
+      return true;
+  return false;
+}
+
 bool TakesInput(const GameObject& object) {
   const UiModal* top = TopModal();
-  return !top || IsWithin(object, top->gameObject());
+  if (!top) return true;
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (o == &top->gameObject() || FloatsAboveTop(*o)) return true;
+  return false;
 }
 
 bool CoveredByModal(const GameObject& object) {

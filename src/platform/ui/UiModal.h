@@ -4,8 +4,9 @@
 // panel decides the game's time scale, and Escape (a gamepad's Start, or B while a panel is up) runs
 // the back action of the highest shown panel that has one.
 //
-// An overlay (blocksInput false) is a panel that only shows: it is hidden under a modal above it but
-// takes nothing itself, so the HUD stays live beneath it. A UiModal on a bare layout object (the
+// An overlay (blocksInput false) takes no input for itself alone: it is hidden under a modal above
+// it, and leaves the HUD live beneath it; an overlay stacked above the top modal stays drawn and
+// live over it (the consent question over the menu). A UiModal on a bare layout object (the
 // canvas) with only a back action says what Escape does when no panel is up.
 
 #include <cstdint>
@@ -46,8 +47,11 @@ class UiModal : public Component {
 
 /// The topmost shown panel that takes input, or null.
 UiModal* TopModal();
-/// Whether a press may reach `object`: always with no panel up, else only inside the top panel.
+/// Whether a press may reach `object`: always with no panel up, else only inside the top panel or an
+/// overlay above it.
 bool TakesInput(const GameObject& object);
+/// Whether `panel` carries an overlay stacked above the top panel (drawn and live over it).
+bool FloatsAboveTop(const GameObject& panel);
 /// Whether `object` carries a shown panel drawn under the top one (and so is not drawn).
 bool CoveredByModal(const GameObject& object);
 /// The time scale the shown panels ask for: that of the highest one that sets one, else 1.
