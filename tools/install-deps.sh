@@ -6,6 +6,7 @@ pkgs=(g++ cmake ninja-build pkg-config git
       libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libglm-dev
       libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libtinygltf-dev
       xvfb xauth xdotool fonts-dejavu-core
+      desktop-file-utils dpkg-dev file
       clang-14 libclang-rt-14-dev python3)
 missing=()
 for p in "${pkgs[@]}"; do

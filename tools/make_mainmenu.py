@@ -20,6 +20,8 @@ import make_freeworld as freeworld  # noqa: E402  (the car list and the JSON lay
 import scene_models  # noqa: E402  (models and textures of the finished tree)
 import scene_ads as ads  # noqa: E402  (ad service, loading-advert and consent panels)
 import scene_promo  # noqa: E402  (promotion banners and their manager)
+import scene_panels  # noqa: E402  (modal panels and what Escape does)
+import scene_settings  # noqa: E402  (the settings screen)
 
 ROOT = os.path.join(HERE, "..")
 OUT = os.path.join(ROOT, "assets", "scenes", "MainMenuScene.json")
@@ -479,6 +481,9 @@ if __name__ == "__main__":
     with open(OUT, "w") as f:
         doc = ads.add_to_scene(scene(), menu=True)
         scene_models.apply_menu(doc["objects"])
+        scene_panels.add_menu_panels(doc["objects"])
+        scene_panels.add_menu_feedback(doc["objects"])
+        scene_settings.add_menu_settings(doc["objects"])
         f.write(dump(doc) + "\n")
     print("wrote", os.path.normpath(OUT))
     ads.write_test_scene()

@@ -7,6 +7,8 @@
 #include "game/ArrowScript.h"
 #include "game/CarDriverHandler.h"
 #include "game/GameManager.h"
+#include "game/HeartFeedback.h"
+#include "game/LevelResultPanel.h"
 #include "game/LifeTime.h"
 #include "game/LimitRenderDistance.h"
 #include "game/LookAt.h"
@@ -18,8 +20,10 @@
 #include "game/UnfreezeOnCollision.h"
 #include "game/UpDown.h"
 #include "menu/CarSelectionScript.h"
+#include "menu/KeyBindingScript.h"
 #include "menu/MainMenuManagerScript.h"
 #include "menu/ParkingUnLockLevel.h"
+#include "menu/SettingsScript.h"
 #include "menu/StuntUnLockLevel.h"
 #include "menu/loadingtext.h"
 #include "platform/anim/Animator.h"
@@ -62,6 +66,8 @@ void RegisterAllComponents() {
   });
   GameManager::Register(reg);
   MyCarScript::Register(reg);
+  HeartFeedback::Register(reg);
+  LevelResultPanel::Register(reg);
   TimerScript::Register(reg);
   CarDriverHandler::Register(reg);
   LimitRenderDistance::Register(reg);
@@ -74,6 +80,8 @@ void RegisterAllComponents() {
   LookAt::Register(reg);
   LifeTime::Register(reg);
   MainMenuManagerScript::Register(reg);
+  SettingsScript::Register(reg);
+  KeyBindingScript::Register(reg);
   CarSelectionScript::Register(reg);
   ParkingUnLockLevel::Register(reg);
   StuntUnLockLevel::Register(reg);

@@ -129,6 +129,8 @@ int RenderSystem::ImageTexture(const std::shared_ptr<const Image>& image) {
 void RenderSystem::LateFrame() {
   ++frameNo_;
   if (renderer_.quality() != engine_.qualityLevel()) renderer_.SetQuality(engine_.qualityLevel());
+  if (const float scale = std::clamp(engine_.display().renderScale, 0.5f, 1.0f); renderer_.renderScaleFactor() != scale)
+    renderer_.SetRenderScale(scale);
   Gather();
   SetUpFrame();
   renderer_.Render(frame_);

@@ -148,6 +148,13 @@ void Renderer::SetQuality(int level) {
   }
   quality_ = clamped;
   settings_ = QualityForLevel(clamped);
+  settings_.renderScale *= scaleFactor_;
+  OnQualityChanged();
+}
+
+void Renderer::SetRenderScale(float factor) {
+  scaleFactor_ = std::clamp(factor, 0.5f, 1.0f);
+  settings_.renderScale = QualityForLevel(quality_).renderScale * scaleFactor_;
   OnQualityChanged();
 }
 

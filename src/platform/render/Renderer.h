@@ -66,6 +66,9 @@ class Renderer {
 
   /// Graphics quality 0..5 (clamped); see Quality.h for what each level does.
   void SetQuality(int level);
+  /// The player's render scale, 0.5..1, on top of the quality level's.
+  void SetRenderScale(float factor);
+  float renderScaleFactor() const { return scaleFactor_; }
   int quality() const { return quality_; }
   const QualitySettings& qualitySettings() const { return settings_; }
 
@@ -112,6 +115,7 @@ class Renderer {
   int AddTexture(const Image& image);
 
   int quality_ = kDefaultQuality;
+  float scaleFactor_ = 1.0f;
   QualitySettings settings_;
   std::function<void()> uiCallback_;
   int textureCount_ = 0;
