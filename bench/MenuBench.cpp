@@ -2,7 +2,7 @@
 // start; no menu frame longer than 50 ms while the gameplay scene loads in the background.
 //
 //   BM_StartToFirstMenuFrame     engine, preferences on disk, physics, MainMenuScene, first frame
-//   BM_ProgramToFirstMenuFrame   the curbline program, headless, one frame, until it has exited
+//   BM_ProgramToFirstMenuFrame   the curbline program, headless (0) or in its window (1), one frame, until it has exited
 //   BM_LevelButtonToGameplay     a parking level button to the first gameplay frame; counters give the
 //                                longest menu frame during the load and the switching frame itself
 //                                (arg 1: loads that wait for their file parse, as headless runs do;
@@ -85,10 +85,17 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Arg 0: headless; arg 1: in its window (under xvfb-run), the player's wait before the menu shows.
 void BM_ProgramToFirstMenuFrame(benchmark::State& state) {
+  const bool windowed = state.range(0) == 1;
+  if (windowed && !std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
   const std::string bin = CURB_BENCH_BINARY;
   const std::string data = (DataDir() / "program").string();
-  std::vector<std::string> args = {bin, "--headless", "--frames", "1", "--data-dir", data};
+  std::vector<std::string> args = {bin, "--frames", "1", "--data-dir", data};
+  if (!windowed) args.insert(args.begin() + 1, "--headless");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -104,7 +111,7 @@ void BM_ProgramToFirstMenuFrame(benchmark::State& state) {
   }
   posix_spawn_file_actions_destroy(&quiet);
 }
-BENCHMARK(BM_ProgramToFirstMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProgramToFirstMenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LevelButtonToGameplay(benchmark::State& state) {
   Log::SetStderr(false);
