@@ -1,8 +1,7 @@
 // What the art costs. Windowed ones run under xvfb-run at 1280×720 and skip without a display.
 //
-//   BM_WindowedProgramToFirstMenuFrame  the curbline program in its window, one menu frame, until it has
-//                                       exited (the player's wait before the menu shows)
-//   BM_WindowedStartPieces              the same start taken apart in one process: window and GL context,
+//   BM_WindowedStartPieces              the windowed start (MenuBench's BM_ProgramToFirstMenuFrame/1) taken
+//                                       apart in one process: window and GL context,
 //                                       renderer (shaders, UI fonts), menu scene file, first frame (which
 //                                       loads the menu's models and decodes their textures), as counters
 //   BM_LoadEveryModel                   every model of assets/models read and baked; counters: models,
@@ -20,8 +19,6 @@
 #include <memory>
 
 #include <epoxy/gl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/ComponentCatalogue.h"
@@ -35,8 +32,6 @@
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/window/Window.h"
-
-extern char** environ;
 
 namespace curb {
 namespace {
@@ -72,28 +67,6 @@ double AssetsKiB() {
   }
   return double(bytes) / 1024.0;
 }
-
-void BM_WindowedProgramToFirstMenuFrame(benchmark::State& state) {
-  if (NoDisplay(state)) return;
-  const std::string bin = CURB_BENCH_BINARY;
-  const std::string data = BenchData("program").string();
-  std::vector<std::string> args = {bin, "--frames", "1", "--data-dir", data};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", 1, 0);
-  for (auto _ : state) {
-    pid_t pid;
-    if (posix_spawn(&pid, bin.c_str(), &quiet, nullptr, argv.data(), environ) != 0) state.SkipWithError("spawn");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the program failed");
-  }
-  posix_spawn_file_actions_destroy(&quiet);
-}
-BENCHMARK(BM_WindowedProgramToFirstMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_WindowedStartPieces(benchmark::State& state) {
   if (NoDisplay(state)) return;

@@ -127,11 +127,16 @@ def _child(o, name):
     return next((c for c in o.get("children", []) if c.get("name") == name), None)
 
 
+def _has_prefab(o, prefab):
+    """A level built from the kit already has its own piece."""
+    return any(c.get("prefab") == prefab for c in o.get("children", []))
+
+
 def _add_bay_markings(objects):
     """The painted bay where a parking level's stop volume is; the old outline lines go."""
     def visit(o, path):
         place = _child(o, "ParkingPlace")
-        if not place:
+        if not place or _has_prefab(o, "kit_bay"):
             return
         o["children"] = [c for c in o["children"] if not c.get("name", "").startswith("BayLine")]
         x, _, z = place["position"]
@@ -147,7 +152,7 @@ def _add_gates(objects):
         if "/StuntMode/" not in path + "/":
             return
         cp = _child(o, "CheckPoint")
-        if not cp or _child(o, "CheckPointGate"):
+        if not cp or _child(o, "CheckPointGate") or _has_prefab(o, "kit_gate"):
             return
         x, y, z = cp["position"]
         o["children"].append({"name": "CheckPointGate", "position": [x, round(y - cp["scale"][1] / 2, 3), z],

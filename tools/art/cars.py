@@ -115,10 +115,9 @@ def wheel_arch(mesh, side, z, half_width):
         a = math.pi * i / 10
         pts.append((x, WHEEL_Y + r * math.sin(a) * 0.92, z + r * math.cos(a)))
     pts.append((x, BOTTOM - 0.001, z - r))
-    if side < 0:
-        pts.reverse()
-    # the points run front-to-back over the top; seen from outside on +x that is counter-clockwise
-    mesh.poly(list(reversed(pts)) if side > 0 else list(reversed(pts)))
+    # the points run rear-to-front over the top: counter-clockwise seen from the left, so the right
+    # side takes them the other way round
+    mesh.poly(pts if side < 0 else pts[::-1])
 
 
 def car(name, c):
@@ -156,10 +155,9 @@ def car(name, c):
     for side in (-1, 1):
         head.box((side * (w - 0.2), nose_y - 0.04, f + 0.1), (0.3, 0.09, 0.2))
         tail.box((side * (w - 0.18), c["tail"] - 0.08, r - 0.04), (0.3, 0.1, 0.1))
-        if c["roof"] is not None or True:
-            m = (side * (w + 0.06), c["belt"] + 0.08, c["wind_base"] + 0.12)
-            paint.box(m, (0.1, 0.08, 0.14))
-            trim.box((side * (w + 0.01), c["belt"] + 0.05, c["wind_base"] + 0.14), (0.06, 0.03, 0.05))
+        # mirrors
+        paint.box((side * (w + 0.06), c["belt"] + 0.08, c["wind_base"] + 0.12), (0.1, 0.08, 0.14))
+        trim.box((side * (w + 0.01), c["belt"] + 0.05, c["wind_base"] + 0.14), (0.06, 0.03, 0.05))
         for z in (-WHEEL_Z, WHEEL_Z):
             wheel_arch(arch, side, z, w)
     if c.get("spoiler"):

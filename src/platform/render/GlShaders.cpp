@@ -1,6 +1,29 @@
 #include "platform/render/GlShaders.h"
 
+#include <string>
+
 namespace curb::shaders {
+
+namespace {
+
+// What every pass that writes display colours shares (needs uExposure declared before it).
+const char* const kDisplayFunctions = R"(
+// Tone curve: exact up to a knee, then highlights (sun, lamps, glints) roll off towards white
+// instead of clipping, so the colours a scene was authored with stay as they are.
+vec3 ToneMap(vec3 x) {
+  x = max(x * uExposure, vec3(0.0));
+  const float k = 0.6;
+  vec3 over = max(x - k, vec3(0.0));
+  return min(x, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
+}
+
+// Half a display step of noise, so dark gradients do not band in 8 bits.
+float Dither() {
+  return fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5;
+}
+)";
+
+}  // namespace
 
 const char* const kSceneVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -44,7 +67,8 @@ void main() {
 }
 )";
 
-const char* const kSceneFragment = R"(#version 330 core
+namespace {
+const std::string sceneFragment = std::string(R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -74,21 +98,7 @@ uniform vec2 uFog;              // start, 1 / (end - start); y = 0 turns fog off
 uniform float uExposure;
 
 out vec4 fragColor;
-
-// Tone curve: exact up to a knee, then highlights (sun, lamps, glints) roll off towards white
-// instead of clipping, so the colours a scene was authored with stay as they are.
-vec3 ToneMap(vec3 x) {
-  x = max(x * uExposure, vec3(0.0));
-  const float k = 0.6;
-  vec3 over = max(x - k, vec3(0.0));
-  return min(x, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
-}
-
-// Half a display step of noise, so dark gradients do not band in 8 bits.
-float Dither() {
-  return fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5;
-}
-
+)") + kDisplayFunctions + R"(
 // World-space texture coordinates for pieces stretched to any size (roads, walls, facades): the
 // face's dominant axis picks the plane. A negative tile leaves upward faces (roofs) untextured.
 vec4 WorldTexel(vec3 n) {
@@ -153,6 +163,8 @@ void main() {
   fragColor = vec4(sqrt(ToneMap(color)) + Dither() / 255.0, base.a);  // back to display values
 }
 )";
+}  // namespace
+const char* const kSceneFragment = sceneFragment.c_str();
 
 const char* const kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -194,7 +206,8 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
+namespace {
+const std::string skyFragment = std::string(R"(#version 330 core
 in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -203,15 +216,7 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform float uExposure;
 out vec4 fragColor;
-vec3 ToneMap(vec3 x) {
-  x = max(x * uExposure, vec3(0.0));
-  const float k = 0.6;
-  vec3 over = max(x - k, vec3(0.0));
-  return min(x, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
-}
-float Dither() {
-  return fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5;
-}
+)") + kDisplayFunctions + R"(
 void main() {
   vec3 dir = normalize(vRay);
   float y = dir.y;
@@ -224,6 +229,8 @@ void main() {
   fragColor = vec4(sqrt(ToneMap(c)) + Dither() / 255.0, 1.0);
 }
 )";
+}  // namespace
+const char* const kSkyFragment = skyFragment.c_str();
 
 const char* const kPostFragment = R"(#version 330 core
 in vec2 vNdc;

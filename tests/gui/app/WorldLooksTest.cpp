@@ -89,6 +89,11 @@ class WorldLooks : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
   }
+  // The world alone: no advert fills (an empty ad server) and the consent question answered before.
+  ProgramShot Run(const std::string& name, const std::string& args) {
+    return RunProgram(dir_.path(), name,
+                      "--ad-server file://" + (dir_.path() / "no-ads").string() + " --pref PolicyCheck=1 " + args);
+  }
   TempDir dir_;
 };
 
@@ -99,8 +104,8 @@ TEST_F(WorldLooks, TheGarageShowsEveryCarInItsOwnPaintOnTheStand) {
   for (int car = 0; Find(menu["objects"], "/Garage/GarageStand/CarModel" + std::to_string(car)); ++car) {
     const std::string what = "car " + std::to_string(car);
     const glm::vec3 paint = PaintOf("MainMenuScene", "/Garage/GarageStand/CarModel" + std::to_string(car));
-    ProgramShot shot = RunProgram(dir_.path(), "garage" + std::to_string(car),
-                                  "--quality 2 --frames 60 --pref SelectedCar=" + std::to_string(car) + " --drive " + open);
+    ProgramShot shot = Run("garage" + std::to_string(car),
+                           "--quality 2 --frames 60 --pref SelectedCar=" + std::to_string(car) + " --drive " + open);
     ASSERT_EQ(shot.exitCode, 0) << what;
     ExpectNotBlank(shot.image, what);
     // The stand fills the middle of the screen between the name and the two boxes at the bottom.
@@ -115,8 +120,8 @@ TEST_F(WorldLooks, EveryModeShowsThePlayersCarInItsPaintAheadOfTheCamera) {
   const glm::vec3 paint = PaintOf("FreeWorldScene", "/Cars/Car1");
   for (int mode = 0; mode < 3; ++mode) {
     const std::string what = "mode " + std::to_string(mode);
-    ProgramShot shot = RunProgram(dir_.path(), "car" + std::to_string(mode),
-                                  "--scene FreeWorldScene --quality 2 --frames 90 --pref SelectedCar=1 --pref ModeSelection=" +
+    ProgramShot shot = Run("car" + std::to_string(mode),
+                           "--scene FreeWorldScene --quality 2 --frames 90 --pref SelectedCar=1 --pref ModeSelection=" +
                                       std::to_string(mode));
     ASSERT_EQ(shot.exitCode, 0) << what;
     ExpectNotBlank(shot.image, what);
@@ -129,8 +134,8 @@ TEST_F(WorldLooks, StoppingInsideTheStuntFinishLeavesTheViewUntinted) {
   // Stunt level 0 driven to a standstill past the finish arch, inside the finish volume (a stunt
   // level has no grass: green would be the volume's).
   const std::string track = std::string(CURB_TEST_ASSETS) + "/tracks/stunt-0.json";
-  ProgramShot shot = RunProgram(dir_.path(), "finish",
-                                "--scene FreeWorldScene --quality 2 --pref ModeSelection=1 --pref StuntLevels=0 --frames 1000 "
+  ProgramShot shot = Run("finish",
+                         "--scene FreeWorldScene --quality 2 --pref ModeSelection=1 --pref StuntLevels=0 --frames 1000 "
                                 "--drive " + track);
   ASSERT_EQ(shot.exitCode, 0);
   ExpectNotBlank(shot.image, "stunt finish");
