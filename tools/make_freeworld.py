@@ -9,6 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_ads as ads  # noqa: E402  (ad service and loading-advert panel)
 import scene_levels  # noqa: E402  (the level layouts)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -137,9 +138,6 @@ def canvas():
     kids.append({"prefab": "panel", "name": "Parkind_Loading", "components": [
         {"type": "UiPanel", "size": [520, 120], "color": [0.04, 0.2, 0.1, 0.9]}],
         "children": [text("Title", "Parked!", (0.5, 0.5), (480, 80), font=50)]})
-    kids.append({"prefab": "panel", "name": "loading_advert_panel", "components": [
-        {"type": "UiPanel", "size": [520, 120], "color": [0.06, 0.09, 0.16, 0.95]}],
-        "children": [text("Title", "Loading advert...", (0.5, 0.5), (480, 80), font=40)]})
     return obj("Canvas", layer="UI", components=[{"type": "UiElement", "size": [0, 0]}], children=kids)
 
 
@@ -247,7 +245,6 @@ def scene():
     return {"objects": [
         # The registry and the ad service come first so that the controller's set-up can use them.
         obj("AudioManager", keep=True, components=[{"type": "AudioManager", "sounds": SOUNDS}]),
-        obj("AdmobManager", keep=True, components=[{"type": "AdmobManager"}]),
         modes,
         cars(),
         obj("CarCamera", position=[0, 4, 10]),
@@ -530,5 +527,5 @@ def dump(value, indent=0):
 
 if __name__ == "__main__":
     with open(OUT, "w") as f:
-        f.write(dump(scene_levels.apply(visual_pass(scene()), at)) + "\n")
+        f.write(dump(scene_levels.apply(ads.add_to_scene(visual_pass(scene()), menu=False), at)) + "\n")
     print("wrote", os.path.normpath(OUT))

@@ -85,7 +85,8 @@ std::string LevelSummary(Engine& engine) {
     j["carPosition"] = {std::round(p.x * 100) / 100, std::round(p.y * 100) / 100, std::round(p.z * 100) / 100};
   }
   j["panels"] = ShownPanels();
-  return j.dump();
+  // A scene name comes from the command line or a file and need not be UTF-8.
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace curb

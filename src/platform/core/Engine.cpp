@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <future>
 
+#include "platform/android/JavaBridge.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/browser/Browser.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/net/Download.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Layers.h"
@@ -23,8 +25,12 @@ bool Wants(const Component& c, uint32_t flag) { return !c.type() || (c.type()->n
 }  // namespace
 
 struct SceneLoadOp::Work {
-  std::future<std::optional<ParsedScene>> parse;
-  std::string parseError;
+  // The parse thread owns everything it writes until it hands both back through the future.
+  struct Parsed {
+    std::optional<ParsedScene> scene;
+    std::string error;
+  };
+  std::future<Parsed> parse;
   std::unique_ptr<SceneBuilder> builder;
 };
 
@@ -33,9 +39,15 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   input_ = std::make_unique<ScriptedInput>();
   audio_ = OpenAudioDevice(true);
   browser_ = std::make_unique<RecordingBrowser>();
+  auto bridge = std::make_unique<DesktopJavaBridge>(config_.dataDir);
+  bridge->SetClock([this] { return time_.realtimeSinceStartup; });
+  javaBridge_ = std::move(bridge);
 }
 
 Engine::~Engine() {
+  // No result of another thread may reach a component that is about to go.
+  downloads_.reset();
+  mainThread_.Clear();
   for (EngineSystem* s : systems_) s->BeforeSceneUnload();
   scheduler_.KillAll();
   for (GameObject* r : roots()) Destroy(r);
@@ -46,12 +58,21 @@ void Engine::SetPrefs(std::unique_ptr<PrefsStore> prefs) { prefs_ = std::move(pr
 void Engine::SetAudio(std::unique_ptr<AudioDevice> audio) { audio_ = std::move(audio); }
 void Engine::SetInput(std::unique_ptr<Input> input) { input_ = std::move(input); }
 void Engine::SetBrowser(std::unique_ptr<Browser> browser) { browser_ = std::move(browser); }
+void Engine::SetJavaBridge(std::unique_ptr<JavaBridge> bridge) { javaBridge_ = std::move(bridge); }
 void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
 
 std::string Engine::Setting(std::string_view name, std::string_view fallback) const {
   auto it = config_.settings.find(name);
   return it != config_.settings.end() ? it->second : std::string(fallback);
+}
+
+net::Downloader& Engine::downloads() {
+  if (!downloads_) {
+    downloads_ = std::make_unique<net::Downloader>(mainThread_);
+    downloads_->SetRepeatable(config_.repeatableLoads);
+  }
+  return *downloads_;
 }
 
 void Engine::SetQualityLevel(int level) { qualityLevel_ = std::clamp(level, 0, 5); }
@@ -80,6 +101,8 @@ void Engine::RunFrame(double realSeconds) {
   }
   FlushDestroyed();
 
+  mainThread_.Drain();
+  FlushDestroyed();
   scheduler_.RunTimePass();
   FlushDestroyed();
   for (EngineSystem* s : systems_) s->AnimationPass();
@@ -348,30 +371,39 @@ std::shared_ptr<SceneLoadOp> Engine::LoadSceneInBackground(const std::string& na
     op->failed_ = op->done_ = true;
     return op;
   }
-  auto work = op->work_;
   // Reading and parsing the file is the slow half; it touches nothing of the running scene.
-  work->parse = std::async(std::launch::async, [name, file = ScenePath(name), prefabs = config_.assetsDir / "prefabs",
-                                                work = work.get()] {
-    return ParseSceneFile(name, file, prefabs, work->parseError);
+  op->work_->parse = std::async(std::launch::async, [name, file = ScenePath(name), prefabs = config_.assetsDir / "prefabs"] {
+    SceneLoadOp::Work::Parsed out;
+    out.scene = ParseSceneFile(name, file, prefabs, out.error);
+    return out;
   });
+  // A newer request replaces a load still under way; its parse finishes on its own thread, and
+  // waiting for it here would stall the frame.
+  if (backgroundLoad_) {
+    if (backgroundLoad_->work_->parse.valid()) supersededLoads_.push_back(backgroundLoad_);
+    backgroundLoad_->failed_ = backgroundLoad_->done_ = true;
+  }
   backgroundLoad_ = op;
   return op;
 }
 
 void Engine::StepBackgroundLoad() {
+  std::erase_if(supersededLoads_, [](const std::shared_ptr<SceneLoadOp>& op) {
+    return op->work_->parse.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
   if (!backgroundLoad_) return;
   SceneLoadOp& op = *backgroundLoad_;
   SceneLoadOp::Work& w = *op.work_;
   if (!w.builder) {
     if (!config_.repeatableLoads && w.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    auto parsed = w.parse.get();
-    if (!parsed) {
-      Log::Error(w.parseError);
+    SceneLoadOp::Work::Parsed parsed = w.parse.get();
+    if (!parsed.scene) {
+      Log::Error(parsed.error);
       op.failed_ = op.done_ = true;
       backgroundLoad_.reset();
       return;
     }
-    w.builder = std::make_unique<SceneBuilder>(*this, ComponentRegistry::Global(), std::move(*parsed));
+    w.builder = std::make_unique<SceneBuilder>(*this, ComponentRegistry::Global(), std::move(*parsed.scene));
     op.progress_ = 0.1f;
   }
   bool finished = w.builder->Step(kBuildUnitsPerFrame);

@@ -29,7 +29,9 @@ class PrefsStore {
 
   /// The stored value, or defaultValue when the key was never written.
   int GetInt(std::string_view key, int defaultValue = 0) const;
-  /// Stores the value; on disk before this returns, seen at once by every later read.
+  /// Stores the value, committed before this returns and seen at once by every later read. The
+  /// commit survives the game being killed or crashing; a power loss or OS crash may lose the last
+  /// writes (WAL with synchronous=NORMAL), never the store's consistency.
   void SetInt(std::string_view key, int value);
   /// True once the key has been written (in this run or an earlier one).
   bool HasKey(std::string_view key) const;

@@ -1,18 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "platform/render/Image.h"
+#include "support/TestWorld.h"
 
 namespace curb {
 namespace {
 
+// One folder of this test program's own, removed when it exits.
 std::filesystem::path TempFile(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / "curb-image-test";
-  std::filesystem::create_directories(dir);
-  return dir / name;
+  static const test::TempDir dir;
+  return dir.path() / name;
 }
 
 TEST(Image, PngRoundTripKeepsPixelsAndCanFlipRows) {
@@ -51,6 +54,40 @@ TEST(Image, FilesThatAreNoImagesGiveAReason) {
     std::string why;
     EXPECT_TRUE(DecodeImageFile(file, &why).empty()) << c.name;
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+  }
+}
+
+TEST(Image, BytesInMemoryDecodeAndOversizedHeadersAreRefusedBeforeDecoding) {
+  Image image{2, 2, std::vector<uint8_t>(16, 200)};
+  auto file = TempFile("bytes.png");
+  ASSERT_TRUE(WritePng(file, image, false));
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string why;
+  EXPECT_EQ(DecodeImageBytes(bytes, &why).rgba, image.rgba);
+
+  // A downloaded header may claim any size; 9000 x 9000 must not reach the allocator.
+  bytes[16] = 0, bytes[17] = 0, bytes[18] = 0x23, bytes[19] = 0x28;
+  bytes[20] = 0, bytes[21] = 0, bytes[22] = 0x23, bytes[23] = 0x28;
+  EXPECT_TRUE(DecodeImageBytes(bytes, &why).empty());
+  EXPECT_NE(why.find("9000x9000, larger than"), std::string::npos) << why;
+}
+
+// Paths that are no file at all: each is refused at once, without blocking on a pipe or reading a
+// device that never ends.
+TEST(Image, AFolderAPipeOrADeviceIsRefusedWithAReason) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "folder.png");
+  ASSERT_EQ(mkfifo((dir.path() / "pipe.png").c_str(), 0600), 0);
+  const std::pair<std::filesystem::path, const char*> cases[] = {
+      {dir.path() / "folder.png", "is a directory"},
+      {dir.path() / "pipe.png", "is not a regular file"},
+      {"/dev/zero", "is not a regular file"},
+  };
+  for (const auto& [file, reason] : cases) {
+    std::string why;
+    EXPECT_TRUE(DecodeImageFile(file, &why).empty()) << file;
+    EXPECT_NE(why.find(reason), std::string::npos) << file << ": " << why;
   }
 }
 

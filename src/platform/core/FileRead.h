@@ -1,0 +1,19 @@
+#pragma once
+// Reading whole files that come from outside (scenes, prefabs, recorded drives, textures): the
+// reader never blocks on a FIFO or a device, refuses anything that is not a regular file and stops
+// at a size cap, so a hostile path can neither hang the start nor exhaust memory.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace curb {
+
+/// Reads all of a regular file of at most `maxBytes` bytes. On failure returns nothing and sets
+/// `why` to a short reason ("is a directory", "is not a regular file", "is larger than N bytes",
+/// "cannot be opened: ...", "cannot be read: ...").
+std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, std::size_t maxBytes,
+                                           std::string& why);
+
+}  // namespace curb
