@@ -221,7 +221,7 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace curb
