@@ -345,7 +345,7 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["top_kmh"] = topKmh;
   if (mode == 0) state.counters["drives"] = drives;
 }
-BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace curb

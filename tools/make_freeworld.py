@@ -532,7 +532,7 @@ def dump(value, indent=0):
 
 if __name__ == "__main__":
     with open(OUT, "w") as f:
-        doc = ads.add_to_scene(scene_levels.apply(visual_pass(scene()), at), menu=False)
+        doc = scene_levels.apply(ads.add_to_scene(visual_pass(scene()), menu=False), at)
         scene_panels.add_game_panels(doc["objects"])
         scene_panels.add_game_feedback(doc["objects"])
         scene_settings.add_game_settings(doc["objects"])

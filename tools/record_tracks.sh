@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 pilot=${1:-build/release}/tools/curb_autopilot
 tracks=assets/tracks
 failed=0
+"$pilot" --mode 0 --level 0 >/dev/null 2>&1
+[ $? -eq 2 ] && { echo "record_tracks: the autopilot cannot run (is the build current?)" >&2; exit 2; }
 record() {  # mode level style file
   for scale in 1.0 0.95 1.05 0.9 1.1 0.85 1.15 0.8 1.2; do
     if "$pilot" --mode "$1" --level "$2" --style "$3" --speed-scale "$scale" --out "$tracks/$4" >/dev/null; then
@@ -31,5 +33,6 @@ printf '{"steps": [{"t": 0.5, "press": "StartBTN"}, {"t": 1.0, "press": "CarS"},
 "${1:-build/release}/curbline" --headless --data-dir "$tmp/data" --drive "$tmp/menu.json" --telemetry "$tmp/t.jsonl" >/dev/null 2>&1
 first=$(grep -m1 '"position"' "$tmp/t.jsonl" | sed 's/.*"frame":\([0-9]*\).*/\1/')
 rm -rf "$tmp"
+[ -n "$first" ] || { echo "record_tracks: the menu run never reached the gameplay scene" >&2; exit 2; }
 python3 tools/make_menu_track.py "$first"
 exit $failed

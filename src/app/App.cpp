@@ -184,7 +184,7 @@ int RunApp(const CommandLine& cl) {
     if (player) player->BeforeFrame(engine, frame);
     engine.RunFrame(dt);
     if (recorder) recorder->AfterFrame(engine, frame);
-    if (telemetry) *telemetry << TelemetryLine(engine, frame) << '\n';
+    if (telemetry) *telemetry << TelemetryLine(engine, frame) << std::endl;  // flushed: a watcher reads it live
   }
   int code = 0;
   if (window && !cl.screenshot.empty() && !window->SaveScreenshot(cl.screenshot)) code = 1;

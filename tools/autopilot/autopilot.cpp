@@ -227,6 +227,7 @@ std::optional<std::vector<Point>> ReadRoute(const Options& o, float& countdown) 
 }
 
 struct Outcome {
+  bool loaded = true;
   bool completed = false, failed = false;
   long frames = 0;
   int hearts = 0;
@@ -255,7 +256,7 @@ Outcome Finish(long frames) {
 Outcome Fly(const Options& o, const std::vector<Point>& route, float limitSeconds, Track& track) {
   World w(o.assets);
   for (const auto& [k, v] : Prefs(o)) w.engine.prefs().SetInt(k, v);
-  if (!w.engine.LoadSceneNow("FreeWorldScene")) return {};
+  if (!w.engine.LoadSceneNow("FreeWorldScene")) return {.loaded = false};
   Pilot pilot(route, o.mode == 0, o.style == "ram", o.speedScale);
   float lastT = -1, lastB = -1, lastS = -2;
   long completeAt = -1;
@@ -305,7 +306,7 @@ Outcome Fly(const Options& o, const std::vector<Point>& route, float limitSecond
 Outcome Replay(const Options& o, const Track& track) {
   World w(o.assets);
   for (const auto& [k, v] : Prefs(o)) w.engine.prefs().SetInt(k, v);
-  if (!w.engine.LoadSceneNow("FreeWorldScene")) return {};
+  if (!w.engine.LoadSceneNow("FreeWorldScene")) return {.loaded = false};
   TrackPlayer player(track);
   const long last = player.lastFrame();
   long f = 0;
@@ -326,6 +327,10 @@ int Run(const Options& o) {
   const float limit = o.mode == 0 ? (o.style == "ram" ? 30.0f : countdown) : 120.0f;
   Track track;
   const Outcome flown = Fly(o, *route, limit, track);
+  if (!flown.loaded) {
+    std::fprintf(stderr, "curb_autopilot: the gameplay scene cannot be loaded from %s\n", o.assets.c_str());
+    return 2;
+  }
   // The written track must do on replay exactly what the autopilot saw.
   const Outcome replayed = Replay(o, track);
   const bool same = replayed.completed == flown.completed && glm::distance(replayed.position, flown.position) < 0.01f;
