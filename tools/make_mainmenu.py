@@ -17,6 +17,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import make_freeworld as freeworld  # noqa: E402  (the car list and the JSON layout)
+import scene_ads as ads  # noqa: E402  (ad service, loading-advert and consent panels)
 import scene_promo  # noqa: E402  (promotion banners and their manager)
 
 ROOT = os.path.join(HERE, "..")
@@ -431,25 +432,12 @@ def loading_screen():
         text("LoadingText", "0%", (0.5, 0.7), (200, 44), font=32, offset=(0, 48))])
 
 
-def loading_advert_panel():
-    bar = obj("Bar", layer="UI", components=[
-        {"type": "UiImage", "sprite": "bar", "anchor": [0.5, 0], "pivot": [0.5, 0], "offset": [0, 120],
-         "size": [420, 22], "fillAmount": 0, "preserveAspect": False, "color": list(ORANGE)},
-        {"type": "loadingtext", "speed": 0.8, "text": "/Canvas/loading_advert_panel/Percent",
-         "textNormal": "/Canvas/loading_advert_panel/Status"}])
-    return panel("loading_advert_panel", (520, 230), color=(0.06, 0.09, 0.16, 0.96), children=[
-        text("Title", "ADVERT", (0.5, 0), (480, 50), font=36, pivot=(0.5, 0), offset=(0, 20)),
-        text("Status", "", (0.5, 0), (480, 40), font=26, pivot=(0.5, 0), offset=(0, 70), bold=False, color=SOFT),
-        bar,
-        text("Percent", "0%", (0.5, 0), (200, 40), font=26, pivot=(0.5, 0), offset=(0, 156))])
-
-
 def canvas():
     return obj("Canvas", layer="UI", components=[{"type": "UiElement", "size": [0, 0]}], children=[
         main_panel(), garage_panel(), mode_panel(),
         level_panel("ParkingPanel", "PARKING LEVELS", "ParkingLevel", "BackParkingPanel", "ParkingUnLockLevel", MODES[0][2]),
         level_panel("StuntPanel", "STUNT LEVELS", "StuntLevel", "BackStuntPanel", "StuntUnLockLevel", MODES[1][2]),
-        free_panel(), option_panel(), exit_panel(), loading_screen(), loading_advert_panel()])
+        free_panel(), option_panel(), exit_panel(), loading_screen()])
 
 
 def manager():
@@ -482,7 +470,6 @@ def scene():
     return {"objects": [
         # The registry and the ad service come first so that the controller's start-up can use them.
         obj("AudioManager", keep=True, components=[{"type": "AudioManager", "sounds": freeworld.SOUNDS}]),
-        obj("AdmobManager", keep=True, components=[{"type": "AdmobManager"}]),
         scene_promo.manager(),
         camera("MainMenuCamera", MENU_EYE, MENU_LOOK_AT, MENU_FOV, 0),
         camera("GarageCamera", GARAGE_EYE, GARAGE_LOOK_AT, GARAGE_FOV, 1, shown=False),
@@ -510,5 +497,6 @@ def dump(value, indent=0, width=140):
 
 if __name__ == "__main__":
     with open(OUT, "w") as f:
-        f.write(dump(scene()) + "\n")
+        f.write(dump(ads.add_to_scene(scene(), menu=True)) + "\n")
     print("wrote", os.path.normpath(OUT))
+    ads.write_test_scene()

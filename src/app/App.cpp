@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/AdServices.h"
 #include "app/ComponentCatalogue.h"
 #include "app/GameWindow.h"
 #include "app/Track.h"
@@ -14,6 +15,8 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/browser/SystemBrowser.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/ads/AdsSdk.h"
+#include "platform/analytics/AnalyticsSdk.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -49,6 +52,9 @@ std::map<std::string, std::string, std::less<>> Settings(const CommandLine& cl) 
   };
   add(store::kAddressSetting, cl.storeUrl, "CURBLINE_STORE_URL");
   add(store::kAppIdSetting, cl.appId, "CURBLINE_APP_ID");
+  add(kAdServerSetting, cl.adServer, "CURBLINE_AD_SERVER");
+  add(kAnalyticsSetting, cl.analyticsUrl, "CURBLINE_ANALYTICS_URL");
+  add(kPrivacySetting, cl.privacyUrl, "CURBLINE_PRIVACY_URL");
   add(IAS_Manager::kFeedSetting, cl.promoFeed, "CURBLINE_PROMO_FEED");
   return settings;
 }
@@ -111,6 +117,9 @@ int RunApp(const CommandLine& cl) {
   PhysicsSystem physics(engine);
   AnimationSystem animation(engine);
   EngineSound engineSound(engine);
+  // Timed and scripted runs close full-screen ads after their time, so they play through them.
+  std::unique_ptr<ads::AdsSdk> ads = OpenAdsSdk(engine, cl.headless || cl.frames.has_value() || !cl.drive.empty());
+  std::unique_ptr<analytics::AnalyticsSdk> analytics = OpenAnalytics(engine);
   for (const auto& [key, value] : cl.prefs) engine.prefs().SetInt(key, value);
 
   if (!engine.LoadSceneNow(cl.scene)) {

@@ -1,6 +1,9 @@
 #include "app/ComponentCatalogue.h"
 
 #include "ads/AdmobManager.h"
+#include "ads/AdmobTestCall.h"
+#include "ads/AdsPersonlize.h"
+#include "ads/FireBaseManager.h"
 #include "game/ArrowScript.h"
 #include "game/CarDriverHandler.h"
 #include "game/GameManager.h"
@@ -47,6 +50,15 @@ void RegisterAllComponents() {
   RegisterPlatformComponents(reg);
   AudioManager::Register(reg);
   AdmobManager::Register(reg);
+  FireBaseManager::Register(reg);
+  AdsPersonlize::Register(reg);
+  AdmobTestCall::Register(reg);
+  AdSlotStatus::Register(reg);
+  // The ad service raises the loading-advert panel of whichever controller's scene is current.
+  AdmobManager::SetLoadingAdvertPanels([](bool menu) -> GameObject* {
+    if (menu) return MainMenuManagerScript::instance ? MainMenuManagerScript::instance->loading_advert_panel : nullptr;
+    return GameManager::GM ? GameManager::GM->loading_advert_panel : nullptr;
+  });
   GameManager::Register(reg);
   MyCarScript::Register(reg);
   TimerScript::Register(reg);

@@ -64,7 +64,12 @@ void GameManager::SetUpMode(int mode) {
   };
   const ModeSetup& m = setups[mode];
   PrefsStore& prefs = engine().prefs();
-  const int level = Read(prefs, *m.levelKey);
+  const int saved = Read(prefs, *m.levelKey);
+  GameObject* levelRoot = Entry(*m.levels, saved, m.levelsName, m.levelKey->name);
+  // The index of the entry shown is saved back, as the mode is, so that the level-complete unlock
+  // and Next count on from the level that is played.
+  const int level = m.levels->empty() ? saved : std::clamp(saved, 0, static_cast<int>(m.levels->size()) - 1);
+  if (level != saved) Write(prefs, *m.levelKey, level);
   GameObject* car = Entry(Car, Read(prefs, keys::SelectedCar), "Car", keys::SelectedCar.name);
   GameObject* start = Entry(*m.starts, level, m.startsName, m.levelKey->name);
   if (car) {
@@ -75,7 +80,7 @@ void GameManager::SetUpMode(int mode) {
     }
   }
   if (m.root < static_cast<int>(Modes.size())) Show(Modes[m.root], true);
-  Show(Entry(*m.levels, level, m.levelsName, m.levelKey->name), true);
+  Show(levelRoot, true);
   engine().renderSettings().sky = *m.sky;
   if (car)
     if (auto* vc = car->GetComponent<VehicleController>()) vc->fuelConsumption = m.fuel;
@@ -165,11 +170,14 @@ void GameManager::MainMenubutton() {
 void GameManager::NextButton() {
   AudioManager::PlaySound("ButtonClickSound");
   PrefsStore& prefs = engine().prefs();
-  const int score = MyCarScript::CS ? MyCarScript::CS->CurrentScore : Read(prefs, keys::NumberOfCoin) - 100;
+  const int score = MyCarScript::CS ? MyCarScript::CS->CurrentScore : SaturatingAdd(Read(prefs, keys::NumberOfCoin), -100);
   auto advance = [&](const SavedKey& key) {
+    // The reload comes after this frame: a second press before it would move on a second level.
+    if (nextRequested_) return;
+    nextRequested_ = true;
     int level = Read(prefs, key);
     Write(prefs, key, level >= keys::kLastLevelIndex ? keys::kLastLevelIndex : level + 1);
-    Write(prefs, keys::NumberOfCoin, score + 100);
+    Write(prefs, keys::NumberOfCoin, SaturatingAdd(score, 100));
     engine().LoadScene("FreeWorldScene");
   };
   if (Read(prefs, keys::ModeSelection) == 0) advance(keys::ParkingLevel);

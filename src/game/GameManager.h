@@ -80,6 +80,7 @@ class GameManager : public Component {
   void SetUpMode(int mode);
   /// List entry for a saved index; a stale index is clamped with one log line.
   GameObject* Entry(const std::vector<GameObject*>& list, int index, const char* listName, std::string_view key);
+  bool nextRequested_ = false;  ///< Next has asked for the reload of this scene
 };
 
 }  // namespace curb

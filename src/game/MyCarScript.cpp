@@ -54,7 +54,7 @@ void MyCarScript::OnUpdate() {
     if (Heart[i]) Heart[i]->sprite = static_cast<int>(i) < Health ? FullHeart : EmptyHeart;
 }
 
-void MyCarScript::SaveReward() { Write(engine().prefs(), keys::NumberOfCoin, CurrentScore + 100); }
+void MyCarScript::SaveReward() { Write(engine().prefs(), keys::NumberOfCoin, SaturatingAdd(CurrentScore, 100)); }
 
 void MyCarScript::OnTriggerBegin(GameObject& other) {
   GameManager* gm = GameManager::GM;
@@ -62,11 +62,12 @@ void MyCarScript::OnTriggerBegin(GameObject& other) {
   if (tag == "FallDector") gameObject().SetPosition(RespwanPoint);
   if (tag == "CheckPoint") RespwanPoint = gameObject().position();
   if (tag == "Coin") {
-    CurrentScore += 1;
-    Log::Info(std::to_string(CurrentScore - 1));
+    const int before = CurrentScore;
+    CurrentScore = SaturatingAdd(CurrentScore, 1);
+    Log::Info(std::to_string(before));
     engine().Destroy(&other);
-    Write(engine().prefs(), keys::NumberOfCoin, CurrentScore + 1);
-    CurrentScore += 1;
+    Write(engine().prefs(), keys::NumberOfCoin, SaturatingAdd(CurrentScore, 1));
+    CurrentScore = SaturatingAdd(CurrentScore, 1);
     AudioManager::PlaySound("CoinSound");
   }
   if (tag == "LevelCompleteStunt") {
@@ -120,7 +121,7 @@ void MyCarScript::OnContactBegin(GameObject& other) {
   if (!IsHit) {
     Log::Info("health working");
     IsHit = true;
-    Health -= 1;
+    Health = SaturatingAdd(Health, -1);
   }
   if (Health <= 0) StartSequence(LevelFailFun());
 }
@@ -134,17 +135,20 @@ void MyCarScript::OnContactEnd(GameObject& other) {
 }
 
 Sequence MyCarScript::LevelCompleteFun() {
+  PrefsStore& prefs = engine().prefs();
+  // The level this sequence completes is the one being played now: by the end of the wait Next may
+  // already have saved the following one.
+  const int mode = Read(prefs, keys::ModeSelection);
+  const int parkingLevel = Read(prefs, keys::ParkingLevel);
+  const int stuntLevel = Read(prefs, keys::StuntLevels);
   co_await WaitSeconds(3);
   GameManager* gm = GameManager::GM;
-  PrefsStore& prefs = engine().prefs();
   if (gm) Show(gm->LevelCompletePanel, true);
-  if (Read(prefs, keys::ModeSelection) == 0) {
-    const int level = Read(prefs, keys::ParkingLevel);
-    Write(prefs, keys::LevelUnLock(std::max(level + 1, 0)), 1);
-    Log::Info("parking value is" + std::to_string(level));
+  if (mode == 0) {
+    Write(prefs, keys::LevelUnLock(std::max(SaturatingAdd(parkingLevel, 1), 0)), 1);
+    Log::Info("parking value is" + std::to_string(parkingLevel));
   }
-  if (Read(prefs, keys::ModeSelection) == 1)
-    Write(prefs, keys::StuntLevelUnLock(std::max(Read(prefs, keys::StuntLevels) + 1, 0)), 1);
+  if (mode == 1) Write(prefs, keys::StuntLevelUnLock(std::max(SaturatingAdd(stuntLevel, 1), 0)), 1);
   SaveReward();
   if (PointText) PointText->text = std::to_string(CurrentScore);
   if (gm) Show(gm->Parkind_Loading, false);

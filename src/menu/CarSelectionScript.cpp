@@ -1,5 +1,7 @@
 #include "menu/CarSelectionScript.h"
 
+#include <climits>
+
 #include "menu/CoinBalance.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -102,7 +104,8 @@ void CarSelectionScript::UnlockCar() {
   Write(prefs, c.CarName, 1);
   Write(prefs, keys::SelectedCar, SelectedCar);
   c.IsUnlock = true;
-  Write(prefs, keys::NumberOfCoin, balance - c.CarPrice);
+  // Held at the 32-bit limits whatever price the scene gives.
+  Write(prefs, keys::NumberOfCoin, SaturatingAdd(balance, c.CarPrice > INT_MIN ? -c.CarPrice : INT_MAX));
   SetText(totalScores, std::to_string(Read(prefs, keys::NumberOfCoin)));
   Refresh();
 }

@@ -1,6 +1,8 @@
 #include "state/SavedKeys.h"
 
 #include <cassert>
+#include <cstdint>
+#include <limits>
 
 #include "platform/prefs/PrefsStore.h"
 
@@ -18,6 +20,13 @@ std::string StuntLevelUnLock(int n) { return Composed("StuntLevelUnLock", n); }
 std::string IAS_ADSlot(int n) { return Composed("IAS_ADSlot_", n); }
 
 }  // namespace keys
+
+int SaturatingAdd(int a, int b) {
+  const int64_t sum = int64_t{a} + int64_t{b};
+  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(sum);
+}
 
 int Read(const PrefsStore& prefs, const SavedKey& key) { return prefs.GetInt(key.name, key.defaultValue); }
 void Write(PrefsStore& prefs, const SavedKey& key, int value) { prefs.SetInt(key.name, value); }

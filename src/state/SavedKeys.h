@@ -56,6 +56,10 @@ std::string IAS_ADSlot(int n);
 
 }  // namespace keys
 
+/// a + b held at the ends of the 32-bit range: a balance or level index near them stops there
+/// instead of wrapping to the other sign.
+int SaturatingAdd(int a, int b);
+
 /// Reads a fixed key (its own default when never written).
 int Read(const PrefsStore& prefs, const SavedKey& key);
 void Write(PrefsStore& prefs, const SavedKey& key, int value);

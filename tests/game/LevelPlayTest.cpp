@@ -21,7 +21,7 @@ namespace {
 
 using test::GameWorld;
 
-constexpr const char* kShowAd = "ads: interstitial show asked for";
+constexpr const char* kShowAd = "Interstitial";  // the ad service's line for each show request
 
 TEST(ParkingLevel, RecordedDriveCompletesLevelZeroAndNextLoadsLevelOne) {
   GameWorld w;
@@ -64,6 +64,118 @@ TEST(ParkingLevel, RecordedDriveCompletesLevelZeroAndNextLoadsLevelOne) {
   EXPECT_EQ(w.car().CurrentScore, score + 100);
   const glm::vec3 start = w.Find("/Modes/ParkingMode/ParkingLevel1/Start")->position();
   EXPECT_NEAR(w.vehicle().gameObject().position().x, start.x, 0.05);
+}
+
+// The complete sequences started on every step while the car rests each finish on their own frame;
+// Next pressed while later ones are still waiting must not let them unlock the level after next.
+TEST(ParkingLevel, NextDuringTheLaterCompleteSequencesUnlocksOnlyTheNextLevel) {
+  for (int delay : {15, 60, 110}) {
+    SCOPED_TRACE("Next " + std::to_string(delay) + " frames after the panel");
+    GameWorld w;
+    ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"ParkingLevel", 0}, {"parkingmode", 1}}));
+    long panelFrame = -1;
+    w.Drive("parking-0", [&] {
+      if (panelFrame < 0 && w.Shown("/Canvas/LevelCompletePanel")) panelFrame = w.frame;
+    });
+    ASSERT_GE(panelFrame, 0);
+    w.RunUntil([&] { return w.frame >= panelFrame + delay; }, 600);
+    ASSERT_TRUE(w.Press("NextButton"));
+    w.Frames(2);
+    EXPECT_EQ(w.Pref("ParkingLevel"), 1);
+    EXPECT_EQ(w.Pref("LevelUnLock1"), 1);
+    EXPECT_EQ(w.Pref("LevelUnLock2"), 0);
+    EXPECT_EQ(w.LogCount("parking value is1"), 0);
+  }
+}
+
+// A car that falls asleep in the bay before its speed reads zero is still in the volume: the
+// continuing overlap parks it once it reads at rest.
+TEST(ParkingLevel, ACarAsleepInTheBayCountsAsParked) {
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"ParkingLevel", 0}, {"parkingmode", 1}}));
+  w.Frames(5);
+  VehicleController& car = w.vehicle();
+  car.Teleport({140, 1.0f, 168}, car.gameObject().rotation(), false);  // just above the bay
+  w.Frames(10);
+  ASSERT_GT(car.speedKmh(), MyCarScript::kStoppedKmh);  // still settling: not parked yet
+  const physics::BodyId body = w.physics->BodyOf(car.gameObject());
+  w.physics->world().Sleep(body);
+  w.Frames(200);
+  EXPECT_TRUE(w.physics->world().IsSleeping(body));
+  EXPECT_EQ(w.Find("/Modes/ParkingMode/ParkingLevel0/ParkingPlace"), nullptr);
+  EXPECT_TRUE(w.Shown("/Canvas/LevelCompletePanel"));
+  EXPECT_EQ(w.Pref("LevelUnLock1"), 1);
+}
+
+TEST(NextButton, TwoPressesInOneFrameMoveOnOneLevel) {
+  struct Case {
+    int mode;
+    const char* key;
+  };
+  for (const Case& c : {Case{0, "ParkingLevel"}, Case{1, "StuntLevels"}}) {
+    SCOPED_TRACE(c.key);
+    GameWorld w;
+    ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", c.mode}, {c.key, 3}, {"NumberOfCoin", 40}}));
+    w.Frames(1);
+    w.gm().NextButton();
+    w.gm().NextButton();
+    w.Frames(1);
+    EXPECT_EQ(w.Pref(c.key), 4);
+    EXPECT_EQ(w.Pref("NumberOfCoin"), 140);
+  }
+}
+
+// Saved values near the ends of the 32-bit range: the balance stops at its largest value instead of
+// wrapping negative (the menu would reset it to 0), and a level index outside the list is clamped and
+// written back, so the unlock key names the level that was played.
+TEST(EdgeValues, CoinsSaturateAndAClampedLevelIsWrittenBack) {
+  constexpr int kMax = 2147483647;
+  {
+    GameWorld w;
+    ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"ParkingLevel", 0}, {"NumberOfCoin", kMax - 1}}));
+    w.Frames(1);
+    const std::vector<GameObject*> coins = w.engine.FindWithTag("Coin");
+    ASSERT_FALSE(coins.empty());
+    w.car().OnTriggerBegin(*coins[0]);
+    EXPECT_EQ(w.car().CurrentScore, kMax);
+    EXPECT_EQ(w.Pref("NumberOfCoin"), kMax);
+    w.gm().NextButton();
+    w.Frames(2);
+    EXPECT_EQ(w.Pref("NumberOfCoin"), kMax);
+    EXPECT_EQ(w.car().CurrentScore, kMax);
+  }
+  struct Case {
+    int mode;
+    const char* key;
+    int saved;
+    int played;
+    const char* unlock;
+    const char* stale;  // the key the unclamped value would name
+  };
+  const Case cases[] = {
+      {0, "ParkingLevel", 25, 19, "LevelUnLock20", "LevelUnLock26"},
+      {0, "ParkingLevel", kMax, 19, "LevelUnLock20", nullptr},
+      {0, "ParkingLevel", -7, 0, "LevelUnLock1", "LevelUnLock0"},
+      {1, "StuntLevels", 30, 19, "StuntLevelUnLock20", "StuntLevelUnLock31"},
+      {1, "StuntLevels", kMax, 19, "StuntLevelUnLock20", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.saved));
+    GameWorld w;
+    ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", c.mode}, {c.key, c.saved}}));
+    EXPECT_EQ(w.Pref(c.key), c.played);
+    EXPECT_EQ(w.LogCount("level: saved " + std::string(c.key) + " = " + std::to_string(c.saved) +
+                         " has no entry in " + (c.mode == 0 ? "ParkingLevels" : "StuntLevel") + "; using entry " +
+                         std::to_string(c.played)),
+              1);
+    w.Frames(1);
+    w.car().StartSequence(w.car().LevelCompleteFun());
+    w.Frames(200);
+    EXPECT_EQ(w.Pref(c.unlock), 1);
+    if (c.stale) {
+      EXPECT_EQ(w.Pref(c.stale), 0);
+    }
+  }
 }
 
 TEST(StuntLevel, RecordedDriveJumpsTheGapAndFinishes) {

@@ -88,7 +88,8 @@ TEST(ModeSetup, StaleSavedIndicesAreClampedWithOneLineEach) {
   EXPECT_TRUE(w.Shown("/Modes/FreeWorld/FreeLevel0"));
   int clampLines = 0;
   for (const std::string& line : w.log) clampLines += line.find("has no entry in") != std::string::npos;
-  EXPECT_EQ(clampLines, 3);  // SelectedCar, and FreeLevels for the start marker and the level
+  EXPECT_EQ(clampLines, 2);  // SelectedCar, and FreeLevels once: the clamped index is saved back
+  EXPECT_EQ(w.Pref("FreeLevels"), 0);
 }
 
 TEST(ModeSetup, StartPanelHidesAfterThreeUnpausedSeconds) {

@@ -147,7 +147,7 @@ TEST(MainMenuFlow, EveryStateAndActionOfTheMenu) {
     }
     EXPECT_EQ(w.Plays("click"), c.clicks);
     EXPECT_EQ(w.Stops("music") > 0, c.musicStopped);
-    EXPECT_EQ(log.Count("ads: interstitial show asked for"), c.interstitial ? 1 : 0);
+    EXPECT_EQ(log.Count("Interstitial"), c.interstitial ? 1 : 0);
     // A rebuild marks the main banners not ready until the end of the frame.
     EXPECT_EQ(!IAS_Manager::Instance->Main_IASReady(), c.bannerReset);
   }
@@ -220,6 +220,7 @@ TEST(MainMenuFlow, EveryShownButtonIsOnScreenAndClearOfTheOthers) {
                   State::Options, State::Exit}) {
     SCOPED_TRACE(Name(s));
     MenuWorld w;
+    ASSERT_TRUE(w.Press("Continue"));  // the consent panel of the first launch covers the menu until answered
     for (const Press& p : PathTo(s)) ASSERT_TRUE(w.Press(p.op, p.arg));
     w.Frames(1);
     // Buttons beneath a level panel's backdrop are covered, not usable.

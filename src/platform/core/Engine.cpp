@@ -25,8 +25,12 @@ bool Wants(const Component& c, uint32_t flag) { return !c.type() || (c.type()->n
 }  // namespace
 
 struct SceneLoadOp::Work {
-  std::future<std::optional<ParsedScene>> parse;
-  std::string parseError;
+  // The parse thread owns everything it writes until it hands both back through the future.
+  struct Parsed {
+    std::optional<ParsedScene> scene;
+    std::string error;
+  };
+  std::future<Parsed> parse;
   std::unique_ptr<SceneBuilder> builder;
 };
 
@@ -367,30 +371,39 @@ std::shared_ptr<SceneLoadOp> Engine::LoadSceneInBackground(const std::string& na
     op->failed_ = op->done_ = true;
     return op;
   }
-  auto work = op->work_;
   // Reading and parsing the file is the slow half; it touches nothing of the running scene.
-  work->parse = std::async(std::launch::async, [name, file = ScenePath(name), prefabs = config_.assetsDir / "prefabs",
-                                                work = work.get()] {
-    return ParseSceneFile(name, file, prefabs, work->parseError);
+  op->work_->parse = std::async(std::launch::async, [name, file = ScenePath(name), prefabs = config_.assetsDir / "prefabs"] {
+    SceneLoadOp::Work::Parsed out;
+    out.scene = ParseSceneFile(name, file, prefabs, out.error);
+    return out;
   });
+  // A newer request replaces a load still under way; its parse finishes on its own thread, and
+  // waiting for it here would stall the frame.
+  if (backgroundLoad_) {
+    if (backgroundLoad_->work_->parse.valid()) supersededLoads_.push_back(backgroundLoad_);
+    backgroundLoad_->failed_ = backgroundLoad_->done_ = true;
+  }
   backgroundLoad_ = op;
   return op;
 }
 
 void Engine::StepBackgroundLoad() {
+  std::erase_if(supersededLoads_, [](const std::shared_ptr<SceneLoadOp>& op) {
+    return op->work_->parse.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
   if (!backgroundLoad_) return;
   SceneLoadOp& op = *backgroundLoad_;
   SceneLoadOp::Work& w = *op.work_;
   if (!w.builder) {
     if (!config_.repeatableLoads && w.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    auto parsed = w.parse.get();
-    if (!parsed) {
-      Log::Error(w.parseError);
+    SceneLoadOp::Work::Parsed parsed = w.parse.get();
+    if (!parsed.scene) {
+      Log::Error(parsed.error);
       op.failed_ = op.done_ = true;
       backgroundLoad_.reset();
       return;
     }
-    w.builder = std::make_unique<SceneBuilder>(*this, ComponentRegistry::Global(), std::move(*parsed));
+    w.builder = std::make_unique<SceneBuilder>(*this, ComponentRegistry::Global(), std::move(*parsed.scene));
     op.progress_ = 0.1f;
   }
   bool finished = w.builder->Step(kBuildUnitsPerFrame);

@@ -205,6 +205,7 @@ class Engine {
   std::string sceneName_;
   std::string pendingLoad_;
   std::shared_ptr<SceneLoadOp> backgroundLoad_;
+  std::vector<std::shared_ptr<SceneLoadOp>> supersededLoads_;  // replaced loads whose parse still runs
   RenderSettings renderSettings_;
   bool quitRequested_ = false;
   int sleepTimeout_ = -2;

@@ -156,7 +156,9 @@ void PhysicsWorld::Impl::CollectTriggerPairs() {
     auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
     if (a->hasContactResponse() && b->hasContactResponse()) continue;
     OverlapTest test;
+    dispatcher.overlapQuery = true;
     world->contactPairTest(a, b, test);
+    dispatcher.overlapQuery = false;
     if (test.touching) AddPair(a, b, true);
   }
 }

@@ -55,8 +55,20 @@ struct PhysicsWorld::Impl {
   void CollectContactPairs();
   void AddPair(const btCollisionObject* a, const btCollisionObject* b, bool trigger);
 
+  // Bullet's box-box and other child algorithms of a compound shape test nothing while both bodies
+  // are asleep. A trigger overlap holds whether or not anything moves, so the exact overlap test
+  // after the step asks for every pair that may collide.
+  struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool overlapQuery = false;  ///< true only inside CollectTriggerPairs' own tests
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+      if (overlapQuery) return a->checkCollideWith(b) && b->checkCollideWith(a);
+      return btCollisionDispatcher::needsCollision(a, b);
+    }
+  };
+
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;

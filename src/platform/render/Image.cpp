@@ -1,11 +1,12 @@
 #include "platform/render/Image.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
+
+#include "platform/core/FileRead.h"
 
 namespace curb {
 
@@ -15,22 +16,17 @@ bool IsValidRgba(int width, int height, std::span<const uint8_t> rgba) {
 }
 
 Image DecodeImageFile(const std::filesystem::path& file, std::string* why) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    *why = "cannot be opened";
-    return {};
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return DecodeImageBytes(bytes, why);
+  // A compressed image of the largest allowed size fits well within this.
+  constexpr size_t kMaxFileBytes = size_t{256} << 20;
+  std::optional<std::string> read = ReadFileBounded(file, kMaxFileBytes, *why);
+  if (!read) return {};
+  const std::string& text = *read;
+  return DecodeImageBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), why);
 }
 
 Image DecodeImageBytes(std::span<const uint8_t> bytes, std::string* why) {
   if (bytes.empty()) {
     *why = "is empty";
-    return {};
-  }
-  if (bytes.size() > size_t(INT32_MAX)) {
-    *why = "is too large";
     return {};
   }
   int w = 0, h = 0, channels = 0;

@@ -28,7 +28,7 @@ glm::vec4 Grey(glm::vec4 c) {
 
 constexpr std::string_view kBuiltIn[] = {"coin",     "heart_full", "heart_empty", "arrow_left", "arrow_right",
                                          "arrow_up", "arrow_down", "pause",       "fuel",       "steering_wheel",
-                                         "lock",     "option_on",  "option_off",  "ramp_jump"};
+                                         "lock",     "option_on",  "option_off",  "ramp_jump",  "bar"};
 
 void Heart(ImDrawList* dl, ImVec2 c, float s, ImU32 col) {
   // Two lobes and a point: a heart that fits a square of side 2s around c.
@@ -134,6 +134,9 @@ void UiPainter::Sprite(ImDrawList* dl, std::string_view name, const UiRect& rect
     SteeringWheel(dl, c, s, 0.0f, or_(IM_COL32(235, 235, 240, 255)), IM_COL32(60, 60, 70, 255));
   } else if (name == "lock") {
     Padlock(dl, c, s);
+  } else if (name == "bar") {
+    // A progress bar's fill: the fill amount clips it from the left.
+    dl->AddRectFilled(ImVec2(mn.x, mn.y), ImVec2(mn.x + sz.x, mn.y + sz.y), tint, sz.y * 0.5f);
   } else if (name == "ramp_jump") {
     RampJump(dl, c, s, or_(IM_COL32_WHITE));
   } else if (name == "option_on" || name == "option_off") {

@@ -1,6 +1,8 @@
 #include "platform/scene/ComponentRegistry.h"
 
 #include <cassert>
+#include <cmath>
+#include <limits>
 
 namespace curb {
 
@@ -43,6 +45,15 @@ bool DecodeObjectRef(const nlohmann::json& j, GameObject*& out, LoadContext& ctx
   const std::string path = j.get<std::string>();
   out = ctx.Resolve(path, ctx.current);
   if (!out) return err = "reference \"" + path + "\" leads nowhere", false;
+  if (std::string why = ctx.RefuseReference(out); !why.empty()) return err = "reference \"" + path + "\": " + why, false;
+  return true;
+}
+
+bool FloatFromJson(const nlohmann::json& j, float& out) {
+  const double v = j.get<double>();
+  // Converting a double beyond a float's range is undefined, not infinity.
+  if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+  out = static_cast<float>(v);
   return true;
 }
 

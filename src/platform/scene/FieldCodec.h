@@ -27,8 +27,13 @@ class LoadContext {
   virtual ~LoadContext() = default;
   /// "/A/B" from the scene root, "./B" or "." from `from`; nullptr when nothing is there.
   virtual GameObject* Resolve(std::string_view path, GameObject* from) = 0;
+  /// Empty when `current` may hold a reference to `target`, else why not.
+  virtual std::string RefuseReference(GameObject* /*target*/) { return {}; }
   GameObject* current = nullptr;  // the object whose fields are being set
 };
+
+/// The double `j` as a float; false when it does not fit (a float cannot hold 1e300).
+bool FloatFromJson(const nlohmann::json& j, float& out);
 
 template <class T, class Enable = void>
 struct FieldCodec;
@@ -48,10 +53,12 @@ template <>
 struct FieldCodec<int> {
   static bool Decode(const nlohmann::json& j, int& out, LoadContext&, std::string& err) {
     if (!j.is_number_integer()) return err = "expected a whole number", false;
-    auto v = j.get<int64_t>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+    // Read as signed 64 bits, an unsigned value past INT64_MAX would wrap to a negative number.
+    if (j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t{std::numeric_limits<int>::max()}
+                               : j.get<int64_t>() < std::numeric_limits<int>::min() ||
+                                     j.get<int64_t>() > std::numeric_limits<int>::max())
       return err = "number out of 32-bit range", false;
-    out = static_cast<int>(v);
+    out = static_cast<int>(j.get<int64_t>());
     return true;
   }
 };
@@ -60,7 +67,11 @@ template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static bool Decode(const nlohmann::json& j, F& out, LoadContext&, std::string& err) {
     if (!j.is_number()) return err = "expected a number", false;
-    out = j.get<F>();
+    if constexpr (std::is_same_v<F, float>) {
+      if (!FloatFromJson(j, out)) return err = "number out of range", false;
+    } else {
+      out = j.get<F>();
+    }
     return true;
   }
 };
@@ -80,8 +91,8 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
                      std::string& err) {
     if (!j.is_array() || j.size() != N) return err = "expected an array of " + std::to_string(N) + " numbers", false;
     for (glm::length_t i = 0; i < N; ++i) {
-      if (!j[i].is_number()) return err = "expected an array of " + std::to_string(N) + " numbers", false;
-      out[i] = j[i].get<float>();
+      if (!j[i].is_number() || !FloatFromJson(j[i], out[i]))
+        return err = "expected an array of " + std::to_string(N) + " numbers", false;
     }
     return true;
   }

@@ -1,14 +1,17 @@
 #include "platform/scene/Layers.h"
 
 #include <array>
-#include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 
 namespace curb::Layers {
 namespace {
+
+constexpr size_t kMaxBytes = 64 * 1024;  // 32 names
 
 std::array<std::string, kCount>& Names() {
   static std::array<std::string, kCount> names{"Default"};
@@ -21,9 +24,15 @@ void Load(const std::filesystem::path& file) {
   auto& names = Names();
   names.fill("");
   names[0] = "Default";
-  std::ifstream in(file);
-  if (!in) return;
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return;  // every layer unnamed
+  std::string why;
+  std::optional<std::string> text = ReadFileBounded(file, kMaxBytes, why);
+  if (!text) {
+    Log::Error("layers: " + file.string() + " " + why + "; using only \"Default\"");
+    return;
+  }
+  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   if (!j.is_array() || j.size() > kCount) {
     Log::Error("layers: " + file.string() + " is not a list of up to 32 names; using only \"Default\"");
     return;

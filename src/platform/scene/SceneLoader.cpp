@@ -1,10 +1,9 @@
 #include "platform/scene/SceneLoader.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FileRead.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Layers.h"
@@ -15,16 +14,48 @@ namespace {
 using nlohmann::json;
 
 constexpr int kMaxPrefabDepth = 8;
+// Limits that keep a hostile or broken file from exhausting the stack or memory; the shipped scenes
+// stay far below them (7 levels, a few hundred objects, under 100 KB of prefab text).
+constexpr size_t kMaxFileBytes = size_t{64} << 20;
+constexpr int kMaxDepth = 64;
+constexpr size_t kMaxObjects = 100000;
+constexpr size_t kMaxPrefabBytes = size_t{64} << 20;  // prefab text copied into the scene, all instances
 
-bool ReadJson(const std::filesystem::path& file, json& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot be read";
+constexpr int kMaxJsonDepth = 4 * kMaxDepth;  // objects, their children lists and fields
+
+// Copying and merging a parsed value recurse through it, so a file nested thousands deep is refused
+// before it is parsed. Brackets inside texts do not count.
+bool NestsTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inText = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inText) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inText = false;
+      }
+    } else if (c == '"') {
+      inText = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+bool ReadJson(const std::filesystem::path& file, json& out, size_t& bytes, std::string& error) {
+  std::optional<std::string> text = ReadFileBounded(file, kMaxFileBytes, error);
+  if (!text) return false;
+  bytes = text->size();
+  if (NestsTooDeep(*text)) {
+    error = "nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  out = json::parse(text.str(), nullptr, false);
+  out = json::parse(*text, nullptr, false);
   if (out.is_discarded()) {
     error = "is not valid JSON";
     return false;
@@ -32,73 +63,122 @@ bool ReadJson(const std::filesystem::path& file, json& out, std::string& error) 
   return true;
 }
 
+// An object's name for messages, whatever the file holds there.
+std::string NameForPath(const json& obj) {
+  auto it = obj.find("name");
+  return it != obj.end() && it->is_string() ? it->get<std::string>() : std::string("?");
+}
+
+// A component entry's type, or empty when it has none that is a text.
+std::string_view TypeOf(const json& component) {
+  if (!component.is_object()) return {};
+  auto it = component.find("type");
+  return it != component.end() && it->is_string() ? std::string_view(it->get_ref<const std::string&>())
+                                                    : std::string_view();
+}
+
 class PrefabExpander {
  public:
   explicit PrefabExpander(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
-  // Expands "prefab" keys in `objects` (a list) in place; `where` is the parent's path for messages.
-  bool ExpandList(json& objects, const std::string& where, int depth, std::string& error) {
+  // Expands "prefab" keys in `objects` (the list under `key`) in place; `where` is the parent's path
+  // for messages and `depth` its nesting level.
+  bool ExpandList(json& objects, const char* key, const std::string& where, int depth, std::string& error) {
     if (!objects.is_array()) {
-      error = where + ": \"children\" must be a list";
+      error = (where.empty() ? "/" : where) + ": \"" + key + "\" must be a list";
+      return false;
+    }
+    if (depth >= kMaxDepth) {
+      error = where + ": objects nest deeper than " + std::to_string(kMaxDepth) + " levels";
       return false;
     }
     for (json& obj : objects) {
       if (!obj.is_object()) {
-        error = where + ": every entry must be an object";
+        error = (where.empty() ? "/" : where) + ": every entry of \"" + key + "\" must be an object";
         return false;
       }
-      const std::string path = where + "/" + obj.value("name", std::string("?"));
-      if (obj.contains("prefab") && !Expand(obj, path, depth, error)) return false;
-      if (obj.contains("children") && !ExpandList(obj["children"], path, depth, error)) return false;
+      if (++objects_ > kMaxObjects) {
+        error = where + ": more than " + std::to_string(kMaxObjects) + " objects";
+        return false;
+      }
+      const std::string path = where + "/" + NameForPath(obj);
+      const size_t open = expanding_.size();
+      if (obj.contains("prefab") && !Expand(obj, path, error)) return false;
+      if (obj.contains("children") && !ExpandList(obj["children"], "children", path, depth + 1, error)) return false;
+      expanding_.resize(open);  // this object's prefabs may be used again by its siblings
     }
     return true;
   }
 
  private:
-  bool Expand(json& obj, const std::string& path, int depth, std::string& error) {
-    if (depth >= kMaxPrefabDepth) {
-      error = path + ": prefabs nest too deep (a prefab that contains itself?)";
-      return false;
-    }
-    if (!obj["prefab"].is_string()) {
-      error = path + ": \"prefab\" must be a name";
-      return false;
-    }
-    const std::string name = obj["prefab"].get<std::string>();
-    if (name.find('/') != std::string::npos || name.find("..") != std::string::npos || name.empty()) {
-      error = path + ": prefab name \"" + name + "\" is not a plain name";
-      return false;
-    }
-    json base;
-    auto it = cache_.find(name);
-    if (it != cache_.end()) {
-      base = it->second;
-    } else {
-      std::string why;
-      if (!ReadJson(dir_ / (name + ".json"), base, why) || !base.is_object()) {
-        error = path + ": prefab \"" + name + "\" " + (why.empty() ? "is not an object" : why);
+  // Replaces `obj` by its prefab merged with the instance's keys. The prefab stays on `expanding_`
+  // until the object's children are expanded, so a child that instances it again is caught.
+  bool Expand(json& obj, const std::string& path, std::string& error) {
+    for (int depth = 0; obj.contains("prefab"); ++depth) {
+      if (depth >= kMaxPrefabDepth) {
+        error = path + ": prefabs nest too deep (a prefab that contains itself?)";
         return false;
       }
-      cache_[name] = base;
+      if (!obj["prefab"].is_string()) {
+        error = path + ": \"prefab\" must be a name";
+        return false;
+      }
+      const std::string name = obj["prefab"].get<std::string>();
+      if (name.find('/') != std::string::npos || name.find("..") != std::string::npos || name.empty()) {
+        error = path + ": prefab name \"" + name + "\" is not a plain name";
+        return false;
+      }
+      for (const std::string& open : expanding_) {
+        if (open == name) {
+          error = path + ": prefab \"" + name + "\" contains itself";
+          return false;
+        }
+      }
+      const Cached* base = Load(name, path, error);
+      if (!base) return false;
+      copiedBytes_ += base->bytes;
+      if (copiedBytes_ > kMaxPrefabBytes) {
+        error = path + ": the prefabs expand to more than " + std::to_string(kMaxPrefabBytes >> 20) + " MiB";
+        return false;
+      }
+      expanding_.push_back(name);
+      json merged = base->doc;
+      obj.erase("prefab");
+      Merge(merged, obj);
+      obj = std::move(merged);
     }
-    if (base.contains("prefab") && !Expand(base, path, depth + 1, error)) return false;
-    Merge(base, obj);
-    obj = std::move(base);
     return true;
+  }
+
+  struct Cached {
+    json doc;
+    size_t bytes = 0;
+  };
+
+  const Cached* Load(const std::string& name, const std::string& path, std::string& error) {
+    auto it = cache_.find(name);
+    if (it != cache_.end()) return &it->second;
+    Cached c;
+    std::string why;
+    if (!ReadJson(dir_ / (name + ".json"), c.doc, c.bytes, why) || !c.doc.is_object()) {
+      error = path + ": prefab \"" + name + "\" " + (why.empty() ? "is not an object" : why);
+      return nullptr;
+    }
+    return &cache_.emplace(name, std::move(c)).first->second;
   }
 
   // The instance's keys win; components merge by type, children append.
   static void Merge(json& base, const json& instance) {
     for (auto it = instance.begin(); it != instance.end(); ++it) {
       const std::string& key = it.key();
-      if (key == "prefab") continue;
       if (key == "components" && it->is_array() && base.contains("components") && base["components"].is_array()) {
         json& comps = base["components"];
         std::vector<bool> used(comps.size(), false);
         for (const json& c : *it) {
           bool merged = false;
-          for (size_t i = 0; i < comps.size() && !merged; ++i) {
-            if (!used[i] && c.is_object() && comps[i].is_object() && comps[i].value("type", "") == c.value("type", "~")) {
+          const std::string_view type = TypeOf(c);
+          for (size_t i = 0; i < comps.size() && !merged && !type.empty(); ++i) {
+            if (!used[i] && comps[i].is_object() && TypeOf(comps[i]) == type) {
               comps[i].merge_patch(c);
               used[i] = merged = true;
             }
@@ -114,7 +194,10 @@ class PrefabExpander {
   }
 
   std::filesystem::path dir_;
-  std::map<std::string, json> cache_;
+  std::map<std::string, Cached> cache_;
+  std::vector<std::string> expanding_;  // prefabs of the object being expanded and its ancestors
+  size_t objects_ = 0;
+  size_t copiedBytes_ = 0;
 };
 
 }  // namespace
@@ -123,7 +206,8 @@ std::optional<ParsedScene> ParseSceneFile(const std::string& name, const std::fi
                                           const std::filesystem::path& prefabsDir, std::string& error) {
   json doc;
   std::string why;
-  if (!ReadJson(file, doc, why)) {
+  size_t bytes = 0;
+  if (!ReadJson(file, doc, bytes, why)) {
     error = "scene: " + file.string() + " " + why + "; the load failed and the running scene stays";
     return std::nullopt;
   }
@@ -132,7 +216,7 @@ std::optional<ParsedScene> ParseSceneFile(const std::string& name, const std::fi
     return std::nullopt;
   }
   PrefabExpander expander(prefabsDir);
-  if (!expander.ExpandList(doc["objects"], "", 0, why)) {
+  if (!expander.ExpandList(doc["objects"], "objects", "", 0, why)) {
     error = "scene: " + file.string() + ": " + why + "; the load failed and the running scene stays";
     return std::nullopt;
   }
@@ -167,6 +251,13 @@ class StagedContext : public LoadContext {
     return engine_.Find(path);
   }
 
+  // A kept object outlives this scene: a reference from it into the scene would dangle after the
+  // next load.
+  std::string RefuseReference(GameObject* target) override {
+    if (!current || !current->root()->keptAcrossLoads() || target->root()->keptAcrossLoads()) return {};
+    return "a kept object may refer only to kept objects, and " + target->path() + " goes with its scene";
+  }
+
  private:
   const std::vector<GameObject*>& roots_;
   Engine& engine_;
@@ -176,10 +267,8 @@ bool ReadVec3(const json& obj, const char* key, glm::vec3& out) {
   if (!obj.contains(key)) return true;
   const json& v = obj[key];
   if (!v.is_array() || v.size() != 3) return false;
-  for (int i = 0; i < 3; ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
-  }
+  for (int i = 0; i < 3; ++i)
+    if (!v[i].is_number() || !FloatFromJson(v[i], out[i])) return false;
   return true;
 }
 
@@ -231,7 +320,8 @@ bool SceneBuilder::CreateObjects() {
     if (d.contains("layer")) {
       const json& l = d["layer"];
       int layer = -1;
-      if (l.is_number_integer()) layer = l.get<int>();
+      if (l.is_number_integer() && (l.is_number_unsigned() || l.get<int64_t>() >= 0) && l.get<uint64_t>() < Layers::kCount)
+        layer = static_cast<int>(l.get<uint64_t>());
       if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
       if (layer < 0 || layer >= Layers::kCount) return Fail(path, "\"layer\" is not a layer number 0-31 or a layer name");
       o->SetLayer(layer);

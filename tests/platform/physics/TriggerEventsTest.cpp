@@ -200,5 +200,35 @@ TEST(TriggerEvents, CarAt200KmhThroughAHalfMetreGateBeginsAndEndsOnce) {
   EXPECT_GT(backZ[end - 1], gateZ - gateHalf - slack);
 }
 
+
+// A body that comes to rest inside a volume and falls asleep there still overlaps it: the volume keeps
+// reporting "continue" on every step, as a car that stops creeping in a bay must still count as parked.
+// Its shifted centre of mass makes it a compound shape, like a car's chassis.
+TEST(TriggerEvents, ContinueGoesOnWhileTheBodyInsideSleeps) {
+  PhysicsWorld world;
+  test::AddGround(world);
+  const BodyId bay = world.CreateBody(TriggerBox({0, 1, 0}, {3, 1, 3}));
+  BodyDef box;
+  box.pose.position = {0, 0.5f, 0};
+  box.shapes = {BoxShape({0.5f, 0.5f, 0.5f})};
+  box.linearVelocity = {0.3f, 0, 0};  // creeping, then at rest
+  box.centerOfMass = {0, -0.2f, 0};
+  const BodyId car = world.CreateBody(box);
+  std::vector<Seen> seen;
+  bool slept = false;
+  const int steps = test::Steps(6.0f);
+  for (int s = 1; s <= steps; ++s) {
+    world.Step();
+    slept = slept || world.IsSleeping(car);
+    for (const PhysicsEvent& e : world.Events()) {
+      if (e.a != bay) continue;  // its contact with the ground
+      EXPECT_EQ(e.b, car);
+      seen.push_back({s, e.kind});
+    }
+  }
+  ASSERT_TRUE(slept) << "the body never fell asleep; the case tests nothing";
+  EXPECT_EQ(seen, Join({{{1, B}}, Span(2, steps, C)}));
+}
+
 }  // namespace
 }  // namespace curb::physics

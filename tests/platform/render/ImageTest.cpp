@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -70,6 +71,24 @@ TEST(Image, BytesInMemoryDecodeAndOversizedHeadersAreRefusedBeforeDecoding) {
   bytes[20] = 0, bytes[21] = 0, bytes[22] = 0x23, bytes[23] = 0x28;
   EXPECT_TRUE(DecodeImageBytes(bytes, &why).empty());
   EXPECT_NE(why.find("9000x9000, larger than"), std::string::npos) << why;
+}
+
+// Paths that are no file at all: each is refused at once, without blocking on a pipe or reading a
+// device that never ends.
+TEST(Image, AFolderAPipeOrADeviceIsRefusedWithAReason) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "folder.png");
+  ASSERT_EQ(mkfifo((dir.path() / "pipe.png").c_str(), 0600), 0);
+  const std::pair<std::filesystem::path, const char*> cases[] = {
+      {dir.path() / "folder.png", "is a directory"},
+      {dir.path() / "pipe.png", "is not a regular file"},
+      {"/dev/zero", "is not a regular file"},
+  };
+  for (const auto& [file, reason] : cases) {
+    std::string why;
+    EXPECT_TRUE(DecodeImageFile(file, &why).empty()) << file;
+    EXPECT_NE(why.find(reason), std::string::npos) << file << ": " << why;
+  }
 }
 
 TEST(Image, ValidRgbaNeedsSaneSizesAndExactBytes) {

@@ -245,6 +245,35 @@ TEST(Engine, BackgroundLoadReportsProgressAndSwitchesWhenBuilt) {
   EXPECT_EQ(w.engine.Find("/A"), nullptr);
 }
 
+// Two loads asked for in one frame (two level buttons pressed together): the first is dropped while
+// its file is still being parsed on another thread. Its parse must finish without writing into
+// anything freed, the first load reports done and failed, and the second one loads.
+TEST(Engine, ASecondBackgroundLoadReplacesOneStillParsing) {
+  TestWorld w;
+  w.WriteScene("Menu", kTwoProbes);
+  // Large and broken at its very end: the parse takes a while and then fails with a line.
+  std::string broken = R"({"objects": [)";
+  for (int i = 0; i < 20000; ++i) broken += R"({"name": "O", "components": [{"type": "Probe"}]},)";
+  broken += "]";
+  w.WriteScene("Broken", broken);
+  w.WriteScene("Level", R"({"objects": [{"name": "L", "components": [{"type": "Probe", "label": "L"}]}]})");
+  ASSERT_TRUE(w.engine.LoadSceneNow("Menu"));
+  LogCapture log;
+  for (int round = 0; round < 5; ++round) {
+    auto first = w.engine.LoadSceneInBackground("Broken");
+    auto second = w.engine.LoadSceneInBackground("Level");
+    EXPECT_TRUE(first->isDone());
+    EXPECT_TRUE(first->failed());
+    first.reset();
+    for (int i = 0; i < 100 && !second->isDone(); ++i) w.Frames(1);
+    ASSERT_TRUE(second->isDone());
+    EXPECT_FALSE(second->failed());
+    EXPECT_EQ(w.engine.sceneName(), "Level");
+    ASSERT_TRUE(w.engine.LoadSceneNow("Menu"));
+  }
+  EXPECT_TRUE(log.lines().empty()) << log.lines()[0];  // the dropped parse reports nothing
+}
+
 TEST(Engine, ObjectCreatedWhileHiddenStartsWhenFirstShown) {
   TestWorld w;
   w.WriteScene("S", R"({"objects": [
