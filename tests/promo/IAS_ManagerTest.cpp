@@ -258,6 +258,29 @@ TEST_F(PromoWorld, ACorruptCacheFileIsReplacedFromTheNetworkInTheSameStage) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), test::PngBytes(6, 2, 40));
 }
 
+TEST_F(PromoWorld, ACacheFolderThatCannotBeWrittenLeavesTheSetNotReadyWithOneLine) {
+  Serve({{"1a", "com.vantrell.a", "/img/a.png?1"}});
+  world.dir.Write("data/promo-cache", "a file where the folder belongs");
+  LogCapture log;
+  Load(OwnBackscreen());
+  world.Frames(60);
+  EXPECT_FALSE(M().Main_IASReady());
+  EXPECT_FALSE(M().Backscreen_IASReady());
+  EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                          [](const std::string& l) { return l.find("cannot write the cache file") != std::string::npos; }),
+            2);  // one per set
+  EXPECT_TRUE(fs::is_regular_file(Cache()));  // left as it was
+}
+
+TEST_F(PromoWorld, ProcessRequestFetchesTheAddressOnce) {
+  Serve(Standard());
+  Load();
+  server.Set("/ping", {200, "ok"});
+  M().ProcessRequest(server.Url("/ping"));
+  world.Frames(2);
+  EXPECT_EQ(server.Hits("/ping"), 1);
+}
+
 TEST_F(PromoWorld, ScreensLeftOutOfIncludedScreensShowTheBlankPlaceholderAndStillOpen) {
   Serve(Standard());
   Load({{"includedScreenIDs", {1, 3}}});
