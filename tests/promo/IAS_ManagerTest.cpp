@@ -375,6 +375,7 @@ TEST_F(PromoWorld, BadFeedsLeaveTheSetsNotReadyWithOneLine) {
   const std::string entry = R"({"slotid": "1a", "adurl": "x?id=a", "imgurl": "/img/a.png"})";
   const Case cases[] = {
       {"missing", {404, ""}, false, false, "failed (status 404"},
+      {"redirect loop", {200, "", 0, "/ad/1.json"}, false, false, "failed ("},
       {"slow", {200, "{}", 1500}, false, false, "failed ("},
       {"malformed", {200, R"({"slots": [)"}, false, false, "is not usable (not valid JSON)"},
       {"deep", {200, std::string(5000, '[') + std::string(5000, ']')}, false, false, "nests deeper than 32"},
