@@ -258,6 +258,29 @@ TEST_F(PromoWorld, ACorruptCacheFileIsReplacedFromTheNetworkInTheSameStage) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), test::PngBytes(6, 2, 40));
 }
 
+TEST_F(PromoWorld, ACacheFolderThatCannotBeWrittenLeavesTheSetNotReadyWithOneLine) {
+  Serve({{"1a", "com.vantrell.a", "/img/a.png?1"}});
+  world.dir.Write("data/promo-cache", "a file where the folder belongs");
+  LogCapture log;
+  Load(OwnBackscreen());
+  world.Frames(60);
+  EXPECT_FALSE(M().Main_IASReady());
+  EXPECT_FALSE(M().Backscreen_IASReady());
+  EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                          [](const std::string& l) { return l.find("cannot write the cache file") != std::string::npos; }),
+            2);  // one per set
+  EXPECT_TRUE(fs::is_regular_file(Cache()));  // left as it was
+}
+
+TEST_F(PromoWorld, ProcessRequestFetchesTheAddressOnce) {
+  Serve(Standard());
+  Load();
+  server.Set("/ping", {200, "ok"});
+  M().ProcessRequest(server.Url("/ping"));
+  world.Frames(2);
+  EXPECT_EQ(server.Hits("/ping"), 1);
+}
+
 TEST_F(PromoWorld, ScreensLeftOutOfIncludedScreensShowTheBlankPlaceholderAndStillOpen) {
   Serve(Standard());
   Load({{"includedScreenIDs", {1, 3}}});
@@ -352,6 +375,7 @@ TEST_F(PromoWorld, BadFeedsLeaveTheSetsNotReadyWithOneLine) {
   const std::string entry = R"({"slotid": "1a", "adurl": "x?id=a", "imgurl": "/img/a.png"})";
   const Case cases[] = {
       {"missing", {404, ""}, false, false, "failed (status 404"},
+      {"redirect loop", {200, "", 0, "/ad/1.json"}, false, false, "failed ("},
       {"slow", {200, "{}", 1500}, false, false, "failed ("},
       {"malformed", {200, R"({"slots": [)"}, false, false, "is not usable (not valid JSON)"},
       {"deep", {200, std::string(5000, '[') + std::string(5000, ']')}, false, false, "nests deeper than 32"},

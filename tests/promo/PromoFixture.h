@@ -22,6 +22,7 @@ class PromoServer : public LoopbackServer {
     int status = 200;
     std::string body;
     int delayMs = 0;
+    std::string redirect;  ///< a path on this server to send the client to
   };
   PromoServer() {
     server().Get(".*", [this](const httplib::Request& q, httplib::Response& r) {
@@ -37,6 +38,7 @@ class PromoServer : public LoopbackServer {
         reply = it->second;
       }
       if (reply.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+      if (!reply.redirect.empty()) return r.set_redirect(reply.redirect);
       r.status = reply.status;
       r.set_content(reply.body, "application/octet-stream");
     });
