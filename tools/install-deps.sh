@@ -5,7 +5,8 @@ pkgs=(g++ cmake ninja-build pkg-config git
       libbullet-dev libsdl2-dev libopenal-dev libepoxy-dev libimgui-dev libsqlite3-dev
       libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libglm-dev
       libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-      xvfb xauth xdotool fonts-dejavu-core)
+      xvfb xauth xdotool fonts-dejavu-core
+      clang-14 libclang-rt-14-dev python3)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

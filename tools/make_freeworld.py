@@ -6,6 +6,10 @@ Run it from anywhere: python3 tools/make_freeworld.py
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_ads as ads  # noqa: E402  (ad service and loading-advert panel)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "assets", "scenes", "FreeWorldScene.json")
@@ -301,9 +305,6 @@ def canvas():
     kids.append({"prefab": "panel", "name": "Parkind_Loading", "components": [
         {"type": "UiPanel", "size": [520, 120], "color": [0.04, 0.2, 0.1, 0.9]}],
         "children": [text("Title", "Parked!", (0.5, 0.5), (480, 80), font=50)]})
-    kids.append({"prefab": "panel", "name": "loading_advert_panel", "components": [
-        {"type": "UiPanel", "size": [520, 120], "color": [0.06, 0.09, 0.16, 0.95]}],
-        "children": [text("Title", "Loading advert...", (0.5, 0.5), (480, 80), font=40)]})
     return obj("Canvas", layer="UI", components=[{"type": "UiElement", "size": [0, 0]}], children=kids)
 
 
@@ -384,7 +385,6 @@ def scene():
     return {"objects": [
         # The registry and the ad service come first so that the controller's set-up can use them.
         obj("AudioManager", keep=True, components=[{"type": "AudioManager", "sounds": SOUNDS}]),
-        obj("AdmobManager", keep=True, components=[{"type": "AdmobManager"}]),
         modes,
         cars(),
         obj("CarCamera", position=[0, 4, 10]),
@@ -662,5 +662,5 @@ def dump(value, indent=0):
 
 if __name__ == "__main__":
     with open(OUT, "w") as f:
-        f.write(dump(visual_pass(scene())) + "\n")
+        f.write(dump(ads.add_to_scene(visual_pass(scene()), menu=False)) + "\n")
     print("wrote", os.path.normpath(OUT))

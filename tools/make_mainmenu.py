@@ -17,6 +17,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import make_freeworld as freeworld  # noqa: E402  (the car list and the JSON layout)
+import scene_ads as ads  # noqa: E402  (ad service, loading-advert and consent panels)
+import scene_promo  # noqa: E402  (promotion banners and their manager)
 
 ROOT = os.path.join(HERE, "..")
 OUT = os.path.join(ROOT, "assets", "scenes", "MainMenuScene.json")
@@ -288,6 +290,7 @@ def main_panel():
         kids.append(button(name, label, action(op), anchor=(0, 0), pivot=(0, 0.5), offset=(60, y), size=(340, h),
                            color=color, font=font))
         y += h // 2 + 14 + 31
+    kids += scene_promo.main_panel_views("/Canvas/MainMenuPanel")
     return screen("MainMenuPanel", kids, shown=True)
 
 
@@ -353,6 +356,7 @@ def mode_panel():
     kids = [backdrop((0.04, 0.06, 0.11, 0.55)), back_button("ModeSelectionBack"), title("SELECT MODE")] + cards
     kids.append(button("AdBreak", "WATCH AD", action("CallModeAd"), anchor=(1, 0), pivot=(1, 0), offset=(-32, 30),
                        size=(180, 60), color=GREY, font=24))
+    kids += scene_promo.mode_panel_views("/Canvas/ModeSelectionPanel")
     return screen("ModeSelectionPanel", kids)
 
 
@@ -415,7 +419,7 @@ def exit_panel():
         button("Yes", "YES", action("ExitYesBTN"), anchor=(0.5, 1), pivot=(0.5, 1), offset=(-130, -36), size=(220, 70),
                color=RED),
         button("No", "NO", action("ExitNoBTN"), anchor=(0.5, 1), pivot=(0.5, 1), offset=(130, -36), size=(220, 70),
-               color=GREEN)])
+               color=GREEN)] + scene_promo.exit_panel_views("/Canvas/ExitPanel"))
 
 
 def loading_screen():
@@ -428,25 +432,12 @@ def loading_screen():
         text("LoadingText", "0%", (0.5, 0.7), (200, 44), font=32, offset=(0, 48))])
 
 
-def loading_advert_panel():
-    bar = obj("Bar", layer="UI", components=[
-        {"type": "UiImage", "sprite": "bar", "anchor": [0.5, 0], "pivot": [0.5, 0], "offset": [0, 120],
-         "size": [420, 22], "fillAmount": 0, "preserveAspect": False, "color": list(ORANGE)},
-        {"type": "loadingtext", "speed": 0.8, "text": "/Canvas/loading_advert_panel/Percent",
-         "textNormal": "/Canvas/loading_advert_panel/Status"}])
-    return panel("loading_advert_panel", (520, 230), color=(0.06, 0.09, 0.16, 0.96), children=[
-        text("Title", "ADVERT", (0.5, 0), (480, 50), font=36, pivot=(0.5, 0), offset=(0, 20)),
-        text("Status", "", (0.5, 0), (480, 40), font=26, pivot=(0.5, 0), offset=(0, 70), bold=False, color=SOFT),
-        bar,
-        text("Percent", "0%", (0.5, 0), (200, 40), font=26, pivot=(0.5, 0), offset=(0, 156))])
-
-
 def canvas():
     return obj("Canvas", layer="UI", components=[{"type": "UiElement", "size": [0, 0]}], children=[
         main_panel(), garage_panel(), mode_panel(),
         level_panel("ParkingPanel", "PARKING LEVELS", "ParkingLevel", "BackParkingPanel", "ParkingUnLockLevel", MODES[0][2]),
         level_panel("StuntPanel", "STUNT LEVELS", "StuntLevel", "BackStuntPanel", "StuntUnLockLevel", MODES[1][2]),
-        free_panel(), option_panel(), exit_panel(), loading_screen(), loading_advert_panel()])
+        free_panel(), option_panel(), exit_panel(), loading_screen()])
 
 
 def manager():
@@ -479,8 +470,7 @@ def scene():
     return {"objects": [
         # The registry and the ad service come first so that the controller's start-up can use them.
         obj("AudioManager", keep=True, components=[{"type": "AudioManager", "sounds": freeworld.SOUNDS}]),
-        obj("AdmobManager", keep=True, components=[{"type": "AdmobManager"}]),
-        obj("IAS_Manager", components=[{"type": "IAS_Manager"}]),
+        scene_promo.manager(),
         camera("MainMenuCamera", MENU_EYE, MENU_LOOK_AT, MENU_FOV, 0),
         camera("GarageCamera", GARAGE_EYE, GARAGE_LOOK_AT, GARAGE_FOV, 1, shown=False),
         obj("Sun", rotation=look_rotation((0, 0, 0), SUN_TRAVELS),
@@ -507,5 +497,6 @@ def dump(value, indent=0, width=140):
 
 if __name__ == "__main__":
     with open(OUT, "w") as f:
-        f.write(dump(scene()) + "\n")
+        f.write(dump(ads.add_to_scene(scene(), menu=True)) + "\n")
     print("wrote", os.path.normpath(OUT))
+    ads.write_test_scene()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release and the sanitizer (address + undefined) presets and runs every test in both.
-# GUI tests run under Xvfb with Mesa's software renderer.
+# Builds the release and the sanitizer (address + undefined + float-cast-overflow) presets and runs
+# every test in both, then builds the fuzz preset (clang) and runs each fuzz target for a bounded time
+# (CURB_FUZZ_SECONDS each, 35 by default). GUI tests run under Xvfb with Mesa's software renderer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -13,3 +14,6 @@ run_preset() {
 }
 run_preset release
 run_preset dev
+cmake --preset fuzz -DCURB_WERROR=ON >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+bash fuzz/run.sh "${CURB_FUZZ_SECONDS:-35}"

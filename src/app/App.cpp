@@ -5,14 +5,18 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/AdServices.h"
 #include "app/ComponentCatalogue.h"
 #include "app/GameWindow.h"
 #include "app/Track.h"
 #include "game/LevelSummary.h"
 #include "menu/StoreLinks.h"
+#include "promo/IAS_Manager.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/browser/SystemBrowser.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/ads/AdsSdk.h"
+#include "platform/analytics/AnalyticsSdk.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -49,6 +53,10 @@ std::map<std::string, std::string, std::less<>> Settings(const CommandLine& cl) 
   };
   add(store::kAddressSetting, cl.storeUrl, "CURBLINE_STORE_URL");
   add(store::kAppIdSetting, cl.appId, "CURBLINE_APP_ID");
+  add(kAdServerSetting, cl.adServer, "CURBLINE_AD_SERVER");
+  add(kAnalyticsSetting, cl.analyticsUrl, "CURBLINE_ANALYTICS_URL");
+  add(kPrivacySetting, cl.privacyUrl, "CURBLINE_PRIVACY_URL");
+  add(IAS_Manager::kFeedSetting, cl.promoFeed, "CURBLINE_PROMO_FEED");
   return settings;
 }
 
@@ -76,7 +84,8 @@ int RunApp(const CommandLine& cl) {
     std::fprintf(stderr, "curbline: %s; close it first or choose another --data-dir\n", lockProblem.c_str());
     return 1;
   }
-  if (!Log::OpenFile(data / "curbline.log")) Log::Warning("log: cannot write " + (data / "curbline.log").string());
+  if (std::string why; !Log::OpenFile(data / "curbline.log", &why))
+    Log::Warning("log: cannot write " + (data / "curbline.log").string() + ": " + why + "; logging to stderr only");
   if (!folderLock) Log::Warning("data folder: " + lockProblem + "; a second instance would not be stopped");
 
   RegisterAllComponents();
@@ -117,6 +126,9 @@ int RunApp(const CommandLine& cl) {
   PhysicsSystem physics(engine);
   AnimationSystem animation(engine);
   EngineSound engineSound(engine);
+  // Timed and scripted runs close full-screen ads after their time, so they play through them.
+  std::unique_ptr<ads::AdsSdk> ads = OpenAdsSdk(engine, cl.headless || cl.frames.has_value() || !cl.drive.empty());
+  std::unique_ptr<analytics::AnalyticsSdk> analytics = OpenAnalytics(engine);
   for (const auto& [key, value] : cl.prefs) engine.prefs().SetInt(key, value);
 
   if (!engine.LoadSceneNow(cl.scene)) {
@@ -147,7 +159,10 @@ int RunApp(const CommandLine& cl) {
   }
   int code = 0;
   if (window && !cl.screenshot.empty() && !window->SaveScreenshot(cl.screenshot)) code = 1;
-  if (recorder && !WriteTrack(recorder->track(), cl.record)) Log::Error("track: cannot write " + cl.record);
+  if (std::string why; recorder && !WriteTrack(recorder->track(), cl.record, why)) {
+    Log::Error("track: cannot write " + cl.record + ": " + why);
+    code = 1;
+  }
   if (cl.summary) std::printf("%s\n", LevelSummary(engine).c_str());
   Log::CloseFile();
   return code;

@@ -4,7 +4,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "app/AdServices.h"
 #include "menu/StoreLinks.h"
+#include "promo/IAS_Manager.h"
 #include "platform/browser/Url.h"
 
 namespace curb {
@@ -41,6 +43,12 @@ std::string UsageText() {
          std::string(store::kDefaultAddress) + ")\n"
          "  --app-id ID         this game's id in the store (env CURBLINE_APP_ID, default " +
          std::string(store::kDefaultAppId) + ")\n"
+         "  --ad-server URL     the ad server, http(s) or a file:/// inventory (env CURBLINE_AD_SERVER,\n"
+         "                      default the house ads in the assets folder)\n"
+         "  --analytics-url URL the analytics collector (env CURBLINE_ANALYTICS_URL; default none: nothing is sent)\n"
+         "  --privacy-url URL   the privacy-policy page (env CURBLINE_PRIVACY_URL)\n"
+         "  --promo-feed URL    the cross-promotion feed, http(s):// or file:/// (env CURBLINE_PROMO_FEED,\n"
+         "                      default the sample feed assets/promo/ad/1.json)\n"
          "  --help              this text\n";
 }
 
@@ -135,6 +143,23 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
         return std::nullopt;
       }
       (a == "--store-url" ? cl.storeUrl : cl.appId) = *v;
+    } else if (a == "--ad-server" || a == "--analytics-url" || a == "--privacy-url") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      std::string why;
+      if (!IsUsableServiceAddress(a.substr(2), *v, why)) {
+        error = a + " " + why + ": " + *v;
+        return std::nullopt;
+      }
+      (a == "--ad-server" ? cl.adServer : a == "--analytics-url" ? cl.analyticsUrl : cl.privacyUrl) = *v;
+    } else if (a == "--promo-feed") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      if (!IAS_Manager::IsFeedAddress(*v)) {
+        error = "--promo-feed takes an http://, https:// or file:/// address: " + *v;
+        return std::nullopt;
+      }
+      cl.promoFeed = *v;
     } else if (a == "--summary") {
       cl.summary = true;
     } else if (a == "--pref") {

@@ -26,6 +26,10 @@ struct CommandLine {
   std::optional<int> controls; ///< --controls N: control scheme 0 arrows, 1 tilt, 2 steering wheel
   std::optional<std::string> storeUrl;  ///< --store-url: the app store's web address
   std::optional<std::string> appId;     ///< --app-id: this game's application id in the store
+  std::optional<std::string> adServer;      ///< --ad-server: http(s) ad server or file:/// inventory
+  std::optional<std::string> analyticsUrl;  ///< --analytics-url: the analytics collector (http or https)
+  std::optional<std::string> privacyUrl;    ///< --privacy-url: the privacy-policy page
+  std::optional<std::string> promoFeed; ///< --promo-feed: the cross-promotion feed's address
 };
 
 /// Parses argv. On bad usage returns nothing and sets `error` to a one-line reason.

@@ -1,6 +1,9 @@
 #include "app/ComponentCatalogue.h"
 
 #include "ads/AdmobManager.h"
+#include "ads/AdmobTestCall.h"
+#include "ads/AdsPersonlize.h"
+#include "ads/FireBaseManager.h"
 #include "game/ArrowScript.h"
 #include "game/CarDriverHandler.h"
 #include "game/GameManager.h"
@@ -30,7 +33,9 @@
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/Speedometer.h"
 #include "platform/vehicle/VehicleController.h"
+#include "promo/IAS_Handler.h"
 #include "promo/IAS_Manager.h"
+#include "promo/JarLoader.h"
 #include "state/AudioManager.h"
 #include "platform/ui/UiWidgets.h"
 
@@ -45,6 +50,15 @@ void RegisterAllComponents() {
   RegisterPlatformComponents(reg);
   AudioManager::Register(reg);
   AdmobManager::Register(reg);
+  FireBaseManager::Register(reg);
+  AdsPersonlize::Register(reg);
+  AdmobTestCall::Register(reg);
+  AdSlotStatus::Register(reg);
+  // The ad service raises the loading-advert panel of whichever controller's scene is current.
+  AdmobManager::SetLoadingAdvertPanels([](bool menu) -> GameObject* {
+    if (menu) return MainMenuManagerScript::instance ? MainMenuManagerScript::instance->loading_advert_panel : nullptr;
+    return GameManager::GM ? GameManager::GM->loading_advert_panel : nullptr;
+  });
   GameManager::Register(reg);
   MyCarScript::Register(reg);
   TimerScript::Register(reg);
@@ -64,6 +78,8 @@ void RegisterAllComponents() {
   StuntUnLockLevel::Register(reg);
   loadingtext::Register(reg);
   IAS_Manager::Register(reg);
+  IAS_Handler::Register(reg);
+  JarLoader::Register(reg);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "app/GameWindow.h"
 
+#include "platform/ads/AdsSdk.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GameUi.h"
@@ -85,7 +86,13 @@ void GameWindow::BeforeFrame(double dt) {
     p.engine.SetAppFocus(p.focused);
   }
   const bool pause = p.input.WasPressed(RawKey::Escape) || (p.input.padConnected && p.input.WasPressed(PadButton::Start));
-  if (pause) ClickButtonQuietly(p.engine, "PauseButton");
+  // Escape closes a full-screen ad first (a rewarded one closed early earns nothing).
+  ads::AdsSdk* ads = ads::AdsSdk::Of(p.engine);
+  if (pause && ads && ads->core().covering()) {
+    ads->core().CloseShown();
+  } else if (pause) {
+    ClickButtonQuietly(p.engine, "PauseButton");
+  }
 
   PointerFrame f;
   f.windowPixels = p.window->drawableSize();

@@ -1,7 +1,7 @@
 #pragma once
 // The windowed half of the program: the SDL window with its GL renderer, the render system and the
 // UI on it, and the window's input fed to the engine. Escape (or a gamepad's Start) presses the
-// shown pause button.
+// shown pause button, or closes the full-screen ad that is up.
 
 #include <filesystem>
 #include <memory>

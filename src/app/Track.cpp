@@ -1,13 +1,17 @@
 #include "app/Track.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/DrivingInput.h"
@@ -54,6 +58,53 @@ std::vector<size_t> StepOffsets(const std::string& text) {
   return starts;
 }
 
+// The first bracket that opens deeper than `maxDepth`, if any: a track is {"steps": [{...}]}, and a
+// file of nested brackets must be refused before a tree of millions of nodes is built from it.
+std::optional<size_t> TooDeep(const std::string& text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > maxDepth) return i;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+// Finds what the tree parse would throw on (bad syntax, a number out of range such as 1e400) and
+// where, without exceptions: the SAX interface hands the byte offset of the fault.
+class SyntaxCheck : public json::json_sax_t {
+ public:
+  std::string why;
+  size_t offset = 0;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    why = e.id == 406 ? "a number is out of range" : "not valid JSON";
+    offset = position > 0 ? position - 1 : 0;
+    return false;
+  }
+};
+
 std::optional<std::string> ReadStep(const json& j, TrackStep& step, double lastT) {
   if (!j.is_object()) return "a step must be an object";
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -66,7 +117,8 @@ std::optional<std::string> ReadStep(const json& j, TrackStep& step, double lastT
       return static_cast<float>(d);
     };
     if (k == "t") {
-      if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0) return "\"t\" must be seconds, 0 or more";
+      if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxTrackSeconds))
+        return "\"t\" must be seconds from 0 to " + std::to_string(static_cast<long>(kMaxTrackSeconds));
       step.t = v.get<double>();
       if (step.t < lastT) return "\"t\" goes back in time";
     } else if (k == "throttle") {
@@ -98,43 +150,43 @@ std::optional<std::string> ReadStep(const json& j, TrackStep& step, double lastT
 }  // namespace
 
 std::optional<Track> ReadTrack(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ":1: cannot be read";
+  std::string why;
+  const std::optional<std::string> text = ReadFileBounded(file, kMaxTrackBytes, why);
+  if (!text) {
+    error = file.string() + ":1: " + why;
     return std::nullopt;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  const std::string text = buf.str();
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = file.string() + ":" + std::to_string(LineAt(text, e.byte > 0 ? e.byte - 1 : 0)) + ": not valid JSON";
+  return ParseTrack(*text, file.string(), error);
+}
+
+std::optional<Track> ParseTrack(const std::string& text, const std::string& fileName, std::string& error) {
+  auto fail = [&](size_t offset, const std::string& reason) {
+    error = fileName + ":" + std::to_string(LineAt(text, offset)) + ": " + reason;
     return std::nullopt;
-  }
+  };
+  if (auto deep = TooDeep(text, 8)) return fail(*deep, "nested too deep");
+  SyntaxCheck check;
+  if (!json::sax_parse(text, &check)) return fail(check.offset, check.why);
+  const json doc = json::parse(text);
   if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
-    error = file.string() + ":1: a track is an object with a \"steps\" list";
-    return std::nullopt;
+    return fail(0, "a track is an object with a \"steps\" list");
   }
   const std::vector<size_t> offsets = StepOffsets(text);
   Track track;
   double lastT = 0;
   for (size_t i = 0; i < doc["steps"].size(); ++i) {
     TrackStep step;
-    if (auto why = ReadStep(doc["steps"][i], step, lastT)) {
-      error = file.string() + ":" + std::to_string(i < offsets.size() ? LineAt(text, offsets[i]) : 1) + ": " + *why;
-      return std::nullopt;
-    }
+    if (auto why = ReadStep(doc["steps"][i], step, lastT)) return fail(i < offsets.size() ? offsets[i] : 0, *why);
     lastT = step.t;
     track.steps.push_back(std::move(step));
   }
   return track;
 }
 
-bool WriteTrack(const Track& track, const std::filesystem::path& file) {
-  std::ofstream out(file);
-  out << "{\"steps\": [\n";
+namespace {
+
+std::string TrackText(const Track& track) {
+  std::string out = "{\"steps\": [\n";
   for (size_t i = 0; i < track.steps.size(); ++i) {
     const TrackStep& s = track.steps[i];
     json j;
@@ -145,10 +197,41 @@ bool WriteTrack(const Track& track, const std::filesystem::path& file) {
     if (s.handbrake) j["handbrake"] = *s.handbrake;
     if (!s.press.empty()) j["press"] = s.press;
     if (s.arg) j["arg"] = *s.arg;
-    out << "  " << j.dump() << (i + 1 < track.steps.size() ? ",\n" : "\n");
+    out += "  " + j.dump(-1, ' ', false, json::error_handler_t::replace) + (i + 1 < track.steps.size() ? ",\n" : "\n");
   }
-  out << "]}\n";
-  return static_cast<bool>(out);
+  return out + "]}\n";
+}
+
+}  // namespace
+
+bool WriteTrack(const Track& track, const std::filesystem::path& file, std::string& error) {
+  const std::string text = TrackText(track);
+  // O_NONBLOCK: a FIFO without a reader is refused at once rather than waited on.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  size_t done = 0;
+  int writeErrno = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      writeErrno = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  // Some file systems report a full disk only when the data leaves the cache.
+  if (!writeErrno && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) writeErrno = errno;
+  if (::close(fd) != 0 && !writeErrno) writeErrno = errno;
+  if (writeErrno) {
+    error = std::strerror(writeErrno);
+    return false;
+  }
+  return true;
 }
 
 bool PressButton(Engine& engine, const std::string& operation, std::optional<int> arg) {
@@ -205,6 +288,14 @@ TrackRecorder::~TrackRecorder() { UiButton::onClickObserver = nullptr; }
 
 void TrackRecorder::AfterFrame(Engine&, long frame) {
   frame_ = frame + 1;
+  if (frame_ > kMaxTrackSeconds * 60) {
+    // A replay refuses a later step, so the recording stops where a replay can still follow it.
+    if (!full_) Log::Warning("track: the recording stops at its limit of " +
+                             std::to_string(static_cast<long>(kMaxTrackSeconds)) + " s");
+    full_ = true;
+    UiButton::onClickObserver = nullptr;
+    return;
+  }
   VehicleController* car = VehicleController::current;
   if (!car) return;
   if (car->throttleInput == throttle_ && car->brakeInput == brake_ && car->steerInput == steer_ &&

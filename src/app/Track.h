@@ -6,10 +6,13 @@
 //     {"t": 6.5, "press": "NextButton"},
 //     {"t": 7.0, "press": "ModeSelection", "arg": 1}
 //   ]}
-// `t` is seconds from the start of the run (frame = round(t * 60)), counted across scene loads;
+// `t` is seconds from the start of the run (frame = round(t * 60)), counted across scene loads, at
+// most kMaxTrackSeconds (4 hours: a headless replay of that runs for minutes, a longer one is a
+// mistake); a file is at most kMaxTrackBytes and a regular file (never a FIFO, device or folder);
 // inputs stay until changed; a press clicks the shown, usable button bound to that operation (and
 // to that argument, when the step gives one: the mode or level a button stands for).
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +21,9 @@
 namespace curb {
 
 class Engine;
+
+inline constexpr double kMaxTrackSeconds = 4 * 3600;
+inline constexpr std::size_t kMaxTrackBytes = 32u << 20;
 
 struct TrackStep {
   double t = 0;
@@ -33,7 +39,11 @@ struct Track {
 
 /// Reads a track; on failure returns nothing and sets `error` to "FILE:LINE: reason".
 std::optional<Track> ReadTrack(const std::filesystem::path& file, std::string& error);
-bool WriteTrack(const Track& track, const std::filesystem::path& file);
+/// Reads a track from its text; `fileName` names it in the error.
+std::optional<Track> ParseTrack(const std::string& text, const std::string& fileName, std::string& error);
+/// Writes a track; on failure (checked after the file is closed, so a full disk is seen) returns
+/// false and sets `error` to the reason.
+bool WriteTrack(const Track& track, const std::filesystem::path& file, std::string& error);
 
 /// Plays a track into the engine, one call per frame before the frame runs.
 class TrackPlayer {
@@ -64,6 +74,7 @@ class TrackRecorder {
   long frame_ = 0;
   float throttle_ = 0, brake_ = 0, steer_ = 0;
   bool handbrake_ = false;
+  bool full_ = false;  ///< past kMaxTrackSeconds: nothing more is recorded
 };
 
 /// Clicks the first shown, usable button bound to `operation` (passing `arg`, when given); false

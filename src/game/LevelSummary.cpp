@@ -49,7 +49,8 @@ std::string LevelSummary(Engine& engine) {
       if (obj && obj->shown()) panels.push_back(name);
   }
   j["panels"] = panels;
-  return j.dump();
+  // A scene name comes from the command line or a file and need not be UTF-8.
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace curb

@@ -1,5 +1,6 @@
 #include "game/TimerScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -37,10 +38,13 @@ void TimerScript::OnUpdate() {
 }
 
 std::string TimerScript::FormatTime(float timeToDisplay) {
-  float t = timeToDisplay + 1;
+  // A designer's or a hostile scene's huge, infinite or NaN value must still give a text: clamp to
+  // what the whole-number casts below can hold (about 1.6e7 minutes either way).
+  constexpr double kLimit = 1e9;
+  double t = std::isnan(timeToDisplay) ? 1.0 : std::clamp(double(timeToDisplay) + 1, -kLimit, kLimit);
   // Whole numbers each; fmod keeps the sign of t as the countdown expects near zero.
   long minutes = static_cast<long>(std::floor(t / 60));
-  long seconds = static_cast<long>(std::floor(std::fmod(t, 60.0f)));
+  long seconds = static_cast<long>(std::floor(std::fmod(t, 60.0)));
   auto twoDigits = [](long v) {
     char buf[24];
     if (v < 0) {

@@ -9,13 +9,6 @@ namespace curb {
 
 AudioManager* AudioManager::instance = nullptr;
 
-namespace {
-const ClipLibrary& Clips() {
-  static const ClipLibrary library;
-  return library;
-}
-}  // namespace
-
 void Sound::Describe(RecordFields<Sound>& f) {
   f.Field("name", &Sound::name)
       .Field("clip", &Sound::clip)
@@ -40,7 +33,7 @@ void AudioManager::OnCreate() {
   gameObject().KeepAcrossLoads();
   AudioDevice& device = engine().audio();
   for (Sound& s : sounds) {
-    const AudioClip* clip = Clips().Find(s.clip);
+    const AudioClip* clip = ClipLibrary::Shared().Find(s.clip);
     if (!clip) Log::Warning("audio: sound \"" + s.name + "\" names no clip \"" + s.clip + "\"; it stays silent");
     s.source = device.CreateChannel(clip, s.mixer, s.volume, s.pitch, s.loop);
   }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +37,9 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl->controls, 2);
   EXPECT_EQ(cl->screenshot, "shot.png");
   EXPECT_EQ(cl->quality, 5);
+  cl = Parse({"--promo-feed", "http://127.0.0.1:8080/ad/1.json"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->promoFeed, "http://127.0.0.1:8080/ad/1.json");
 }
 
 TEST(CommandLine, BadUsageGivesAOneLineReason) {
@@ -53,6 +58,9 @@ TEST(CommandLine, BadUsageGivesAOneLineReason) {
       {{"--fly"}, "unknown option"},
       {{"--quality", "6"}, "0 to 5"},
       {{"--controls", "3"}, "steering wheel"},
+      {{"--promo-feed", "ftp://h/ad/1.json"}, "--promo-feed"},
+      {{"--promo-feed", "file://relative/1.json"}, "--promo-feed"},
+      {{"--promo-feed", "http://h/a b.json"}, "--promo-feed"},
       {{"--screenshot", "a.png"}, "--frames"},
       {{"--headless", "--frames", "5", "--screenshot", "a.png"}, "leave out --headless"},
   };
@@ -147,18 +155,93 @@ TEST(CurblineProgram, ARecordedDriveReplaysToTheSameState) {
   EXPECT_EQ(first, again);
 }
 
-TEST(CurblineProgram, AnUnreadableTrackIsAUsageErrorWithItsLine) {
+struct ProgramRun {
+  int code;
+  std::vector<std::string> lines;  // stderr
+};
+
+ProgramRun RunProgram(const test::TempDir& dir, const std::string& args) {
+  const std::string err = (dir.path() / "stderr.txt").string();
+  const int status = std::system((std::string(CURB_BINARY) + " " + args + " </dev/null >/dev/null 2>" + err).c_str());
+  ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), {}};
+  std::ifstream in(err);
+  for (std::string line; std::getline(in, line);) run.lines.push_back(line);
+  return run;
+}
+
+// Hostile drive files through the real program: a usage error (exit 2) with one line naming the file
+// and line, before anything starts; never a signal or a wait on a FIFO.
+TEST(CurblineProgram, AHostileTrackIsAUsageErrorWithItsLine) {
   test::TempDir dir;
-  const auto bad = dir.Write("bad.json", "{\"steps\": [\n  {\"t\": 0, \"throttle\": 1},\n  {\"t\": 1, \"steer\": 3}\n]}\n");
-  const std::string out = (dir.path() / "err.txt").string();
-  const int status = std::system((std::string(CURB_BINARY) + " --headless --data-dir " + dir.path().string() +
-                                  " --drive " + bad.string() + " 2> " + out)
-                                     .c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  std::ifstream in(out);
-  std::string line;
-  std::getline(in, line);
-  EXPECT_NE(line.find("bad.json:3: \"steer\" must be a number from -1 to 1"), std::string::npos) << line;
+  const auto fifo = dir.path() / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string file;
+    std::string line;
+  } cases[] = {
+      {dir.Write("bad.json", "{\"steps\": [\n  {\"t\": 0, \"throttle\": 1},\n  {\"t\": 1, \"steer\": 3}\n]}\n").string(),
+       ":3: \"steer\" must be a number from -1 to 1"},
+      {dir.Write("range.json", "{\"steps\": [\n  {\"t\": 1e400}\n]}\n").string(), ":2: a number is out of range"},
+      {dir.Write("late.json", "{\"steps\": [\n  {\"t\": 1e7}\n]}\n").string(),
+       ":2: \"t\" must be seconds from 0 to 14400"},
+      {fifo.string(), ":1: is not a regular file"},
+      {"/dev/zero", ":1: is not a regular file"},
+      {dir.path().string(), ":1: is a directory"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunProgram(dir, "--headless --data-dir " + dir.path().string() + " --drive " + c.file);
+    EXPECT_EQ(run.code, 2) << c.file;
+    ASSERT_EQ(run.lines.size(), 1u) << c.file;
+    EXPECT_EQ(run.lines[0], "curbline: --drive " + c.file + c.line);
+  }
+}
+
+// A recording that cannot be saved fails the run (exit 1) with the reason, as does nothing else here:
+// a FIFO in the log's place is skipped with a warning, a scene name that is not UTF-8 still gives a
+// summary.
+TEST(CurblineProgram, OutputsThatCannotBeWrittenAreReportedNotHungOn) {
+  test::TempDir dir;
+  const std::string data = (dir.path() / "d").string();
+  std::filesystem::create_directories(data);
+  const std::string common = "--headless --scene MainMenuScene --frames 3 --data-dir " + data;
+  {
+    const ProgramRun run = RunProgram(dir, common + " --record /dev/full");
+    EXPECT_EQ(run.code, 1);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), "error: track: cannot write /dev/full: No space left on device");
+  }
+  {
+    const ProgramRun run = RunProgram(dir, common + " --record " + data + "/no/such/drive.json");
+    EXPECT_EQ(run.code, 1);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), "error: track: cannot write " + data + "/no/such/drive.json: No such file or directory");
+  }
+  {
+    const auto log = std::filesystem::path(data) / "curbline.log";
+    std::filesystem::remove(log);
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+    const ProgramRun run = RunProgram(dir, common);
+    EXPECT_EQ(run.code, 0);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines[0], "warning: log: cannot write " + log.string() +
+                                ": No such device or address; logging to stderr only");
+  }
+  {
+    // The menu scene under a name that is not UTF-8: the summary replaces the bad byte, the log
+    // shows it escaped.
+    const auto assets = dir.path() / "assets";
+    std::filesystem::copy(CURB_TEST_ASSETS, assets, std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(assets / "scenes" / "MainMenuScene.json", assets / "scenes" / "Menu\xff.json");
+    const std::string out = (dir.path() / "summary.txt").string();
+    const int status = std::system((std::string(CURB_BINARY) + " --headless --frames 3 --summary --scene 'Menu\xff' --assets " +
+                                    assets.string() + " --data-dir " + data + " >" + out + " 2>/dev/null")
+                                       .c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(out);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_NE(line.find("\"scene\":\"Menu\xef\xbf\xbd\""), std::string::npos) << line;
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace {
 
 using test::GameWorld;
 
-constexpr const char* kShowAd = "ads: interstitial show asked for";
+constexpr const char* kShowAd = "Interstitial";  // the ad service's line for each show request
 
 TEST(ParkingLevel, RecordedDriveCompletesLevelZeroAndNextLoadsLevelOne) {
   GameWorld w;
@@ -488,7 +488,9 @@ TEST(ResetCar, LiftsByOneUnitAndRightsTheCarWithTheQuaternionYawRule) {
 TEST(Countdown, FormatsMinutesAndSecondsWithTheAddedSecond) {
   const std::pair<float, const char*> cases[] = {
       {10.0f, "00:11"}, {9.99f, "00:10"}, {0.5f, "00:01"}, {-0.01f, "00:00"},
-      {59.0f, "01:00"}, {89.5f, "01:30"}, {5999.0f, "100:00"}, {6000.0f, "100:01"}};
+      {59.0f, "01:00"}, {89.5f, "01:30"}, {5999.0f, "100:00"}, {6000.0f, "100:01"},
+      // Values no countdown should hold still give a defined text, clamped to a billion seconds.
+      {1e30f, "16666666:40"}, {INFINITY, "16666666:40"}, {-1e30f, "-16666667:-40"}, {NAN, "00:01"}};
   for (auto [t, text] : cases) EXPECT_EQ(TimerScript::FormatTime(t), text) << t;
 }
 

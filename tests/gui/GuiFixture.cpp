@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/CameraMath.h"
+#include "support/TestWorld.h"
 
 namespace curb::test {
 
@@ -29,9 +30,12 @@ glm::ivec2 ToScreen(const CameraView& camera, glm::ivec2 size, glm::vec3 world) 
 }
 
 std::filesystem::path ShotDir() {
-  auto dir = std::filesystem::temp_directory_path() / "curbline-gui";
-  std::filesystem::create_directories(dir);
-  return dir;
+  if (const char* keep = std::getenv("CURB_SHOT_DIR"); keep && *keep) {
+    std::filesystem::create_directories(keep);
+    return keep;
+  }
+  static const TempDir dir;  // this test program's own, gone when it exits
+  return dir.path();
 }
 
 void ExpectNotBlank(const Image& im, const std::string& what) {
@@ -58,9 +62,11 @@ ProgramShot RunProgram(const std::filesystem::path& dir, const std::string& name
   s.exitCode = WEXITSTATUS(std::system(cmd.c_str()));
   std::string why;
   s.image = DecodeImageFile(file, &why);
-  std::error_code ec;
-  std::filesystem::copy_file(file, std::filesystem::temp_directory_path() / ("curbline-" + name + ".png"),
-                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (const char* keep = std::getenv("CURB_SHOT_DIR"); keep && *keep) {
+    std::error_code ec;
+    std::filesystem::copy_file(file, ShotDir() / ("curbline-" + name + ".png"),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  }
   return s;
 }
 

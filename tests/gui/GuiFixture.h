@@ -25,7 +25,8 @@ Rgb PixelAt(const Image& image, glm::ivec2 p);
 Rgb ToRgb(glm::vec3 srgb01);
 /// Pixel (top-left origin) where `world` appears through `camera` on a `size` framebuffer.
 glm::ivec2 ToScreen(const CameraView& camera, glm::ivec2 size, glm::vec3 world);
-/// Folder for screenshots a developer may want to look at afterwards.
+/// Folder for screenshots: $CURB_SHOT_DIR when set (kept for a person to look at), else a
+/// temporary folder of this test program's own.
 std::filesystem::path ShotDir();
 
 /// Many colours and real contrast: a blank, cleared or single-colour frame fails.
@@ -36,8 +37,8 @@ struct ProgramShot {
   int exitCode = -1;
 };
 /// Runs the real program in its window with `args` (which must hold --frames), on a data folder of
-/// its own below `dir`, and reads the screenshot it saves; a copy is kept in the temp folder as
-/// curbline-NAME.png for a person to look at.
+/// its own below `dir`, and reads the screenshot it saves; with $CURB_SHOT_DIR set a copy is kept
+/// there as curbline-NAME.png for a person to look at.
 ProgramShot RunProgram(const std::filesystem::path& dir, const std::string& name, const std::string& args);
 
 class GuiTest : public ::testing::Test {

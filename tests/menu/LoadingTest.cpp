@@ -119,7 +119,7 @@ TEST(LoadingIndicator, FillsWithGameTimeAndStopsFull) {
 TEST(LoadingIndicator, TheMenuAdvertPanelAnimatesWhenShown) {
   MenuWorld w;
   w.engine().Find("/Canvas/loading_advert_panel")->SetShown(true);
-  w.Frames(90);
+  w.Frames(125);  // full after two seconds
   EXPECT_EQ(w.Text("/Canvas/loading_advert_panel/Percent"), "100%");
   EXPECT_EQ(w.Text("/Canvas/loading_advert_panel/Status"), "Please wait...");
 }

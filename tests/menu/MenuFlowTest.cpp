@@ -9,6 +9,7 @@
 #include "menu/MainMenuManagerScript.h"
 #include "menu/MenuWorld.h"
 #include "platform/vehicle/VehicleController.h"
+#include "promo/IAS_Manager.h"
 #include "state/SavedKeys.h"
 
 namespace curb {
@@ -126,6 +127,9 @@ TEST(MainMenuFlow, EveryStateAndActionOfTheMenu) {
     MenuWorld w;
     for (const Press& p : PathTo(c.from)) ASSERT_TRUE(w.Press(p.op, p.arg)) << p.op;
     w.Frames(1);
+    // A rebuild is refused while the banners are still coming, so let them arrive first.
+    for (int i = 0; i < 120 && !IAS_Manager::Instance->Main_IASReady(); ++i) w.Frames(1);
+    ASSERT_TRUE(IAS_Manager::Instance->Main_IASReady());
     for (const SavedKey& k : kKeys) Write(w.engine().prefs(), k, kSentinel);
     w.ClearSounds();
     LogCapture log;
@@ -143,8 +147,9 @@ TEST(MainMenuFlow, EveryStateAndActionOfTheMenu) {
     }
     EXPECT_EQ(w.Plays("click"), c.clicks);
     EXPECT_EQ(w.Stops("music") > 0, c.musicStopped);
-    EXPECT_EQ(log.Count("ads: interstitial show asked for"), c.interstitial ? 1 : 0);
-    EXPECT_EQ(log.Count("promo: main banners reset asked for"), c.bannerReset ? 1 : 0);
+    EXPECT_EQ(log.Count("Interstitial"), c.interstitial ? 1 : 0);
+    // A rebuild marks the main banners not ready until the end of the frame.
+    EXPECT_EQ(!IAS_Manager::Instance->Main_IASReady(), c.bannerReset);
   }
 }
 
@@ -215,6 +220,7 @@ TEST(MainMenuFlow, EveryShownButtonIsOnScreenAndClearOfTheOthers) {
                   State::Options, State::Exit}) {
     SCOPED_TRACE(Name(s));
     MenuWorld w;
+    ASSERT_TRUE(w.Press("Continue"));  // the consent panel of the first launch covers the menu until answered
     for (const Press& p : PathTo(s)) ASSERT_TRUE(w.Press(p.op, p.arg));
     w.Frames(1);
     // Buttons beneath a level panel's backdrop are covered, not usable.

@@ -22,6 +22,12 @@ void MenuWorld::Start(const std::string& scene) {
   engine_ = std::make_unique<Engine>(config);
   engine_->SetPrefs(PrefsStore::Open(data_));
   physics_ = std::make_unique<PhysicsSystem>(*engine_);
+  std::unique_ptr<ads::AdSource> source;
+  if (options_.adSource) source = options_.adSource();
+  if (!source) source = std::make_unique<ads::ScriptedAdSource>();
+  scripted_ = dynamic_cast<ads::ScriptedAdSource*>(source.get());
+  ads_ = std::make_unique<ads::AdsSdk>(*engine_, std::move(source));
+  ads_->SetAutoClose(true);  // as in a headless run of the game
   EXPECT_TRUE(engine_->LoadSceneNow(scene));
   Frames(1);
 }
@@ -29,6 +35,7 @@ void MenuWorld::Start(const std::string& scene) {
 void MenuWorld::Stop() {
   // The app's order: the physics system goes before the engine that holds it.
   physics_.reset();
+  ads_.reset();
   engine_.reset();
 }
 

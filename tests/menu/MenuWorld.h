@@ -3,10 +3,12 @@
 // relaunch, with physics, the null audio device and the recording browser.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "platform/ads/AdsSdk.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -22,6 +24,8 @@ namespace curb::test {
 struct MenuWorldOptions {
   std::filesystem::path assets = CURB_TEST_ASSETS;
   std::map<std::string, std::string, std::less<>> settings;  ///< EngineConfig::settings
+  /// The ad server of each launch; default: a scripted one that fills every request.
+  std::function<std::unique_ptr<ads::AdSource>()> adSource;
 };
 
 class MenuWorld {
@@ -31,6 +35,9 @@ class MenuWorld {
   ~MenuWorld();
 
   Engine& engine() { return *engine_; }
+  ads::AdsSdk& adsSdk() { return *ads_; }
+  /// The scripted ad server of this launch (null when the options named another kind).
+  ads::ScriptedAdSource* scriptedAds() { return scripted_; }
   /// Ends the game (closing the store) and starts it again on the same data folder.
   void Relaunch(const std::string& scene = "MainMenuScene");
   void Frames(int n);
@@ -62,6 +69,8 @@ class MenuWorld {
   std::filesystem::path data_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<PhysicsSystem> physics_;
+  std::unique_ptr<ads::AdsSdk> ads_;
+  ads::ScriptedAdSource* scripted_ = nullptr;
 };
 
 }  // namespace curb::test

@@ -17,7 +17,7 @@ namespace {
 int g_sink = 0;
 }
 
-GameWorld::GameWorld() : engine(EngineConfig{CURB_TEST_ASSETS, std::filesystem::temp_directory_path()}) {
+GameWorld::GameWorld() : engine(EngineConfig{CURB_TEST_ASSETS, data.path()}) {
   RegisterAllComponents();
   engine.SetPrefs(PrefsStore::OpenInMemory());
   auto device = std::make_unique<NullAudioDevice>();

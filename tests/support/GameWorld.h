@@ -15,6 +15,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "support/TestWorld.h"
 
 namespace curb {
 class GameManager;
@@ -25,6 +26,7 @@ class VehicleController;
 namespace curb::test {
 
 struct GameWorld {
+  TempDir data;  ///< the player's data folder (the promotion cache writes there)
   Engine engine;
   std::unique_ptr<PhysicsSystem> physics;
   std::unique_ptr<AnimationSystem> animation;

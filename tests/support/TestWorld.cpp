@@ -1,15 +1,18 @@
 #include "support/TestWorld.h"
 
-#include <random>
+#include <stdlib.h>
+
+#include <stdexcept>
 
 #include "platform/prefs/PrefsStore.h"
 
 namespace curb::test {
 
 TempDir::TempDir() {
-  std::random_device rd;
-  path_ = std::filesystem::temp_directory_path() / ("curb-test-" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(path_);
+  // mkdtemp: a folder no other test, run or checkout can have made.
+  std::string pattern = (std::filesystem::temp_directory_path() / "curb-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+  path_ = pattern;
 }
 
 TempDir::~TempDir() {

@@ -1,5 +1,6 @@
 #include "platform/audio/ClipLibrary.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/audio/ClipSynth.h"
@@ -101,7 +102,18 @@ AudioClip Engine() {
 
 }  // namespace
 
-ClipLibrary::ClipLibrary() : clips_{Click(), Coin(), Win(), Fail(), Music(), Engine()} {}
+namespace {
+std::atomic<int> built{0};
+}  // namespace
+
+ClipLibrary::ClipLibrary() : clips_{Click(), Coin(), Win(), Fail(), Music(), Engine()} { ++built; }
+
+const ClipLibrary& ClipLibrary::Shared() {
+  static const ClipLibrary library;
+  return library;
+}
+
+int ClipLibrary::Built() { return built; }
 
 const AudioClip* ClipLibrary::Find(std::string_view name) const {
   for (const AudioClip& clip : clips_) {

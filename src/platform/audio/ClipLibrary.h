@@ -17,6 +17,11 @@ class ClipLibrary {
 
   /// Synthesises every built-in clip (about 30 ms in a release build).
   ClipLibrary();
+  /// The process's one library, made on first use: every player of built-in clips shares it, so
+  /// start-up synthesises the clips once.
+  static const ClipLibrary& Shared();
+  /// How many libraries this process has made (start-up makes one).
+  static int Built();
   // Channels hold pointers into the library, so it stays where it was made.
   ClipLibrary(const ClipLibrary&) = delete;
   ClipLibrary& operator=(const ClipLibrary&) = delete;

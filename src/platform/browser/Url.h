@@ -17,4 +17,11 @@ bool IsHttpBaseAddress(std::string_view address);
 std::string AddressWithQuery(std::string_view base, std::string_view path, std::string_view key,
                              std::string_view value);
 
+/// True when `address` starts with a scheme ("name:" of letters, digits, + - .).
+bool HasScheme(std::string_view address);
+
+/// A relative reference ("banners/a.png", "/x/b.png") taken against `base` (a feed's own address);
+/// an address with a scheme, or a reference with a ".." segment, comes back unchanged.
+std::string ResolveAddress(std::string_view base, std::string_view reference);
+
 }  // namespace curb

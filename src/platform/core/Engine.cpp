@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <future>
 
+#include "platform/android/JavaBridge.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/browser/Browser.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/net/Download.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Layers.h"
@@ -37,9 +39,15 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   input_ = std::make_unique<ScriptedInput>();
   audio_ = OpenAudioDevice(true);
   browser_ = std::make_unique<RecordingBrowser>();
+  auto bridge = std::make_unique<DesktopJavaBridge>(config_.dataDir);
+  bridge->SetClock([this] { return time_.realtimeSinceStartup; });
+  javaBridge_ = std::move(bridge);
 }
 
 Engine::~Engine() {
+  // No result of another thread may reach a component that is about to go.
+  downloads_.reset();
+  mainThread_.Clear();
   for (EngineSystem* s : systems_) s->BeforeSceneUnload();
   scheduler_.KillAll();
   for (GameObject* r : roots()) Destroy(r);
@@ -50,12 +58,21 @@ void Engine::SetPrefs(std::unique_ptr<PrefsStore> prefs) { prefs_ = std::move(pr
 void Engine::SetAudio(std::unique_ptr<AudioDevice> audio) { audio_ = std::move(audio); }
 void Engine::SetInput(std::unique_ptr<Input> input) { input_ = std::move(input); }
 void Engine::SetBrowser(std::unique_ptr<Browser> browser) { browser_ = std::move(browser); }
+void Engine::SetJavaBridge(std::unique_ptr<JavaBridge> bridge) { javaBridge_ = std::move(bridge); }
 void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
 
 std::string Engine::Setting(std::string_view name, std::string_view fallback) const {
   auto it = config_.settings.find(name);
   return it != config_.settings.end() ? it->second : std::string(fallback);
+}
+
+net::Downloader& Engine::downloads() {
+  if (!downloads_) {
+    downloads_ = std::make_unique<net::Downloader>(mainThread_);
+    downloads_->SetRepeatable(config_.repeatableLoads);
+  }
+  return *downloads_;
 }
 
 void Engine::SetQualityLevel(int level) { qualityLevel_ = std::clamp(level, 0, 5); }
@@ -84,6 +101,8 @@ void Engine::RunFrame(double realSeconds) {
   }
   FlushDestroyed();
 
+  mainThread_.Drain();
+  FlushDestroyed();
   scheduler_.RunTimePass();
   FlushDestroyed();
   for (EngineSystem* s : systems_) s->AnimationPass();

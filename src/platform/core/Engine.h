@@ -9,7 +9,8 @@
 //   3. fixed steps while scaled time allows (none at time scale 0): OnFixedStep of components, then each
 //      system's physics step (Bullet, trigger and contact notifications), then deferred destruction
 //   4. start pass again, then OnUpdate of components
-//   5. time pass: due sequences (scaled, real, next-frame, signals), then due delayed invocations
+//   5. work handed over by other threads (download results, SDK events), then the time pass: due
+//      sequences (scaled, real, next-frame, signals), then due delayed invocations
 //   6. systems' animation pass (poses and inverse kinematics), then their late frame (visibility
 //      notifications, rendering)
 //   7. end-of-frame sequences
@@ -26,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/MainThreadQueue.h"
 #include "platform/core/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RenderSettings.h"
@@ -38,9 +40,13 @@ class Input;
 class PrefsStore;
 class AudioDevice;
 class Browser;
+class JavaBridge;
 class ComponentRegistry;
 class SceneLoadOp;
 struct StagedScene;
+namespace net {
+class Downloader;
+}
 
 /// A part of the engine with its own step (physics, rendering). Systems are not owned by the engine.
 class EngineSystem {
@@ -91,6 +97,9 @@ class Engine {
   /// The system browser; a recording one until the app hands over the desktop's.
   void SetBrowser(std::unique_ptr<Browser> browser);
   Browser& browser() const { return *browser_; }
+  /// The Android bridge; on the desktop a stand-in answering from the data folder.
+  void SetJavaBridge(std::unique_ptr<JavaBridge> bridge);
+  JavaBridge& javaBridge() const { return *javaBridge_; }
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
   template <class T>
@@ -100,6 +109,10 @@ class Engine {
     return nullptr;
   }
   Scheduler& scheduler() { return scheduler_; }
+  /// Work from other threads, run on the main thread at the start of each frame's time pass.
+  MainThreadQueue& mainThread() { return mainThread_; }
+  /// Downloads (http, https, file:///); made on first use, repeatable when the loads are.
+  net::Downloader& downloads();
 
   // Time.
   const Time& time() const { return time_; }
@@ -172,10 +185,13 @@ class Engine {
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<Browser> browser_;
+  std::unique_ptr<JavaBridge> javaBridge_;
   Random random_;
   Time time_;
   double fixedAccumulator_ = 0;
   Scheduler scheduler_;
+  MainThreadQueue mainThread_;
+  std::unique_ptr<net::Downloader> downloads_;  // after the queue: destroyed first
   std::vector<EngineSystem*> systems_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // every live object

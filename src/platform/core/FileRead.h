@@ -1,6 +1,7 @@
 #pragma once
-// Reading a whole data file with a bound: only a regular file is read, never a FIFO that would block,
-// a device that never ends or a directory, and never more than the caller's limit.
+// Reading whole files that come from outside (scenes, prefabs, recorded drives, textures): the
+// reader never blocks on a FIFO or a device, refuses anything that is not a regular file and stops
+// at a size cap, so a hostile path can neither hang the start nor exhaust memory.
 
 #include <cstddef>
 #include <filesystem>
@@ -9,8 +10,10 @@
 
 namespace curb {
 
-/// The bytes of `file`, or nothing with `why` set to a few words ("is a directory", "is not a
-/// regular file", "is larger than N bytes", "cannot be read (...)").
-std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, size_t maxBytes, std::string& why);
+/// Reads all of a regular file of at most `maxBytes` bytes. On failure returns nothing and sets
+/// `why` to a short reason ("is a directory", "is not a regular file", "is larger than N bytes",
+/// "cannot be opened: ...", "cannot be read: ...").
+std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, std::size_t maxBytes,
+                                           std::string& why);
 
 }  // namespace curb

@@ -1,6 +1,9 @@
 #pragma once
 // The one debug log: every line goes to stderr, to "curbline.log" in the data folder once
-// that is opened, and to any sink a test attaches. Game texts are logged exactly as they stand.
+// that is opened, and to any sink a test attaches. Game texts are logged exactly as they stand;
+// what is not printable (a newline, an escape or other control character, bytes that are not
+// UTF-8), which could only come from outside input, is written as a visible escape, so that every
+// line written is one printable line and no input can forge another.
 
 #include <filesystem>
 #include <functional>
@@ -22,11 +25,16 @@ void Warning(std::string_view line);
 void Error(std::string_view line);
 void Write(LogLevel level, std::string_view line);
 
-/// Also appends every later line to this file (created if missing). Returns false if it cannot be opened.
-bool OpenFile(const std::filesystem::path& file);
+/// Also appends every later line to this file (created if missing). Returns false, with the reason
+/// in `why`, if it cannot be opened or is not a regular file (a FIFO is refused without waiting).
+bool OpenFile(const std::filesystem::path& file, std::string* why = nullptr);
 void CloseFile();
 /// Turns the stderr copy on or off (on by default; tests turn it off to keep output short).
 void SetStderr(bool on);
+
+/// `line` as one printable line: \n, \r and \t as those two-character escapes, other control
+/// bytes and bytes that are not UTF-8 as \xHH, C1 controls and line separators as \uHHHH.
+std::string Printable(std::string_view line);
 
 using Sink = std::function<void(LogLevel, std::string_view)>;
 /// Adds a receiver of every line; returns an id for RemoveSink.

@@ -10,7 +10,7 @@
 namespace curb {
 
 enum class Key : uint8_t {
-  Unknown, Up, Down, Left, Right, W, A, S, D, Space, Escape, Enter, R, P, F, M, Tab, Backspace,
+  Unknown, Up, Down, Left, Right, W, A, S, D, Space, Escape, Enter, R, P, F, M, Tab, Backspace, G,
   Count
 };
 

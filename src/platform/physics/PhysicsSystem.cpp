@@ -143,6 +143,7 @@ void PhysicsSystem::ShowBody(GameObject& owner) {
   std::vector<const Collider*> used;
   physics::BodyDef def = MakeDef(owner, key, ok, used);
   if (!ok) return;  // a RigidBody whose colliders come later, or none at all
+  worldUsed_ = true;
   physics::BodyId id = world_->CreateBody(def);
   keys_[&owner] = key;
   entries_[key] = Entry{&owner, id, owner.position(), owner.rotation(), def.mass > 0 || def.kinematic, nullptr,
@@ -171,6 +172,7 @@ void PhysicsSystem::DestroyBody(GameObject& owner) {
 }
 
 void PhysicsSystem::AdoptVehicleChassis(GameObject& owner, physics::BodyId chassis, VehicleController* vehicle) {
+  worldUsed_ = true;
   DestroyBody(owner);
   uint64_t key = nextKey_++;
   world_->SetUserData(chassis, key);
@@ -297,14 +299,19 @@ void PhysicsSystem::Dispatch() {
 
 void PhysicsSystem::PhysicsStep(float) {
   SyncBeforeStep();
+  worldUsed_ = true;
   world_->Step();
   SyncAfterStep();
   Dispatch();
 }
 
 void PhysicsSystem::AfterSceneUnload() {
-  // A fresh world per level keeps recorded drives repeatable (a reused world is not).
-  if (entries_.empty()) world_ = std::make_unique<physics::PhysicsWorld>();
+  // A fresh world per level keeps recorded drives repeatable (a reused world is not); the world made
+  // at start-up has seen nothing yet and serves the first scene.
+  if (entries_.empty() && worldUsed_) {
+    world_ = std::make_unique<physics::PhysicsWorld>();
+    worldUsed_ = false;
+  }
 }
 
 }  // namespace curb

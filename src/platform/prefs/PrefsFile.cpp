@@ -158,7 +158,9 @@ PrefsFile OpenPrefsFile(const fs::path& file, Access access) {
   });
   if (rc != SQLITE_OK) return FailSqlite(rc, db);
   if (mode != "wal") return Fail(Fault::Unusable, "cannot use a write-ahead log here", db);
-  // NORMAL commits are in the OS's hands when they return: they survive a killed process.
+  // NORMAL commits are in the OS's hands when they return: they survive a killed or crashed
+  // process, but a power loss may drop the last ones (the WAL is synced only at checkpoints).
+  // FULL would sync each commit; a few coins are not worth a disk flush in the frame.
   rc = sqlite3_exec(db,
                     "PRAGMA synchronous=NORMAL;"
                     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)",

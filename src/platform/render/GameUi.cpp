@@ -1,6 +1,17 @@
 #include "platform/render/GameUi.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include <imgui.h>
+
+#include "platform/ads/AdsSdk.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/UiContext.h"
 #include "platform/render/UiCanvas.h"
 #include "platform/render/UiPainter.h"
 #include "platform/scene/GameObject.h"
@@ -21,6 +32,24 @@ void GameUi::Pointer(const PointerFrame& f) {
   const UiCanvas canvas = CanvasFor(f.windowPixels);
   const glm::vec2 at = canvas.ToReference(f.mouse);
   LayoutUi(engine_, canvas, nodes_);
+  // The ad overlay answers taps first; a press that began on it is not the game's.
+  if (ads::AdsSdk* sdk = ads::AdsSdk::Of(engine_)) {
+    ads::AdsCore& core = sdk->core();
+    const bool press = f.down || f.tapped;
+    if (press && !adPressed_ && !pointer_.captured()) adPressed_ = core.Hits(at, canvas.size);
+    if (adPressed_ && !f.down) {
+      core.Tap(at, canvas.size);
+      adPressed_ = false;
+      pointer_.Update(nodes_, at, false);
+      OnScreenControls::Shared().Release();
+      return;
+    }
+    if (adPressed_ || core.covering()) {
+      pointer_.Update(nodes_, at, false);
+      OnScreenControls::Shared().Release();
+      return;
+    }
+  }
   // A tap that began and ended between two frames is seen as a press, then the release, so a slow
   // frame or a quick tap does not lose the click.
   if (f.tapped && !f.down) pointer_.Update(nodes_, at, true);
@@ -45,7 +74,52 @@ void GameUi::Draw(RenderSystem& system, const UiFonts& fonts, glm::ivec2 windowP
                          canvas);
   }
   painter.Draw(dl, nodes_, canvas, pointer_);
+  DrawAds(dl, system, fonts, canvas);
   EndFullscreenCanvas();
+}
+
+int GameUi::CreativeTexture(RenderSystem& system, const std::shared_ptr<const Image>& image) {
+  if (!image || image->empty()) return -1;
+  if (auto it = creativeTextures_.find(image); it != creativeTextures_.end()) return it->second;
+  const int id = system.renderer().CreateTexture(image->width, image->height, image->rgba);
+  creativeTextures_.emplace(image, id);
+  return id;
+}
+
+void GameUi::DrawAds(ImDrawList* dl, RenderSystem& system, const UiFonts& fonts, const UiCanvas& canvas) {
+  ads::AdsSdk* sdk = ads::AdsSdk::Of(engine_);
+  if (!sdk) return;
+  auto px = [&](glm::vec2 p) { return ImVec2(p.x * canvas.scale, p.y * canvas.scale); };
+  auto label = [&](const char* s, const UiRect& r, float size, ImU32 col) {
+    ImFont* font = fonts.bold;
+    if (!font) return;
+    const float h = size * canvas.scale;
+    ImVec2 ts = font->CalcTextSizeA(h, FLT_MAX, 0.0f, s);
+    ImVec2 a = px(r.min), b = px(r.min + r.size);
+    dl->AddText(font, h, ImVec2((a.x + b.x - ts.x) * 0.5f, (a.y + b.y - ts.y) * 0.5f), col, s);
+  };
+  for (const ads::OverlayItem& item : sdk->core().Layout(canvas.size)) {
+    const ImVec2 a = px(item.rect.min), b = px(item.rect.min + item.rect.size);
+    const bool full = item.kind == ads::OverlayItem::Kind::FullScreen;
+    dl->AddRectFilled(a, b, full ? IM_COL32(8, 10, 16, 255) : IM_COL32(20, 20, 24, 255));
+    const int tex = CreativeTexture(system, item.image);
+    if (void* t = tex >= 0 ? system.renderer().UiTexture(tex) : nullptr)
+      dl->AddImage(t, px(item.imageRect.min), px(item.imageRect.min + item.imageRect.size));
+    if (!full) continue;
+    // The "Ad" label and the close control, or the watch time still to go.
+    dl->AddRectFilled(px(item.labelRect.min), px(item.labelRect.min + item.labelRect.size), IM_COL32(250, 200, 40, 255),
+                      4 * canvas.scale);
+    label("Ad", item.labelRect, 20, IM_COL32(20, 20, 20, 255));
+    dl->AddRectFilled(px(item.closeRect.min), px(item.closeRect.min + item.closeRect.size),
+                      item.closable ? IM_COL32(0, 0, 0, 200) : IM_COL32(0, 0, 0, 120), 8 * canvas.scale);
+    char text[32];
+    if (item.closable) {
+      std::snprintf(text, sizeof text, "X");
+    } else {
+      std::snprintf(text, sizeof text, "%d", static_cast<int>(std::ceil(item.secondsToReward)));
+    }
+    label(text, item.closeRect, 26, item.closable ? IM_COL32_WHITE : IM_COL32(200, 200, 200, 255));
+  }
 }
 
 }  // namespace curb

@@ -4,14 +4,21 @@
 // on-screen control input; while the renderer draws, Draw() paints both (Dear ImGui).
 //
 // The on-screen controls show while the current car is shown and drives by DrivingInput, and the
-// game is not paused.
+// game is not paused. The ads SDK's overlay (banners, a full-screen ad) is drawn over everything
+// and takes the pointer first: under a full-screen ad nothing of the game can be tapped.
 
+#include <map>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "platform/render/Image.h"
+
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointer.h"
+
+struct ImDrawList;
 
 namespace curb {
 
@@ -46,9 +53,14 @@ class GameUi {
   const std::vector<UiNode>& nodes() const { return nodes_; }
 
  private:
+  void DrawAds(::ImDrawList* dl, RenderSystem& system, const UiFonts& fonts, const UiCanvas& canvas);
+  int CreativeTexture(RenderSystem& system, const std::shared_ptr<const Image>& image);
+
   Engine& engine_;
   UiPointer pointer_;
   std::vector<UiNode> nodes_;
+  bool adPressed_ = false;  // the press began on the ad overlay
+  std::map<std::shared_ptr<const Image>, int> creativeTextures_;
 };
 
 }  // namespace curb

@@ -208,6 +208,7 @@ std::string GlRenderer::gpuName() const {
 
 void GlRenderer::UploadTexture(int id, const Image& image) {
   if (id >= int(gl_->textures.size())) gl_->textures.resize(size_t(id) + 1, 0);
+  if (gl_->textures[size_t(id)] != 0) glDeleteTextures(1, &gl_->textures[size_t(id)]);  // replaced pixels
   gl_->textures[size_t(id)] = MakeTexture(image, false);
   gl_->ApplyAnisotropy(gl_->textures[size_t(id)], qualitySettings().anisotropy);
 }

@@ -21,7 +21,10 @@ Image DecodeImageFile(const std::filesystem::path& file, std::string* why) {
   std::optional<std::string> read = ReadFileBounded(file, kMaxFileBytes, *why);
   if (!read) return {};
   const std::string& text = *read;
-  std::span<const stbi_uc> bytes(reinterpret_cast<const stbi_uc*>(text.data()), text.size());
+  return DecodeImageBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), why);
+}
+
+Image DecodeImageBytes(std::span<const uint8_t> bytes, std::string* why) {
   if (bytes.empty()) {
     *why = "is empty";
     return {};

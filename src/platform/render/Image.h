@@ -27,6 +27,9 @@ bool IsValidRgba(int width, int height, std::span<const uint8_t> rgba);
 /// Decodes PNG, JPEG, BMP, TGA, ... into RGBA8. Empty on failure, with the reason in `why`.
 Image DecodeImageFile(const std::filesystem::path& file, std::string* why);
 
+/// Decodes bytes held in memory (a download), with the same checks. Empty on failure, with the reason.
+Image DecodeImageBytes(std::span<const uint8_t> bytes, std::string* why);
+
 /// 64 x 64 magenta and black squares: loud on screen, so a missing texture is seen at once.
 Image CheckerPlaceholder();
 

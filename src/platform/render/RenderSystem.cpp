@@ -79,6 +79,28 @@ int RenderSystem::Texture(const std::string& name, const char* folder) {
   return id;
 }
 
+int RenderSystem::ImageTexture(const std::shared_ptr<const Image>& image) {
+  if (auto it = uploaded_.find(image.get()); it != uploaded_.end()) {
+    if (it->second.image.lock() == image) return it->second.id;
+    const int id = it->second.id;  // a new picture at a freed one's address
+    uploaded_.erase(it);
+    renderer_.ReplaceTexture(id, *image);
+    uploaded_.emplace(image.get(), Uploaded{image, id});
+    return id;
+  }
+  for (auto it = uploaded_.begin(); it != uploaded_.end(); ++it) {
+    if (!it->second.image.expired()) continue;
+    const int id = it->second.id;
+    uploaded_.erase(it);
+    renderer_.ReplaceTexture(id, *image);
+    uploaded_.emplace(image.get(), Uploaded{image, id});
+    return id;
+  }
+  const int id = renderer_.CreateTexture(image->width, image->height, image->rgba);
+  uploaded_.emplace(image.get(), Uploaded{image, id});
+  return id;
+}
+
 void RenderSystem::LateFrame() {
   ++frameNo_;
   if (renderer_.quality() != engine_.qualityLevel()) renderer_.SetQuality(engine_.qualityLevel());

@@ -21,6 +21,7 @@ namespace curb {
 class Camera;
 class MeshRenderer;
 class Renderer;
+struct Image;
 
 struct RenderSystemStats {
   int renderers = 0;      ///< shown, enabled MeshRenderers
@@ -46,6 +47,9 @@ class RenderSystem : public EngineSystem {
   /// Texture id of an image under assets/<folder>/ (or an absolute path), loaded once; a file that
   /// is missing or cannot be decoded gives the checker placeholder and one log line.
   int Texture(const std::string& name, const char* folder = "textures");
+  /// Texture id of a picture made at run time, uploaded once while it lives; the id of a picture
+  /// that is gone is reused for the next one, so menu reloads do not pile up textures.
+  int ImageTexture(const std::shared_ptr<const Image>& image);
 
   Renderer& renderer() const { return renderer_; }
   /// The frame handed to the renderer last.
@@ -76,6 +80,11 @@ class RenderSystem : public EngineSystem {
   std::vector<uint8_t> extra_;
   std::vector<std::pair<MeshRenderer*, bool>> changes_;
   std::unordered_map<std::string, int> textures_;
+  struct Uploaded {
+    std::weak_ptr<const Image> image;
+    int id;
+  };
+  std::unordered_map<const Image*, Uploaded> uploaded_;
   RenderSystemStats stats_;
   uint64_t frameNo_ = 0;
   bool reportedMesh_ = false;

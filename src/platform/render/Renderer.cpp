@@ -113,6 +113,14 @@ glm::ivec2 Renderer::TextureSize(int id) const {
   return id >= 0 && id < int(textureSizes_.size()) ? textureSizes_[size_t(id)] : glm::ivec2(0);
 }
 
+void Renderer::ReplaceTexture(int id, const Image& image) {
+  if (!IsTexture(id)) return;
+  const bool valid = IsValidRgba(image.width, image.height, image.rgba);
+  const Image& use = valid ? image : CheckerPlaceholder();
+  textureSizes_[static_cast<size_t>(id)] = {use.width, use.height};
+  UploadTexture(id, use);
+}
+
 int Renderer::AddTexture(const Image& image) {
   int id = textureCount_++;
   textureSizes_.push_back({image.width, image.height});

@@ -51,6 +51,8 @@ class Renderer {
   int CreateTexture(int width, int height, std::span<const uint8_t> rgba);
   /// A texture from an image file; one that cannot be decoded gives the checker placeholder and a log line.
   int LoadTexture(const std::filesystem::path& file);
+  /// Puts new pixels into an existing texture (a bad image gives the checker placeholder).
+  void ReplaceTexture(int id, const Image& image);
   int textureCount() const { return textureCount_; }
   /// Pixel size of a texture (0 x 0 for an unknown id).
   glm::ivec2 TextureSize(int id) const;

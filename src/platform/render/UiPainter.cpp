@@ -28,7 +28,7 @@ glm::vec4 Grey(glm::vec4 c) {
 
 constexpr std::string_view kBuiltIn[] = {"coin",     "heart_full", "heart_empty", "arrow_left", "arrow_right",
                                          "arrow_up", "arrow_down", "pause",       "fuel",       "steering_wheel",
-                                         "lock",     "option_on",  "option_off",  "ramp_jump"};
+                                         "lock",     "option_on",  "option_off",  "ramp_jump",  "bar"};
 
 void Heart(ImDrawList* dl, ImVec2 c, float s, ImU32 col) {
   // Two lobes and a point: a heart that fits a square of side 2s around c.
@@ -134,6 +134,9 @@ void UiPainter::Sprite(ImDrawList* dl, std::string_view name, const UiRect& rect
     SteeringWheel(dl, c, s, 0.0f, or_(IM_COL32(235, 235, 240, 255)), IM_COL32(60, 60, 70, 255));
   } else if (name == "lock") {
     Padlock(dl, c, s);
+  } else if (name == "bar") {
+    // A progress bar's fill: the fill amount clips it from the left.
+    dl->AddRectFilled(ImVec2(mn.x, mn.y), ImVec2(mn.x + sz.x, mn.y + sz.y), tint, sz.y * 0.5f);
   } else if (name == "ramp_jump") {
     RampJump(dl, c, s, or_(IM_COL32_WHITE));
   } else if (name == "option_on" || name == "option_off") {
@@ -191,6 +194,8 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       dl->AddText(font, px, ImVec2(x, y), Col(color), s.c_str());
     };
     if (auto* button = dynamic_cast<const UiButton*>(&e)) {
+      // A clear button with nothing on it is a tap area over a picture (a promotion banner).
+      if (e.color.a <= 0.0f && button->label.empty() && button->sprite.empty()) continue;
       const bool live = button->interactable;
       const bool hot = live && pointer.hoveredButton() == button;
       const bool down = hot && pointer.pressedButton() == button;
@@ -229,10 +234,10 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
     } else if (auto* image = dynamic_cast<const UiImage*>(&e)) {
       Sprite(dl, image->sprite, n.rect, Col(e.color), image->fillAmount, image->preserveAspect);
     } else if (auto* raw = dynamic_cast<const UiRawImage*>(&e)) {
-      if (raw->texture.empty()) {
+      if (raw->texture.empty() && !raw->image) {
         dl->AddRectFilled(a, b, Col(e.color));
       } else {
-        int id = system_.Texture(raw->texture, "textures");
+        int id = raw->image ? system_.ImageTexture(raw->image) : system_.Texture(raw->texture, "textures");
         if (void* tex = system_.renderer().UiTexture(id)) dl->AddImage(tex, a, b, ImVec2(0, 0), ImVec2(1, 1), Col(e.color));
       }
     } else if (auto* t = dynamic_cast<const UiText*>(&e)) {

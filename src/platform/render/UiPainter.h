@@ -7,7 +7,7 @@
 // Built-in sprites: "coin", "heart_full", "heart_empty", "arrow_left", "arrow_right", "arrow_up",
 // "arrow_down", "pause", "fuel", "steering_wheel", "lock" (a padlock whose body holds a centred label),
 // "option_on" / "option_off" (a chosen option's rim and tick, a veil over the others; drawn over a
-// button's face), "ramp_jump". Any other name is an image file under
+// button's face), "ramp_jump", "bar" (a filled rounded strip: progress bars). Any other name is an image file under
 // assets/sprites/ (".png" added when the name has no extension).
 
 #include <string_view>

@@ -53,6 +53,8 @@ class Sequence {
 /// Waits this many seconds of scaled game time (stands still while the time scale is 0). Resumes on a
 /// later frame at the earliest, so a wait of 0 still yields.
 struct WaitSeconds {
+  // A constructor rather than aggregate parentheses, which clang 14 (the fuzz build) lacks.
+  constexpr WaitSeconds(double s) noexcept : seconds(s) {}
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const noexcept;
@@ -61,6 +63,8 @@ struct WaitSeconds {
 
 /// Waits this many seconds of real time; goes on while the game is paused.
 struct WaitRealSeconds {
+  // A constructor rather than aggregate parentheses, which clang 14 (the fuzz build) lacks.
+  constexpr WaitRealSeconds(double s) noexcept : seconds(s) {}
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const noexcept;

@@ -3,6 +3,7 @@
 // them and the input layer clicks buttons and drags sliders.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "platform/ui/UiElement.h"
 
 namespace curb {
+
+struct Image;
 
 /// A filled, optionally rounded rectangle: panel backgrounds.
 class UiPanel : public UiElement {
@@ -37,6 +40,8 @@ class UiImage : public UiElement {
 class UiRawImage : public UiElement {
  public:
   std::string texture;  ///< file path or cache key; empty draws the tint alone
+  /// A picture made at run time (a downloaded banner); drawn in place of `texture` when set.
+  std::shared_ptr<const Image> image;
 };
 
 class UiSlider : public UiElement {

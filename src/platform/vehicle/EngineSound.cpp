@@ -13,11 +13,6 @@ namespace {
 constexpr float kIdleRpm = 800.0f;
 constexpr float kRedlineRpm = 6500.0f;
 
-const ClipLibrary& Clips() {
-  static const ClipLibrary library;
-  return library;
-}
-
 }  // namespace
 
 float EnginePitch(float rpm) {
@@ -44,7 +39,7 @@ void EngineSound::LateFrame() {
     return;
   }
   if (channel_ == kNoChannel) {
-    channel_ = audio.CreateChannel(Clips().Find("engine"), "Effects", EngineVolume(0), EnginePitch(kIdleRpm), true);
+    channel_ = audio.CreateChannel(ClipLibrary::Shared().Find("engine"), "Effects", EngineVolume(0), EnginePitch(kIdleRpm), true);
   }
   audio.SetPitch(channel_, EnginePitch(car->engineRpm()));
   audio.SetVolume(channel_, EngineVolume(car->throttleInput));

@@ -49,6 +49,7 @@ RawKey RawKeyOf(Key key) {
     case Key::M: return RawKey::M;
     case Key::Tab: return RawKey::Tab;
     case Key::Backspace: return RawKey::Backspace;
+    case Key::G: return RawKey::G;
     default: return RawKey(0);
   }
 }

@@ -49,6 +49,7 @@ MenuView ViewAfter(const std::string& trackJson, long frames, const std::vector<
   EXPECT_TRUE(track) << error;
   Engine engine(EngineConfig{CURB_TEST_ASSETS, dir.path()});
   engine.SetPrefs(PrefsStore::OpenInMemory());
+  engine.prefs().SetInt("PolicyCheck", 1);  // as in Shoot: the consent panel was answered before
   NullRenderer renderer;
   RenderSystem render(engine, renderer);
   MenuView v;
@@ -73,7 +74,11 @@ MenuView ViewAfter(const std::string& trackJson, long frames, const std::vector<
 
 ProgramShot Shoot(const TempDir& dir, const std::string& name, const std::string& trackJson, long frames) {
   const auto track = dir.Write(name + ".json", trackJson);
-  return RunProgram(dir.path(), "menu-" + name, "--frames " + std::to_string(frames) + " --drive " + track.string());
+  // A player who has answered the consent panel, with an ad server that fills nothing: these
+  // pictures are of the menu itself (the ad flow has its own screenshots).
+  const std::string noAds = "--ad-server file://" + (dir.path() / "no-ads").string();
+  return RunProgram(dir.path(), "menu-" + name,
+                    noAds + " --pref PolicyCheck=1 --frames " + std::to_string(frames) + " --drive " + track.string());
 }
 
 int Luma(Rgb c) { return (30 * c.r + 59 * c.g + 11 * c.b) / 100; }

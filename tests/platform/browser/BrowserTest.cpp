@@ -87,3 +87,31 @@ TEST(Url, BaseAddresses) {
 
 }  // namespace
 }  // namespace curb
+
+namespace curb {
+namespace {
+
+TEST(Url, RelativeReferencesResolveAgainstTheFeedAddress) {
+  struct Case {
+    const char* base;
+    const char* reference;
+    const char* resolved;
+  } cases[] = {
+      {"file:///opt/game/promo/ad/1.json", "banners/a.png?3", "file:///opt/game/promo/ad/banners/a.png?3"},
+      {"http://127.0.0.1:9/ad/1.json?x=1", "b.png", "http://127.0.0.1:9/ad/b.png"},
+      {"http://127.0.0.1:9/ad/1.json", "/img/b.png", "http://127.0.0.1:9/img/b.png"},
+      {"file:///opt/ad/1.json", "/srv/c.png", "file:///srv/c.png"},
+      {"http://h/ad/1.json", "https://cdn/x.png?2", "https://cdn/x.png?2"},
+      {"http://h/ad/1.json", "../secret.png", "../secret.png"},
+      {"http://h/ad/1.json", "//other/x.png", "//other/x.png"},
+      {"http://h/ad/1.json", "", ""},
+      {"not an address", "b.png", "b.png"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveAddress(c.base, c.reference), c.resolved) << c.reference;
+  EXPECT_TRUE(HasScheme("market://details?id=x"));
+  EXPECT_FALSE(HasScheme("banners/a.png"));
+  EXPECT_FALSE(HasScheme("1http://x"));
+}
+
+}  // namespace
+}  // namespace curb

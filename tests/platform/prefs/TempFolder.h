@@ -1,10 +1,10 @@
 #pragma once
 // A fresh folder under the system temp folder, removed with everything in it when the test ends.
 
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <atomic>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -13,11 +13,10 @@ namespace curb {
 class TempFolder {
  public:
   TempFolder() {
-    static std::atomic<int> next{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("curb-prefs-" + std::to_string(getpid()) + "-" + std::to_string(next++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    // mkdtemp: a folder no other test, run or checkout can have made.
+    std::string pattern = (std::filesystem::temp_directory_path() / "curb-prefs-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = pattern;
   }
   ~TempFolder() {
     std::error_code ec;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -11,10 +12,10 @@
 namespace curb {
 namespace {
 
+// One folder of this test program's own, removed when it exits.
 std::filesystem::path TempFile(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / "curb-image-test";
-  std::filesystem::create_directories(dir);
-  return dir / name;
+  static const test::TempDir dir;
+  return dir.path() / name;
 }
 
 TEST(Image, PngRoundTripKeepsPixelsAndCanFlipRows) {
@@ -41,7 +42,7 @@ TEST(Image, FilesThatAreNoImagesGiveAReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {"missing.png", std::nullopt, "cannot be read"},
+      {"missing.png", std::nullopt, "cannot be opened"},
       {"empty.png", ""s, "is empty"},
       {"text.png", "definitely not a picture"s, "is not an image the decoder knows"},
       {"cut.png", "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0"s, "cannot be decoded"},
@@ -54,6 +55,22 @@ TEST(Image, FilesThatAreNoImagesGiveAReason) {
     EXPECT_TRUE(DecodeImageFile(file, &why).empty()) << c.name;
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
   }
+}
+
+TEST(Image, BytesInMemoryDecodeAndOversizedHeadersAreRefusedBeforeDecoding) {
+  Image image{2, 2, std::vector<uint8_t>(16, 200)};
+  auto file = TempFile("bytes.png");
+  ASSERT_TRUE(WritePng(file, image, false));
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string why;
+  EXPECT_EQ(DecodeImageBytes(bytes, &why).rgba, image.rgba);
+
+  // A downloaded header may claim any size; 9000 x 9000 must not reach the allocator.
+  bytes[16] = 0, bytes[17] = 0, bytes[18] = 0x23, bytes[19] = 0x28;
+  bytes[20] = 0, bytes[21] = 0, bytes[22] = 0x23, bytes[23] = 0x28;
+  EXPECT_TRUE(DecodeImageBytes(bytes, &why).empty());
+  EXPECT_NE(why.find("9000x9000, larger than"), std::string::npos) << why;
 }
 
 // Paths that are no file at all: each is refused at once, without blocking on a pipe or reading a

@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/NullRenderer.h"
+#include "support/TestWorld.h"
 
 namespace curb {
 namespace {
@@ -76,8 +77,8 @@ TEST(NullRenderer, QualityLevelsOutsideTheRangeAreClampedWithALogLine) {
 }
 
 TEST(NullRenderer, BadTexturesBecomeTheCheckerWithOneLogLine) {
-  const auto dir = std::filesystem::temp_directory_path() / "curb-null-renderer-test";
-  std::filesystem::create_directories(dir);
+  const test::TempDir temp;
+  const auto& dir = temp.path();
   std::ofstream(dir / "broken.png") << "not png";
   Image good{2, 1, {255, 0, 0, 255, 0, 255, 0, 255}};
   ASSERT_TRUE(WritePng(dir / "good.png", good, false));
@@ -95,7 +96,7 @@ TEST(NullRenderer, BadTexturesBecomeTheCheckerWithOneLogLine) {
       {[&] { return r.CreateTexture(-1, 5, {}); }, {64, 64}, "is not RGBA8"},
       {[&] { return r.LoadTexture(dir / "good.png"); }, {2, 1}, nullptr},
       {[&] { return r.LoadTexture(dir / "broken.png"); }, {64, 64}, "broken.png is not an image"},
-      {[&] { return r.LoadTexture(dir / "absent.png"); }, {64, 64}, "absent.png cannot be read"},
+      {[&] { return r.LoadTexture(dir / "absent.png"); }, {64, 64}, "absent.png cannot be opened"},
   };
   int expectedId = 0;
   for (const Case& c : cases) {
@@ -131,7 +132,9 @@ TEST(NullRenderer, HasNoScreenshotToSave) {
   NullRenderer r;
   r.Render(Street());
   LogCapture log;
-  EXPECT_FALSE(r.SaveScreenshot(std::filesystem::temp_directory_path() / "never.png"));
+  const test::TempDir dir;
+  EXPECT_FALSE(r.SaveScreenshot(dir.path() / "never.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "never.png"));
   EXPECT_EQ(log.lines().size(), 1u);
 }
 

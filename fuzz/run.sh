@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs each fuzz target of the "fuzz" preset for a bounded time (first argument, seconds each; 35 by
+# default) over a fresh corpus seeded from assets/. Crashes are written to a temporary folder whose
+# path is printed; any crash fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-35}
+bin=build/fuzz/fuzz
+work=$(mktemp -d "${TMPDIR:-/tmp}/curb-fuzz-run-XXXXXX")
+trap 'rm -rf "$work/corpus"' EXIT
+mkdir -p "$work"/corpus/{SceneFuzz,TrackFuzz,StoreFuzz} "$work/crashes"
+
+# Scenes as shipped, each prefab by name and as the fuzzed prefab of a one-object scene.
+cp assets/scenes/*.json "$work/corpus/SceneFuzz/"
+for p in assets/prefabs/*.json; do
+  n=$(basename "$p" .json)
+  printf '{"objects": [{"name": "P", "prefab": "%s"}]}' "$n" >"$work/corpus/SceneFuzz/by-name-$n.json"
+  { printf '{"objects": [{"name": "P", "prefab": "fuzz", "children": [{"name": "C", "prefab": "fuzz"}]}]}\n@@\n'
+    cat "$p"; } >"$work/corpus/SceneFuzz/as-fuzz-$n.json"
+done
+cp assets/tracks/*.json "$work/corpus/TrackFuzz/"
+# Stores: a saved game as the game writes it (one file, and with its write-ahead log beside it).
+python3 - "$work/corpus/StoreFuzz" <<'PY'
+import os, sqlite3, sys, tempfile
+out = sys.argv[1]
+def make(wal):
+    d = tempfile.mkdtemp()
+    f = os.path.join(d, "prefs.sqlite3")
+    db = sqlite3.connect(f, isolation_level=None)
+    db.execute("PRAGMA journal_mode=" + ("WAL" if wal else "DELETE"))
+    if wal:
+        db.execute("PRAGMA wal_autocheckpoint=0")
+    db.execute("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")
+    for k, v in [("NumberOfCoin", 420), ("LevelUnLock1", 1), ("SelectedCar", 2), ("ModeSelection", 0)]:
+        db.execute("INSERT INTO prefs VALUES(?, ?)", (k, v))
+    data = open(f, "rb").read()
+    if wal:
+        data += b"\n@@\n" + open(f + "-wal", "rb").read()
+    db.close()
+    return data
+open(os.path.join(out, "plain.bin"), "wb").write(make(False))
+open(os.path.join(out, "with-wal.bin"), "wb").write(make(True))
+PY
+
+failed=0
+for t in SceneFuzz TrackFuzz StoreFuzz; do
+  echo "fuzz: $t for ${seconds}s"
+  if ! "$bin/$t" "$work/corpus/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+        -artifact_prefix="$work/crashes/$t-" -print_final_stats=1 >"$work/$t.log" 2>&1; then
+    echo "fuzz: $t FOUND A CRASH; log $work/$t.log, input(s):"; ls "$work/crashes"; tail -40 "$work/$t.log"
+    failed=1
+  else
+    grep -E '^stat::number_of_executed_units|^Done' "$work/$t.log" || true
+  fi
+done
+if ((failed)); then exit 1; fi
+rm -rf "$work"
+echo "fuzz: all targets ran clean"

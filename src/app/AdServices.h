@@ -1,0 +1,37 @@
+#pragma once
+// The ads and analytics SDKs of a run, made from the settings: the ad server ("ad-server", default
+// the house-ad inventory assets/ads/ through file:///), the analytics collector ("analytics-url",
+// default none) and the privacy-policy page ("privacy-url", read by the consent panel).
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace curb {
+
+class Engine;
+namespace ads {
+class AdsSdk;
+}
+namespace analytics {
+class AnalyticsSdk;
+}
+
+inline constexpr std::string_view kAdServerSetting = "ad-server";
+inline constexpr std::string_view kAnalyticsSetting = "analytics-url";
+inline constexpr std::string_view kPrivacySetting = "privacy-url";
+
+/// Whether `value` suits the setting `name`: the ad server an http(s) address without a query or a
+/// file:/// folder; the collector an http(s) address without a query; the privacy page an http(s)
+/// page. `why` says what is wrong.
+bool IsUsableServiceAddress(std::string_view name, const std::string& value, std::string& why);
+
+/// The ad server of the run: the setting when usable (else a log line), or the house ads.
+std::string AdServerAddress(const Engine& engine);
+
+/// The ads SDK over the ad server; full-screen ads close themselves after their time when `autoClose`.
+std::unique_ptr<ads::AdsSdk> OpenAdsSdk(Engine& engine, bool autoClose);
+/// The analytics SDK over the data folder; it sends only when a collector is set.
+std::unique_ptr<analytics::AnalyticsSdk> OpenAnalytics(Engine& engine);
+
+}  // namespace curb

@@ -1,0 +1,83 @@
+#pragma once
+// The ads SDK's ad server client, over the download layer. Each load is one request:
+//
+//   GET <server>/ad?format=<banner|interstitial|rewarded|rewarded_interstitial>&unit=<unit id>
+//       [&npa=<0|1>][&size=<W>x<H>]                    (size: banners only)
+//
+// answered by 204 (no fill) or by JSON: {"image": address, "click": address, "seconds": display
+// seconds, "reward": {"type": text, "amount": number}, "watchSeconds": seconds} (reward and watch
+// time for the rewarded formats), or {"creatives": [ ...such objects... ]}, of which the loads of a
+// format take one after the other (banners only those whose "width" and "height" match the size
+// asked for). The picture is then fetched and decoded; a relative address is taken from the
+// server's own folder.
+//
+// A file inventory (a file:/// server) answers the same question with the file
+// <server>/<format>.json; a missing file is no fill.
+//
+// HTTP errors, time-outs, answers that are not such JSON and pictures that do not decode are load
+// failures with an error code and message.
+
+#include <deque>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/ads/AdSource.h"
+
+namespace curb {
+class MainThreadQueue;
+namespace net {
+class Downloader;
+struct Response;
+}  // namespace net
+}  // namespace curb
+
+namespace curb::ads {
+
+class HttpAdSource : public AdSource {
+ public:
+  /// `server`: an http(s) address or a file:/// folder. `decodeOffThread`: pictures decode on a
+  /// worker and come back through `queue` (free play); off, they decode on the main thread at once,
+  /// so a repeatable run takes the same frames everywhere.
+  HttpAdSource(net::Downloader& downloads, MainThreadQueue& queue, std::string server, bool decodeOffThread,
+               double timeoutSeconds = 10);
+  ~HttpAdSource() override;
+
+  void Fetch(AdQuery query, Done done) override;
+  bool Reachable() const override;
+
+  /// The request address for a query.
+  std::string RequestUrl(const AdQuery& query) const;
+  const std::string& server() const { return server_; }
+  bool fileInventory() const { return file_; }
+
+ private:
+  struct Shared;
+  void Answered(AdQuery query, Done done, const net::Response& response);
+  void FetchImage(Creative creative, Done done);
+  void Decoded(const std::string& url, Creative creative, Done done, std::shared_ptr<const Image> image,
+               const std::string& why);
+
+  net::Downloader& downloads_;
+  MainThreadQueue& queue_;
+  std::string server_;
+  bool file_ = false;
+  bool decodeOffThread_ = false;
+  double timeoutSeconds_ = 10;
+  std::shared_ptr<Shared> shared_;              // what late callbacks look at: gone when the source is
+  std::map<std::string, int> rotation_;          // next creative per format and size
+  std::map<std::string, std::shared_ptr<const Image>> images_;  // decoded pictures by address
+  std::deque<std::string> imageOrder_;           // oldest first, to bound the cache
+  std::deque<std::future<void>> decodes_;        // off-thread decodes, waited for on destruction
+};
+
+/// Parses an ad server's answer into a creative (picture not yet fetched). `rotation` picks among
+/// several creatives. False, with the reason in `why`, when the answer is not usable.
+bool ParseCreative(const std::string& body, const AdQuery& query, int rotation, Creative& out, std::string& why);
+
+/// `address` resolved against the server: absolute http(s) and file addresses stay, a relative path
+/// goes below the server (no "..", no leading '/'). Empty when refused.
+std::string ResolveCreativeUrl(const std::string& server, const std::string& address);
+
+}  // namespace curb::ads

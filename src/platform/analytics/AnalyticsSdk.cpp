@@ -1,0 +1,211 @@
+#include "platform/analytics/AnalyticsSdk.h"
+
+#include <chrono>
+#include <fstream>
+#include <random>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include "platform/core/Log.h"
+
+namespace curb::analytics {
+namespace {
+
+constexpr const char* kQueueFile = "analytics.sqlite3";
+constexpr const char* kLinesFile = "analytics.jsonl";
+
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+sqlite3* OpenDb(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 2000);
+  if (!Exec(db, "PRAGMA journal_mode=WAL") ||
+      !Exec(db, "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT UNIQUE NOT NULL, "
+                "body TEXT NOT NULL)") ||
+      !Exec(db, "SELECT count(*) FROM events")) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
+// 0 when the folder takes a file and the queue opens.
+int CheckFolder(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const std::filesystem::path probe = dir / ".analytics-probe";
+  {
+    std::ofstream out(probe);
+    if (!out || !(out << "ok") || !out.flush()) return kFolderNotWritable;
+  }
+  std::filesystem::remove(probe, ec);
+  sqlite3* db = OpenDb(dir / kQueueFile);
+  if (!db) return kQueueUnavailable;
+  sqlite3_close(db);
+  return kAvailable;
+}
+
+std::string RandomRunId() {
+  std::random_device rd;
+  std::uniform_int_distribution<uint64_t> d;
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(d(rd)));
+  return buf;
+}
+
+}  // namespace
+
+AnalyticsSdk::AnalyticsSdk(Engine& engine, AnalyticsOptions options, std::unique_ptr<BatchSender> sender)
+    : engine_(engine), options_(std::move(options)), sender_(std::move(sender)), runId_(RandomRunId()) {
+  engine_.AddSystem(this);
+}
+
+AnalyticsSdk::~AnalyticsSdk() {
+  engine_.RemoveSystem(this);
+  if (checker_.joinable()) checker_.join();
+  if (db_) sqlite3_close(db_);
+}
+
+AnalyticsSdk* AnalyticsSdk::Of(const Engine& engine) { return engine.FindSystem<AnalyticsSdk>(); }
+
+void AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(int status)> continuation) {
+  if (checker_.joinable()) checker_.join();  // a check still running from an earlier scene ends first
+  continuation_ = std::move(continuation);
+  checkDone_.store(false);
+  checker_ = std::thread([this, dir = options_.dataDir] {
+    checkStatus_ = CheckFolder(dir);
+    checkDone_.store(true, std::memory_order_release);
+  });
+}
+
+bool AnalyticsSdk::OpenQueue() {
+  if (db_) return true;
+  if (queueBroken_) return false;
+  db_ = OpenDb(options_.dataDir / kQueueFile);
+  if (!db_) {
+    queueBroken_ = true;
+    Log::Warning("analytics: the event queue " + (options_.dataDir / kQueueFile).string() +
+                 " cannot be opened; events of this run are dropped");
+  }
+  return db_ != nullptr;
+}
+
+void AnalyticsSdk::SetAnalyticsCollectionEnabled(bool on) {
+  enabled_ = on;
+  // What the SDK collects on its own: the start of a session, once per run.
+  if (on && !sessionLogged_) {
+    sessionLogged_ = true;
+    LogEvent("session_start", {{"scene", engine_.sceneName()}});
+  }
+}
+
+std::string AnalyticsSdk::EventJson(const std::string& id, double unixSeconds, const std::string& name,
+                                    const std::vector<Parameter>& parameters) {
+  nlohmann::ordered_json params = nlohmann::ordered_json::array();
+  for (const Parameter& p : parameters) params.push_back({{"name", p.name}, {"value", p.value}});
+  nlohmann::ordered_json j = {{"id", id}, {"time", unixSeconds}, {"name", name}, {"params", params}};
+  // Names and values are passed on as they are; bytes that are not UTF-8 are replaced, not refused.
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void AnalyticsSdk::LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {
+  if (!enabled_ || !OpenQueue()) return;
+  const std::string id = runId_ + "-" + std::to_string(++sequence_);
+  const double now =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::string line = EventJson(id, now, name, parameters);
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "INSERT INTO events(id, body) VALUES(?, ?)", -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, line.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) != SQLITE_DONE) Log::Warning("analytics: an event could not be queued: " + std::string(sqlite3_errmsg(db_)));
+  }
+  sqlite3_finalize(st);
+  std::ofstream lines(options_.dataDir / kLinesFile, std::ios::app);
+  lines << line << '\n';
+}
+
+int AnalyticsSdk::queued() const {
+  if (!db_) return 0;
+  sqlite3_stmt* st = nullptr;
+  int n = 0;
+  if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM events", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    n = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  return n;
+}
+
+void AnalyticsSdk::SendNextBatch() {
+  if (!OpenQueue()) return;
+  sqlite3_stmt* st = nullptr;
+  std::vector<int64_t> seqs;
+  std::string body = "{\"events\":[";
+  if (sqlite3_prepare_v2(db_, "SELECT seq, body FROM events ORDER BY seq LIMIT ?", -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_int(st, 1, options_.batchSize);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      if (!seqs.empty()) body += ',';
+      seqs.push_back(sqlite3_column_int64(st, 0));
+      body += reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    }
+  }
+  sqlite3_finalize(st);
+  if (seqs.empty()) return;
+  body += "]}";
+  sending_ = true;
+  sender_->Send(options_.collectorUrl, body, [this, first = seqs.front(), last = seqs.back()](bool accepted) {
+    sending_ = false;
+    if (!accepted) {
+      retryDelay_ = retryDelay_ <= 0 ? options_.firstRetrySeconds : std::min(options_.maxRetrySeconds, retryDelay_ * 2);
+      retryAt_ = engine_.time().realtimeSinceStartup + retryDelay_;
+      return;
+    }
+    retryDelay_ = 0;
+    // Only what the collector took leaves the queue.
+    sqlite3_stmt* del = nullptr;
+    if (sqlite3_prepare_v2(db_, "DELETE FROM events WHERE seq BETWEEN ? AND ?", -1, &del, nullptr) == SQLITE_OK) {
+      sqlite3_bind_int64(del, 1, first);
+      sqlite3_bind_int64(del, 2, last);
+      sqlite3_step(del);
+    }
+    sqlite3_finalize(del);
+  });
+}
+
+void AnalyticsSdk::LateFrame() {
+  if (checker_.joinable()) {
+    // Repeatable runs wait for the check, so its result lands in the same frame on every machine.
+    const bool wait = engine_.config().repeatableLoads;
+    if (wait || checkDone_.load(std::memory_order_acquire)) {
+      checker_.join();
+      auto continuation = std::move(continuation_);
+      continuation_ = {};
+      if (continuation) continuation(checkStatus_);
+    }
+  }
+  if (sender_ && !options_.collectorUrl.empty() && !sending_ && engine_.time().realtimeSinceStartup >= retryAt_)
+    SendNextBatch();
+}
+
+}  // namespace curb::analytics
+
+#include "platform/net/Download.h"
+
+namespace curb::analytics {
+
+void DownloadBatchSender::Send(const std::string& url, const std::string& body, std::function<void(bool accepted)> done) {
+  net::Request request;
+  request.url = url;
+  request.method = "POST";
+  request.body = body;
+  request.headers = {"Content-Type: application/json"};
+  request.timeoutSeconds = 15;
+  request.maxBytes = 64u << 10;
+  downloads_.Start(std::move(request), [done = std::move(done)](const net::Response& r) { done(r.ok); });
+}
+
+}  // namespace curb::analytics

@@ -1,0 +1,176 @@
+#include "platform/file/FileFolder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace curb {
+namespace fs = std::filesystem;
+
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+  if (name.find("..") != std::string_view::npos) return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
+  return true;
+}
+
+std::string FileFolder::PathOf(std::string_view name) const {
+  if (!IsPlainFileName(name)) return {};
+  return (folder_ / std::string(name)).string();
+}
+
+bool FileFolder::FolderUsable(std::string* why) const {
+  std::error_code ec;
+  auto st = fs::symlink_status(folder_, ec);
+  if (ec || st.type() == fs::file_type::not_found) {
+    if (why) *why = "folder " + folder_.string() + " does not exist";
+    return false;
+  }
+  if (st.type() != fs::file_type::directory) {
+    if (why) *why = folder_.string() + " is not a plain folder";
+    return false;
+  }
+  return true;
+}
+
+bool FileFolder::HasFile(std::string_view name) const {
+  if (!IsPlainFileName(name) || !FolderUsable(nullptr)) return false;
+  std::error_code ec;
+  return fs::symlink_status(folder_ / std::string(name), ec).type() == fs::file_type::regular;
+}
+
+std::optional<std::string> FileFolder::Read(std::string_view name, size_t maxBytes, std::string* why) const {
+  auto fail = [&](std::string reason) -> std::optional<std::string> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  if (!IsPlainFileName(name)) return fail("refused file name");
+  if (!HasFile(name)) return fail("no file " + std::string(name));
+  // O_NOFOLLOW: a link swapped in after the check is still not read through.
+  int fd = ::open(PathOf(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
+  std::string bytes;
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return fail(std::string("cannot read: ") + std::strerror(errno));
+    }
+    if (n == 0) break;
+    if (bytes.size() + static_cast<size_t>(n) > maxBytes) {
+      ::close(fd);
+      return fail("file is larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+bool FileFolder::Write(std::string_view name, std::string_view bytes, std::string* why) const {
+  if (!IsPlainFileName(name)) {
+    if (why) *why = "refused file name";
+    return false;
+  }
+  std::error_code ec;
+  if (fs::symlink_status(folder_, ec).type() == fs::file_type::not_found) fs::create_directories(folder_, ec);
+  if (!FolderUsable(why)) return false;
+  const std::string target = PathOf(name);
+  const std::string aside = target + ".part";
+  ::unlink(aside.c_str());
+  int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (why) *why = std::string("cannot create: ") + std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (why) *why = std::string("cannot write: ") + std::strerror(errno);
+      ::close(fd);
+      ::unlink(aside.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 || std::rename(aside.c_str(), target.c_str()) != 0) {
+    if (why) *why = std::string("cannot finish: ") + std::strerror(errno);
+    ::unlink(aside.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool FileFolder::Remove(std::string_view name, std::string* why) const {
+  if (!IsPlainFileName(name)) {
+    if (why) *why = "refused file name";
+    return false;
+  }
+  if (!FolderUsable(nullptr)) return true;  // nothing can be there
+  // unlink removes a link itself, never what it points at.
+  if (::unlink(PathOf(name).c_str()) != 0 && errno != ENOENT) {
+    if (why) *why = std::string("cannot delete: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+FileFolder::Result FileFolder::SetLastWriteTime(std::string_view name, FileTime when, std::string* why) const {
+  if (!IsPlainFileName(name) || !FolderUsable(why)) return Result::Refused;
+  std::error_code ec;
+  const fs::path file = folder_ / std::string(name);
+  auto type = fs::symlink_status(file, ec).type();
+  if (type == fs::file_type::not_found) return Result::Missing;
+  if (type != fs::file_type::regular) {
+    if (why) *why = "not a plain file";
+    return Result::Refused;
+  }
+  fs::last_write_time(file, when, ec);
+  if (!ec) return Result::Ok;
+  if (why) *why = ec.message();
+  return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ? Result::Refused
+                                                                                       : Result::IoError;
+}
+
+std::optional<std::vector<FileFolder::Entry>> FileFolder::List(std::string* why) const {
+  std::vector<Entry> out;
+  std::error_code ec;
+  if (fs::symlink_status(folder_, ec).type() == fs::file_type::not_found) return out;
+  if (!FolderUsable(why)) return std::nullopt;
+  fs::directory_iterator it(folder_, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code sec;
+    if (it->symlink_status(sec).type() != fs::file_type::regular || sec) continue;
+    auto when = fs::last_write_time(it->path(), sec);
+    if (sec) continue;
+    out.push_back({it->path().filename().string(), when});
+  }
+  if (ec) {
+    if (why) *why = "cannot list " + folder_.string() + ": " + ec.message();
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::optional<int> FileFolder::Sweep(FileTime now, std::chrono::seconds maxAge, std::string* why) const {
+  auto files = List(why);
+  if (!files) return std::nullopt;
+  int removed = 0;
+  for (const Entry& f : *files) {
+    if (f.lastWrite + maxAge > now) continue;
+    if (!Remove(f.name, why)) return std::nullopt;
+    ++removed;
+  }
+  return removed;
+}
+
+}  // namespace curb

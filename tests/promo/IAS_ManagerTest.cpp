@@ -1,0 +1,446 @@
+#include "promo/IAS_Manager.h"
+
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/ComponentCatalogue.h"
+#include "platform/browser/Browser.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/ui/UiWidgets.h"
+#include "promo/IAS_Handler.h"
+#include "promo/JarLoader.h"
+#include "promo/PromoFixture.h"
+#include "state/SavedKeys.h"
+
+namespace curb {
+namespace {
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test::FeedEntry;
+using test::StoreUrl;
+
+/// A menu-like scene of its own: the manager with the given fields and views for main banners 1..3
+/// and backscreen banners 1..3, over a loopback promotion server.
+class PromoWorld : public ::testing::Test {
+ protected:
+  test::PromoServer server;
+  test::TestWorld world;
+  std::vector<std::string> hook;
+  std::string main = "/ad/1.json";
+
+  void SetUp() override {
+    RegisterAllComponents();
+    Log::SetStderr(false);
+    JarLoader::ForgetProcessState();
+    IAS_Manager::HookListener = [this](std::string_view m) { hook.emplace_back(m); };
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "p", "q", "r"})
+      server.Set(std::string("/img/") + name + ".png", {200, test::PngBytes(6, 2, 40)});
+  }
+  void TearDown() override {
+    IAS_Manager::HookListener = nullptr;
+    IAS_Manager::DownloadSeconds = 15;
+    JarLoader::ForgetProcessState();
+  }
+
+  /// Served 3b 3a 2b 2a 1b 1a: screen 1's candidates are 1a then 1b.
+  std::vector<FeedEntry> Standard() {
+    return {{"3b", "com.vantrell.g", "/img/g.png?1"}, {"3a", "com.vantrell.f", "/img/f.png?1"},
+            {"2b", "com.hollin.e", "/img/e.png?1"},   {"2a", "com.hollin.d", "/img/d.png?1"},
+            {"1b", "com.vantrell.b", "/img/b.png?1"}, {"1a", "com.vantrell.a", "/img/a.png?1"}};
+  }
+  void Serve(const std::vector<FeedEntry>& entries) { server.Set(main, {200, test::FeedText(server.base(), entries)}); }
+  /// A backscreen feed of its own with exactly three games, so its picks never vary with the shuffle.
+  json OwnBackscreen() {
+    server.Set("/ad/back.json", {200, test::FeedText(server.base(), {{"1a", "com.hollin.p", "/img/p.png?9"},
+                                                                     {"1b", "com.hollin.q", "/img/q.png?9"},
+                                                                     {"1c", "com.hollin.r", "/img/r.png?9"}})});
+    return {{"IAS_AdURL_Backscreen", server.Url("/ad/back.json")}};
+  }
+
+  json View(int id, bool backscreen) {
+    std::string name = std::string(backscreen ? "Back" : "Main") + std::to_string(id);
+    return {{"name", name}, {"components", json::array({
+        {{"type", "UiRawImage"}, {"size", {300, 100}}},
+        {{"type", "UiButton"}, {"label", ""}, {"color", {0, 0, 0, 0}},
+         {"onClick", json::array({{{"target", "/Canvas/" + name}, {"component", "IAS_Handler"}, {"op", "FncBtnPress"}}})}},
+        {{"type", "IAS_Handler"}, {"bannerID", id}, {"backscreen_ad", backscreen}}})}};
+  }
+  /// Loads (or reloads: a new manager) the scene with these manager fields.
+  void Load(json fields = json::object()) {
+    fields["type"] = "IAS_Manager";
+    if (!fields.contains("IAS_AdURL")) fields["IAS_AdURL"] = server.Url(main);
+    json views = json::array();
+    for (int i = 1; i <= 3; ++i) views.push_back(View(i, false));
+    for (int i = 1; i <= 3; ++i) views.push_back(View(i, true));
+    json scene = {{"objects", json::array({{{"name", "IAS_Manager"}, {"components", json::array({fields})}},
+                                           {{"name", "Canvas"},
+                                            {"components", json::array({{{"type", "UiElement"}, {"size", {0, 0}}}})},
+                                            {"children", views}}})}};
+    world.WriteScene("Promo", scene.dump());
+    LogCapture log;
+    ASSERT_TRUE(world.engine.LoadSceneNow("Promo")) << ::testing::PrintToString(log.lines());
+  }
+  IAS_Manager& M() { return *IAS_Manager::Instance; }
+  bool BothReady() { return M().Main_IASReady() && M().Backscreen_IASReady(); }
+  /// Frames until `done` holds; false after `limit` frames.
+  template <class F>
+  bool RunUntil(F done, int limit = 120) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      world.Frames(1);
+    }
+    return done();
+  }
+  void Installed(const std::string& lines) { world.dir.Write("data/installed_packages.txt", lines); }
+  fs::path Cache() { return world.dir.path() / "data" / "promo-cache"; }
+  IAS_Handler* ViewAt(const std::string& name) {
+    return world.engine.Find("/Canvas/" + name)->GetComponent<IAS_Handler>();
+  }
+  UiRawImage* Picture(const std::string& name) { return world.engine.Find("/Canvas/" + name)->GetComponent<UiRawImage>(); }
+  bool Hooked(const std::string& text) { return std::find(hook.begin(), hook.end(), text) != hook.end(); }
+};
+
+TEST_F(PromoWorld, MainBannersAreOneGamePerScreenAndBackscreenThreeDifferentGames) {
+  Serve(Standard());
+  Load({{"isAd1", true}});
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  // Each screen shows its second candidate on the first build (the rotation starts by moving on).
+  EXPECT_EQ(M().Main_BannerURLs,
+            (std::vector<std::string>{StoreUrl("com.vantrell.b"), StoreUrl("com.hollin.e"), StoreUrl("com.vantrell.g")}));
+  EXPECT_EQ(M().Main_BannerTextures.size(), 3u);
+  for (const BannerImage& image : M().Main_BannerTextures) ASSERT_TRUE(image && image->width == 6);
+  EXPECT_EQ(M().Backscreen_BannerURLs.size(), 6u);
+  EXPECT_EQ(M().Backscreen_BannerTextures.size(), 3u);
+  EXPECT_EQ(std::set<std::string>(M().Backscreen_BannerURLs.begin(), M().Backscreen_BannerURLs.begin() + 3).size(), 3u);
+  EXPECT_TRUE(Hooked("IAS Manager is awake!"));
+  EXPECT_TRUE(Hooked("Main IAS marked as ready!"));
+  EXPECT_TRUE(Hooked("Backscreen IAS marked as ready!"));
+  EXPECT_TRUE(Hooked("Cleaning old cache data!"));
+  // Every image went to the cache under its versioned name; the same image twice is fetched... once per set.
+  for (const char* file : {"b_1.png", "e_1.png", "g_1.png"}) EXPECT_TRUE(fs::is_regular_file(Cache() / file)) << file;
+  // The views show their banners two frames after the sets became ready.
+  world.Frames(2);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_TRUE(ViewAt("Main" + std::to_string(i))->textureSet);
+    EXPECT_EQ(Picture("Main" + std::to_string(i))->image, M().Main_BannerTextures[size_t(i - 1)]);
+    EXPECT_EQ(Picture("Main" + std::to_string(i))->color.a, 1.0f);
+    EXPECT_EQ(Picture("Back" + std::to_string(i))->image, M().Backscreen_BannerTextures[size_t(i - 1)]);
+  }
+}
+
+TEST_F(PromoWorld, RotationMovesOnAcrossResetsAndNewManagers) {
+  Serve(Standard());
+  Load({{"isAd1", true}});
+  std::vector<std::string> shown;
+  auto build = [&] {
+    ASSERT_TRUE(RunUntil([&] { return M().Main_IASReady(); }));
+    shown.push_back(M().Main_BannerURLs[0]);
+  };
+  build();
+  M().ResetMainBanners();
+  EXPECT_FALSE(M().Main_IASReady());
+  M().ResetMainBanners();  // refused while fetching: one rebuild only
+  build();
+  auto& keys = dynamic_cast<ScriptedInput&>(world.engine.input());
+  keys.SetKey(Key::G, true);
+  world.Frames(1);
+  keys.SetKey(Key::G, false);
+  build();
+  Load({{"isAd1", true}});  // the menu loads again: a new manager, the saved position goes on
+  build();
+  EXPECT_EQ(shown, (std::vector<std::string>{StoreUrl("com.vantrell.b"), StoreUrl("com.vantrell.a"),
+                                             StoreUrl("com.vantrell.b"), StoreUrl("com.vantrell.a")}));
+  EXPECT_EQ(world.engine.prefs().GetInt(keys::IAS_ADSlot(0)), 0);
+  EXPECT_FALSE(world.engine.prefs().HasKey(keys::IAS_ADSlot(1)));  // isAd2 is clear
+  EXPECT_EQ(server.Hits(main), 4);  // two feeds per manager, never again for a rebuild
+}
+
+TEST_F(PromoWorld, InstalledGamesAreLeftOutUntilAScreenHasNothingElse) {
+  Installed("com.vantrell.a\ncom.vantrell.b\ncom.hollin.d\n");
+  Serve(Standard());
+  LogCapture log;
+  Load();
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  // Screen 1 holds only installed games: one re-run admits them there, and only there.
+  EXPECT_EQ(log.Count("All games in slot installed (Main) Screen ID: 1"), 1);
+  EXPECT_FALSE(log.Contains("Screen ID: 2"));
+  EXPECT_TRUE(Hooked("Fetching main banners..(This is a re-run to include apps already installed)"));
+  EXPECT_EQ(M().Main_BannerURLs,
+            (std::vector<std::string>{StoreUrl("com.vantrell.b"), StoreUrl("com.hollin.e"), StoreUrl("com.vantrell.g")}));
+  EXPECT_EQ(M().InstalledApps(), (std::vector<std::string>{"com.vantrell.a", "com.vantrell.b", "com.hollin.d"}));
+  // Backscreen: three games are not installed, so no re-run and none of the installed ones.
+  EXPECT_FALSE(Hooked("Less than 3 games in slot installed (Backscreen)"));
+  for (const std::string& url : M().Backscreen_BannerURLs)
+    for (const char* p : {"com.vantrell.a", "com.vantrell.b", "com.hollin.d"}) EXPECT_EQ(url.find(p), std::string::npos);
+}
+
+TEST_F(PromoWorld, BackscreenReRunsWithInstalledGamesBelowItsLimit) {
+  Installed("com.vantrell.a\ncom.vantrell.b\ncom.hollin.d\ncom.hollin.e\n");
+  Serve(Standard());
+  Load();
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  EXPECT_TRUE(Hooked("Less than 3 games in slot installed (Backscreen)"));
+  EXPECT_TRUE(Hooked("Fetching backscreen banners..(This is a re-run to include apps already installed)"));
+  EXPECT_EQ(M().Backscreen_BannerURLs.size(), 6u);
+  EXPECT_EQ(M().Backscreen_BannerTextures.size(), 3u);
+}
+
+TEST_F(PromoWorld, TheGameItselfIsNeverAMainBannerAndRepeatsAreOneBackscreenGame) {
+  Serve({{"2b", "com.vantrell.x", "/img/c.png?1"}, {"2a", "com.Vantrell.Ferrowisp", "/img/f.png?1"},
+         {"1c", "com.vantrell.x", "/img/e.png?1"}, {"1b", "com.Vantrell.Ferrowisp", "/img/d.png?1"},
+         {"1a", "com.vantrell.y", "/img/a.png?1"}});
+  Load({{"isAd1", true}});
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  EXPECT_EQ(M().Main_BannerURLs, (std::vector<std::string>{StoreUrl("com.vantrell.x"), StoreUrl("com.vantrell.x")}));
+  // The game itself may be a backscreen banner; the second com.vantrell.x entry is a repeat.
+  std::set<std::string> back(M().Backscreen_BannerURLs.begin(), M().Backscreen_BannerURLs.end());
+  EXPECT_EQ(back, (std::set<std::string>{StoreUrl("com.vantrell.x"), StoreUrl("com.Vantrell.Ferrowisp"),
+                                         StoreUrl("com.vantrell.y")}));
+}
+
+TEST_F(PromoWorld, ASecondManagerReadsEveryImageFromTheCacheFolder) {
+  Serve(Standard());
+  Load(OwnBackscreen());
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  const int imageHits = server.ImageHits();
+  EXPECT_GE(imageHits, 3);
+  // A rebuild in the same manager uses the memory cache: no file, no network.
+  hook.clear();
+  M().ResetMainBanners();
+  ASSERT_TRUE(RunUntil([&] { return M().Main_IASReady(); }));
+  EXPECT_TRUE(Hooked("Don't need to re-download " + server.base() +
+                     "/img/b.png because we have it stored in a list and the timestamp is up to date!"));
+  EXPECT_EQ(server.ImageHits(), imageHits);
+  hook.clear();
+  Load(OwnBackscreen());
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  EXPECT_EQ(server.ImageHits(), imageHits);
+  EXPECT_TRUE(Hooked("A local file was found and caching is enabled! (Main)"));
+  EXPECT_TRUE(Hooked("IAS Image (Main) SettingLastWriteTime!"));
+  EXPECT_FALSE(Hooked("IAS Image (Main) WritingAllBytes!"));
+  for (const BannerImage& image : M().Main_BannerTextures) EXPECT_TRUE(image);
+}
+
+TEST_F(PromoWorld, ANewVersionIsANewFileAndTheOldOneWaitsForTheSweep) {
+  Serve({{"1a", "com.vantrell.a", "/img/a.png?5"}});
+  Load();
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  EXPECT_TRUE(fs::exists(Cache() / "a_5.png"));
+  Serve({{"1a", "com.vantrell.a", "/img/a.png?6"}});
+  Load();
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  EXPECT_TRUE(fs::exists(Cache() / "a_6.png"));
+  EXPECT_TRUE(fs::exists(Cache() / "a_5.png"));
+  // Thirty days unused: the next manager's sweep takes it, the file in use stays.
+  fs::last_write_time(Cache() / "a_5.png", FileTime::clock::now() - std::chrono::hours(24 * 30 + 1));
+  fs::last_write_time(Cache() / "a_6.png", FileTime::clock::now() - std::chrono::hours(24 * 40));
+  Load();
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  EXPECT_FALSE(fs::exists(Cache() / "a_5.png"));
+  EXPECT_TRUE(fs::exists(Cache() / "a_6.png"));  // touched when it was loaded, before the sweep
+}
+
+TEST_F(PromoWorld, ACorruptCacheFileIsReplacedFromTheNetworkInTheSameStage) {
+  Serve({{"1a", "com.vantrell.a", "/img/a.png?2"}});
+  fs::create_directories(Cache());
+  { std::ofstream(Cache() / "a_2.png") << "not a picture"; }
+  Load();
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  EXPECT_TRUE(Hooked("IAS Image (Main) is corrupt and will be deleted!"));
+  EXPECT_EQ(std::count(hook.begin(), hook.end(), "Main IAS marked as ready!"), 1);
+  ASSERT_TRUE(M().Main_BannerTextures[0]);
+  std::ifstream in(Cache() / "a_2.png", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), test::PngBytes(6, 2, 40));
+}
+
+TEST_F(PromoWorld, ScreensLeftOutOfIncludedScreensShowTheBlankPlaceholderAndStillOpen) {
+  Serve(Standard());
+  Load({{"includedScreenIDs", {1, 3}}});
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  ASSERT_TRUE(M().Main_BannerTextures[1]);
+  EXPECT_EQ(M().Main_BannerTextures[1]->width, 100);
+  EXPECT_EQ(M().Main_BannerTextures[1]->height, 100);
+  EXPECT_FALSE(Hooked("Re-downloading (main) " + server.base() + "/img/e.png"));
+  EXPECT_TRUE(Hooked("Re-downloading (main) " + server.base() + "/img/g.png"));
+  world.Frames(2);
+  EXPECT_EQ(Picture("Main2")->color.a, 1.0f);
+  ViewAt("Main2")->FncBtnPress();
+  auto& browser = static_cast<RecordingBrowser&>(world.engine.browser());
+  EXPECT_EQ(browser.opened(), (std::vector<std::string>{StoreUrl("com.hollin.e")}));
+}
+
+TEST_F(PromoWorld, ViewsFollowARebuildAndTapsWaitForIt) {
+  Serve(Standard());
+  Load({{"isAd2", true}});
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  world.Frames(2);
+  auto& browser = static_cast<RecordingBrowser&>(world.engine.browser());
+  LogCapture log;
+  ViewAt("Main2")->FncBtnPress();
+  EXPECT_TRUE(log.Has("Main2: I am clicked."));
+  EXPECT_EQ(browser.opened(), (std::vector<std::string>{StoreUrl("com.hollin.e")}));
+  const BannerImage before = Picture("Main2")->image;
+  M().ResetMainBanners();  // screen 2's rotation moves on to its other game
+  ViewAt("Main2")->FncBtnPress();  // the old banner still shows, but the tap does nothing
+  EXPECT_EQ(browser.opened().size(), 1u);
+  EXPECT_EQ(Picture("Main2")->image, before);
+  ASSERT_TRUE(RunUntil([&] { return M().Main_IASReady(); }));
+  EXPECT_EQ(Picture("Main2")->image, before);
+  world.Frames(2);
+  EXPECT_EQ(Picture("Main2")->image, M().Main_BannerTextures[1]);
+  EXPECT_NE(Picture("Main2")->image, before);
+  ViewAt("Main2")->FncBtnPress();
+  EXPECT_EQ(browser.opened().back(), StoreUrl("com.hollin.d"));
+}
+
+TEST_F(PromoWorld, BannerIdsOutsideTheSetAndUnsafeStoreAddressesDoNothing) {
+  server.Set(main, {200, R"({"slots": [{"slotid": "1b", "adurl": "javascript:alert(1)?id=x", "imgurl": ")" +
+                             server.base() + R"(/img/b.png"}, {"slotid": "1a", "adurl": "file:///etc/passwd?id=y", "imgurl": ")" +
+                             server.base() + R"(/img/a.png"}]})"});
+  Load();
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  world.Frames(2);
+  LogCapture log;
+  ViewAt("Main1")->FncBtnPress();
+  ViewAt("Main3")->FncBtnPress();  // no banner 3
+  EXPECT_EQ(Picture("Main3")->color.a, 0.0f);
+  EXPECT_FALSE(ViewAt("Main3")->textureSet);
+  EXPECT_TRUE(static_cast<RecordingBrowser&>(world.engine.browser()).opened().empty());
+  EXPECT_TRUE(log.Has("Main3: I am clicked."));
+}
+
+TEST_F(PromoWorld, FailedDownloadsEndAsTheyShould) {
+  IAS_Manager::DownloadSeconds = 0.5;
+  server.Set("/img/missing.png", {404, ""});
+  server.Set("/img/slow.png", {200, test::PngBytes(6, 2, 9), 1500});
+  const std::string png = test::PngBytes(40, 40, 200);
+  server.Set("/img/cut.png", {200, png.substr(0, png.size() / 2)});
+  server.Set("/img/huge.png", {200, std::string(IAS_Manager::kMaxImageBytes + 1, 'x')});
+  server.Set("/img/text.png", {200, "<html>hello</html>"});
+  Serve({{"5a", "com.vantrell.e", "/img/text.png?1"}, {"4a", "com.vantrell.d", "/img/huge.png?1"},
+         {"3a", "com.vantrell.c", "/img/cut.png?1"}, {"2a", "com.vantrell.b", "/img/slow.png?1"},
+         {"1a", "com.vantrell.a", "/img/missing.png?1"}});
+  Load(OwnBackscreen());
+  ASSERT_TRUE(RunUntil([&] { return M().Main_IASReady(); }, 600));
+  // Every banner failed: the set is still ready, with no images, and nothing reached the cache.
+  ASSERT_EQ(M().Main_BannerTextures.size(), 5u);
+  for (const BannerImage& image : M().Main_BannerTextures) EXPECT_FALSE(image);
+  for (const char* name : {"missing_1.png", "slow_1.png", "cut_1.png", "huge_1.png", "text_1.png"})
+    EXPECT_FALSE(fs::exists(Cache() / name)) << name;
+  EXPECT_EQ(std::count_if(hook.begin(), hook.end(), [](const std::string& h) {
+              return h.rfind("IAS Image (Main) Error: ", 0) == 0;
+            }),
+            5)
+      << ::testing::PrintToString(hook);
+  world.Frames(3);
+  EXPECT_EQ(Picture("Main1")->color.a, 0.0f);  // the view stays hidden
+}
+
+TEST_F(PromoWorld, BadFeedsLeaveTheSetsNotReadyWithOneLine) {
+  IAS_Manager::DownloadSeconds = 0.5;
+  struct Case {
+    std::string name;
+    test::PromoServer::Reply feed;
+    bool mainReady, backscreenReady;
+    std::string line;
+  };
+  const std::string entry = R"({"slotid": "1a", "adurl": "x?id=a", "imgurl": "/img/a.png"})";
+  const Case cases[] = {
+      {"missing", {404, ""}, false, false, "failed (status 404"},
+      {"slow", {200, "{}", 1500}, false, false, "failed ("},
+      {"malformed", {200, R"({"slots": [)"}, false, false, "is not usable (not valid JSON)"},
+      {"deep", {200, std::string(5000, '[') + std::string(5000, ']')}, false, false, "nests deeper than 32"},
+      {"huge", {200, "\"" + std::string(IAS_Manager::kMaxFeedBytes, 'x') + "\""}, false, false, "failed ("},
+      {"no adurl", {200, R"({"slots": [{"slotid": "1a", "imgurl": "i"}]})"}, false, false, "has no \"adurl\""},
+      {"bad slotid", {200, R"({"slots": [{"slotid": "a", "adurl": "x=1"}]})"}, false, false, "screen digit"},
+      {"ascending", {200, "{\"slots\": [{\"slotid\": \"1a\", \"adurl\": \"x?id=a\", \"imgurl\": \"" + server.Url("/img/a.png") +
+                "\"}, {\"slotid\": \"2a\", \"adurl\": \"x?id=b\", \"imgurl\": \"" + server.Url("/img/b.png") + "\"}]}"},
+       false, true, "breaks the order of screens"},
+      {"no image address", {200, R"({"slots": [{"slotid": "1a", "adurl": "x?id=a"}]})"}, false, false,
+       "has no image address"},
+      {"no slots", {200, R"({"other": 1})"}, true, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hook.clear();
+    server.Set(main, c.feed);
+    LogCapture log;
+    Load();
+    world.Frames(150);
+    EXPECT_EQ(M().Main_IASReady(), c.mainReady);
+    EXPECT_EQ(M().Backscreen_IASReady(), c.backscreenReady);
+    if (!c.line.empty()) {
+      EXPECT_TRUE(log.Contains(c.line)) << (log.lines().empty() ? "" : log.lines().back());
+    }
+    if (c.name == "no slots") {
+      EXPECT_TRUE(M().Main_BannerURLs.empty());
+      EXPECT_TRUE(Hooked("Less than 3 games in slot installed (Backscreen)"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace curb
+
+namespace curb {
+namespace {
+
+/// A plug-in that answers fixed lists per search text.
+class ListBridge : public DesktopJavaBridge {
+ public:
+  ListBridge() : DesktopJavaBridge("") {}
+  std::map<std::string, std::string> lists;
+  std::optional<std::string> CallStaticString(JavaHandle, std::string_view method,
+                                              const std::vector<JavaArg>& args) override {
+    if (method != "GetPackageList") return std::nullopt;
+    return lists[std::get<std::string>(args[1])];
+  }
+};
+
+TEST_F(PromoWorld, InstalledListsFromThePlugInAreReadAsTheContractSays) {
+  auto owned = std::make_unique<ListBridge>();
+  ListBridge& bridge = *owned;
+  world.engine.SetJavaBridge(std::move(owned));
+  Serve(Standard());
+  Load();
+  struct Case {
+    std::string a, b;
+    std::vector<std::string> installed;
+    bool emptyLine;
+  };
+  const Case cases[] = {
+      {"com.vantrell.racer,com.vantrell.bike,", "", {"com.vantrell.racer", "com.vantrell.bike"}, false},
+      {",", "", {}, true},
+      {"  com.vantrell.a , com.vantrell.b ,  ", " com.hollin.c,", {"com.vantrell.a", "com.vantrell.b", "com.hollin.c"}, false},
+      {"   \t ", "", {}, false},
+      {"com.vantrell.a, ,com.vantrell.b,", "", {"com.vantrell.a", "com.vantrell.b"}, false},  // no blank name
+      {"com.vantrell.a", "", {"com.vantrell."}, false},  // no final ",": the last name loses a character
+      {"", "", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a);
+    bridge.lists = {{"com.vantrell.", c.a}, {"com.hollin.", c.b}};
+    LogCapture log;
+    hook.clear();
+    M().UpdateInstalledPackages();
+    EXPECT_EQ(M().InstalledApps(), c.installed);
+    EXPECT_EQ(log.Has("Installed package array length was 0"), c.emptyLine);
+    EXPECT_EQ(Hooked("Installed package list was null or empty!"), c.a.empty() && c.b.empty());
+  }
+  // A game uninstalled since: the next refresh (each set becoming ready) forgets it.
+  bridge.lists = {{"com.vantrell.", "com.vantrell.b,"}};
+  M().UpdateInstalledPackages();
+  bridge.lists.clear();
+  M().ResetMainBanners();
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  ASSERT_TRUE(RunUntil([&] { return M().Main_IASReady(); }));
+  EXPECT_TRUE(M().InstalledApps().empty());
+}
+
+}  // namespace
+}  // namespace curb
