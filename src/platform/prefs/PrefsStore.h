@@ -31,10 +31,10 @@ class PrefsStore {
 
   /// The stored value, or defaultValue when the key was never written.
   int GetInt(std::string_view key, int defaultValue = 0) const;
-  /// Stores the value, committed before this returns unless the store is locked or failing (then it
-  /// stays pending), and seen at once by every later read. The commit survives the game being killed
-  /// or crashing; a power loss or OS crash may lose the last writes (WAL with synchronous=NORMAL),
-  /// never the store's consistency.
+  /// Stores the value, seen at once by every later read and committed before this returns unless the
+  /// store is locked or failing (then pending). The commit survives the game being killed or crashing;
+  /// a power loss or OS crash may lose the last writes (WAL with synchronous=NORMAL), never the store's
+  /// consistency.
   void SetInt(std::string_view key, int value);
   /// Writes the pending values, if any; cheap when there are none. The engine calls it every frame.
   void SavePending();
