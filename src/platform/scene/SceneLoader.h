@@ -12,7 +12,9 @@
 //
 // Loading has two halves: Parse reads and expands the file (any thread), Builder makes the objects on
 // the main thread, a slice per call, without touching the running scene. Any fault fails the whole
-// load with one log line naming the file and the object path.
+// load with one log line naming the file and the object path. A file is read only when it is a regular
+// file of at most 64 MiB; objects nest at most 64 levels, a scene holds at most 100,000 objects, a
+// prefab may not instance itself, and objects marked "keep" may refer only to kept objects.
 
 #include <filesystem>
 #include <memory>
