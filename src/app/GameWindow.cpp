@@ -1,6 +1,7 @@
 #include "app/GameWindow.h"
 
 #include "platform/ads/AdsSdk.h"
+#include "platform/android/JavaBridge.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GameUi.h"
@@ -73,6 +74,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, std::string* whyNot
     p->renderer->SetUiCallback([p, ui] { p->ui.Draw(*p->render, ui->fonts(), p->window->drawableSize()); });
   }
   engine.SetInput(std::make_unique<WindowInput>(p->input));
+  if (auto* bridge = dynamic_cast<DesktopJavaBridge*>(&engine.javaBridge())) bridge->SetDisplayDpi(p->window->displayDpi());
   Log::Info("window: OpenGL " + p->window->glVersion() + " on " + p->renderer->gpuName());
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(parts)));
 }

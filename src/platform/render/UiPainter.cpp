@@ -253,6 +253,19 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
   }
 }
 
+void UiPainter::DrawNotice(ImDrawList* dl, std::string_view text, const UiCanvas& canvas) {
+  ImFont* font = fonts_.bold;
+  if (!font || text.empty()) return;
+  const float k = canvas.scale;
+  const float px = 26.0f * k;
+  const std::string line(text);
+  const ImVec2 ts = font->CalcTextSizeA(px, FLT_MAX, 0.0f, line.c_str());
+  const glm::vec2 bottom = canvas.ToPixels({UiElement::kReference.x * 0.5f, UiElement::kReference.y - 90.0f});
+  const ImVec2 a(bottom.x - ts.x * 0.5f - 24.0f * k, bottom.y - ts.y - 14.0f * k), b(bottom.x + ts.x * 0.5f + 24.0f * k, bottom.y + 14.0f * k);
+  dl->AddRectFilled(a, b, IM_COL32(20, 22, 28, 230), (b.y - a.y) * 0.5f);
+  dl->AddText(font, px, ImVec2(bottom.x - ts.x * 0.5f, bottom.y - ts.y), IM_COL32_WHITE, line.c_str());
+}
+
 void UiPainter::DrawControls(ImDrawList* dl, const OnScreenLayout& l, const OnScreenControls& c, const UiCanvas& canvas) {
   canvas_ = canvas;
   const float k = canvas.scale;
