@@ -336,8 +336,8 @@ int Run(const Options& o) {
                       {"end", {replayed.position.x, replayed.position.y, replayed.position.z}}};
   std::printf("%s\n", j.dump().c_str());
   const bool ok = same && (o.style == "ram" ? !replayed.completed : replayed.completed);
-  if (ok && !o.out.empty() && !WriteTrack(track, o.out)) {
-    std::fprintf(stderr, "curb_autopilot: cannot write %s\n", o.out.c_str());
+  if (std::string why; ok && !o.out.empty() && !WriteTrack(track, o.out, why)) {
+    std::fprintf(stderr, "curb_autopilot: cannot write %s: %s\n", o.out.c_str(), why.c_str());
     return 2;
   }
   return ok ? 0 : 1;
