@@ -9,8 +9,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_models  # noqa: E402  (models and textures of the finished tree)
 import scene_ads as ads  # noqa: E402  (ad service and loading-advert panel)
 import scene_levels  # noqa: E402  (the level layouts)
+import scene_panels  # noqa: E402  (modal panels and what Escape does)
+import scene_settings  # noqa: E402  (the settings screen)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "assets", "scenes", "FreeWorldScene.json")
@@ -233,6 +236,7 @@ SOUNDS = [
     {"name": "CoinSound", "clip": "coin", "mixer": "Effects", "volume": 0.9},
     {"name": "WinSound", "clip": "win", "mixer": "Effects", "volume": 1.0},
     {"name": "FailSound", "clip": "fail", "mixer": "Effects", "volume": 1.0},
+    {"name": "HitSound", "clip": "hit", "mixer": "Effects", "volume": 1.0},
 ]
 
 
@@ -510,6 +514,7 @@ def visual_pass(doc):
     decorate_coins(objects)
     add_arrows(objects)
     add_camera(objects)
+    scene_models.apply_freeworld(objects)
     return doc
 
 
@@ -527,5 +532,9 @@ def dump(value, indent=0):
 
 if __name__ == "__main__":
     with open(OUT, "w") as f:
-        f.write(dump(ads.add_to_scene(scene_levels.apply(visual_pass(scene()), at), menu=False)) + "\n")
+        doc = ads.add_to_scene(scene_levels.apply(visual_pass(scene()), at), menu=False)
+        scene_panels.add_game_panels(doc["objects"])
+        scene_panels.add_game_feedback(doc["objects"])
+        scene_settings.add_game_settings(doc["objects"])
+        f.write(dump(doc) + "\n")
     print("wrote", os.path.normpath(OUT))

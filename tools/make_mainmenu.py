@@ -17,8 +17,11 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import make_freeworld as freeworld  # noqa: E402  (the car list and the JSON layout)
+import scene_models  # noqa: E402  (models and textures of the finished tree)
 import scene_ads as ads  # noqa: E402  (ad service, loading-advert and consent panels)
 import scene_promo  # noqa: E402  (promotion banners and their manager)
+import scene_panels  # noqa: E402  (modal panels and what Escape does)
+import scene_settings  # noqa: E402  (the settings screen)
 
 ROOT = os.path.join(HERE, "..")
 OUT = os.path.join(ROOT, "assets", "scenes", "MainMenuScene.json")
@@ -256,9 +259,9 @@ def main_panel():
               ("MoreGames", "MORE GAMES", "MoreGames", BLUE, 62, 30),
               ("RateUs", "RATE US", "Rate_us", ORANGE, 62, 30),
               ("Exit", "EXIT", "ExitBTN", GREY, 62, 30)]
-    # A shade down the left, fading out in steps, keeps the title and the column readable over any backdrop.
-    shade = [ui(f"Shade{i}", "UiPanel", anchor=[0, 0], pivot=[0, 0], size=[420 + 20 * i, 0],
-                color=[0.02, 0.04, 0.08, 0.06], rounding=0) for i in range(10)]
+    # A shade down the left, fading out smoothly, keeps the title and the column readable over any backdrop.
+    shade = [ui("Shade", "UiPanel", anchor=[0, 0], pivot=[0, 0], size=[640, 0],
+                color=[0.02, 0.04, 0.08, 0.5], rounding=0, fadeRight=300)]
     kids = shade + [
             text("Title", "CURBLINE", (0, 0), (640, 96), font=88, pivot=(0, 0), offset=(60, 40), align=0),
             text("Tagline", "park it, jump it, cruise it", (0, 0), (640, 40), font=28, pivot=(0, 0), offset=(64, 136),
@@ -476,6 +479,11 @@ def dump(value, indent=0, width=140):
 
 if __name__ == "__main__":
     with open(OUT, "w") as f:
-        f.write(dump(ads.add_to_scene(scene(), menu=True)) + "\n")
+        doc = ads.add_to_scene(scene(), menu=True)
+        scene_models.apply_menu(doc["objects"])
+        scene_panels.add_menu_panels(doc["objects"])
+        scene_panels.add_menu_feedback(doc["objects"])
+        scene_settings.add_menu_settings(doc["objects"])
+        f.write(dump(doc) + "\n")
     print("wrote", os.path.normpath(OUT))
     ads.write_test_scene()

@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
+#include "platform/ui/UiModal.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/VehicleController.h"
@@ -238,12 +239,12 @@ bool PressButton(Engine& engine, const std::string& operation, std::optional<int
   UiButton* found = nullptr;
   engine.ForEachComponent([&](Component& c) {
     auto* b = dynamic_cast<UiButton*>(&c);
-    if (found || !b || !b->gameObject().shown() || !b->interactable) return;
+    if (found || !b || !b->gameObject().shown() || !b->interactable || !TakesInput(b->gameObject())) return;
     for (const UiAction& a : b->onClick)
       if (a.op == operation && (!arg || (a.hasArg && a.arg == *arg))) found = b;
   });
   if (!found) {
-    Log::Warning("track: no shown, usable button calls \"" + operation + "\"" +
+    Log::Warning("track: no shown, usable, uncovered button calls \"" + operation + "\"" +
                  (arg ? " with " + std::to_string(*arg) : std::string()));
     return false;
   }

@@ -81,8 +81,8 @@ class TrackRecorder {
   bool inputsBeforeFrame_ = false;
 };
 
-/// Clicks the first shown, usable button bound to `operation` (passing `arg`, when given); false
-/// (and one log line) if none.
+/// Clicks the first shown, usable button bound to `operation` (passing `arg`, when given) that a
+/// modal panel does not cover; false (and one log line) if none.
 bool PressButton(Engine& engine, const std::string& operation, std::optional<int> arg = std::nullopt);
 
 }  // namespace curb

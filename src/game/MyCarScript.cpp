@@ -45,7 +45,10 @@ float MyCarScript::SpeedCameraThreshold(std::string_view tag) {
   return 0;
 }
 
-void MyCarScript::OnCreate() { CurrentScore = Read(engine().prefs(), keys::NumberOfCoin); }
+void MyCarScript::OnCreate() {
+  CurrentScore = Read(engine().prefs(), keys::NumberOfCoin);
+  StartingCoins = CurrentScore;
+}
 
 void MyCarScript::OnStart() {
   CS = this;
@@ -134,7 +137,7 @@ void MyCarScript::SpeedCameraCheck(float threshold) {
     gm->WarningText->text = "To Slow";
   }
   gm->SpeedCameraFun();
-  Show(gm->FlashLight, true);
+  if (!engine().display().reducedMotion) Show(gm->FlashLight, true);
   StartSequence(SpeedFlashLight());
 }
 
@@ -158,7 +161,8 @@ void MyCarScript::OnTriggerContinue(GameObject& other) {
 
 void MyCarScript::OnContactBegin(GameObject& other) {
   if (other.tag() != "LevelFail") return;
-  if (!IsHit) {
+  const bool resetCostPaid = heartsAtReset_ >= 0 && Health < heartsAtReset_;
+  if (!IsHit && !resetCostPaid) {
     Log::Info("health working");
     IsHit = true;
     Health = SaturatingAdd(Health, -1);
@@ -215,6 +219,16 @@ Sequence MyCarScript::LevelFailFun() {
     AdmobManager::Show();
     win = true;
   }
+}
+
+void MyCarScript::CarWasReset() {
+  heartsAtReset_ = Health;
+  StartSequence(ResetGrace(++resets_));
+}
+
+Sequence MyCarScript::ResetGrace(int reset) {
+  co_await WaitSeconds(kResetGraceSeconds);
+  if (reset == resets_) heartsAtReset_ = -1;  // a later reset has a grace of its own
 }
 
 Sequence MyCarScript::Hitting() {

@@ -95,7 +95,10 @@ TEST(ParkingLevel, ACarAsleepInTheBayCountsAsParked) {
   ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"ParkingLevel", 0}, {"parkingmode", 1}}));
   w.Frames(5);
   VehicleController& car = w.vehicle();
-  car.Teleport({140, 1.0f, 168}, car.gameObject().rotation(), false);  // just above the bay
+  GameObject* bay = w.Find("/Modes/ParkingMode/ParkingLevel0/LevelComplete");
+  ASSERT_NE(bay, nullptr);
+  const glm::vec3 at = bay->position();
+  car.Teleport({at.x, 1.0f, at.z}, bay->rotation(), false);  // just above the bay, lined up with it
   w.Frames(10);
   ASSERT_GT(car.speedKmh(), MyCarScript::kStoppedKmh);  // still settling: not parked yet
   const physics::BodyId body = w.physics->BodyOf(car.gameObject());
@@ -394,7 +397,7 @@ TEST(Coins, OneCoinRaisesTheScoreAndTheSavedCountByTwoAndARewardDoesNotStick) {
   w.Frames(1);
   EXPECT_EQ(w.Find("/Modes/FreeWorld/FreeLevel0/Coin0"), nullptr);
   EXPECT_EQ(w.Played("coin"), 1);
-  EXPECT_EQ(w.Find("/Canvas/ControlPanel/CoinCounter/Value")->GetComponent<UiText>()->text, "7");
+  EXPECT_EQ(w.Find("/Canvas/CoinCounter/Value")->GetComponent<UiText>()->text, "7");
 }
 
 // Fuel, pause and reset ---------------------------------------------------------------------------------
@@ -466,32 +469,6 @@ TEST(Pause, MainMenuFromPauseLeavesTheTimeScaleForTheMenu) {
   w.Frames(1);
   EXPECT_EQ(w.engine.sceneName(), "MainMenuScene");
   EXPECT_EQ(GameManager::GM, nullptr);
-}
-
-TEST(ResetCar, LiftsByOneUnitAndRightsTheCarWithTheQuaternionYawRule) {
-  GameWorld w;
-  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}}));
-  w.Frames(10);
-  VehicleController& v = w.vehicle();
-  const glm::vec3 before = v.gameObject().position() + glm::vec3(0, 3, 0);
-  const glm::quat upsideDown = EulerDegrees({0, 120, 180});
-  v.Teleport(before, upsideDown, false);
-  w.gm().ResetCar();
-  const glm::vec3 after = v.gameObject().position();
-  EXPECT_FLOAT_EQ(after.x, before.x);
-  EXPECT_FLOAT_EQ(after.z, before.z);
-  EXPECT_NEAR(after.y, before.y + 1, 1e-4);
-  const glm::vec3 euler = ToEulerDegrees(v.gameObject().rotation());
-  EXPECT_NEAR(euler.x, 0, 1e-3);
-  EXPECT_NEAR(euler.z, 0, 1e-3);
-  EXPECT_NEAR(euler.y, 10 + upsideDown.y, 1e-3);
-  EXPECT_GE(euler.y, 9);
-  EXPECT_LE(euler.y, 11);
-  EXPECT_EQ(w.gm().CurrentCar, &v.gameObject());
-  // It lands on its wheels and stands still.
-  w.Frames(180);
-  EXPECT_GT(glm::dot(v.gameObject().up(), glm::vec3(0, 1, 0)), 0.99f);
-  EXPECT_LT(v.speedKmh(), 0.5f);
 }
 
 // Countdown ---------------------------------------------------------------------------------------------

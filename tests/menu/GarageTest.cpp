@@ -14,6 +14,7 @@
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UiModal.h"
 #include "state/SavedKeys.h"
 
 namespace curb {
@@ -110,7 +111,12 @@ TEST(Garage, ACarCanBeBoughtOnlyBelowTheBalance) {
   struct Case {
     int balance;
     bool usable;
-  } cases[] = {{0, false}, {price - 1, false}, {price, false}, {price + 1, true}, {price + 5000, true}};
+    std::string need;
+  } cases[] = {{0, false, std::to_string(price + 1) + " more coins needed"},
+               {price - 1, false, "2 more coins needed"},
+               {price, false, "1 more coin needed"},
+               {price + 1, true, "You can buy this car"},
+               {price + 5000, true, "You can buy this car"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.balance);
     MenuWorld w;
@@ -120,8 +126,17 @@ TEST(Garage, ACarCanBeBoughtOnlyBelowTheBalance) {
     EXPECT_EQ(w.Text(std::string(kPanel) + "/BuyBox/BuyText"), "Get " + std::to_string(price) + " To Buy This");
     w.Frames(1);
     EXPECT_EQ(g.BuyButton->interactable, c.usable);
+    EXPECT_EQ(w.Text(std::string(kPanel) + "/BuyBox/NeedText"), c.need);
+    // Buy asks first; the question names the car and the price.
+    EXPECT_EQ(w.Press("AskToBuy"), c.usable);
+    EXPECT_EQ(w.Shown("/Canvas/BuyConfirmPanel"), c.usable);
+    EXPECT_EQ(w.Pref("Coupe"), 0);
+    if (c.usable) {
+      EXPECT_EQ(w.Text("/Canvas/BuyConfirmPanel/Question"), "Buy Coupe for 90 coins?");
+    }
     w.ClearSounds();
     EXPECT_EQ(w.Press("UnlockCar"), c.usable);
+    EXPECT_FALSE(w.Shown("/Canvas/BuyConfirmPanel"));
     EXPECT_EQ(w.Pref("Coupe"), c.usable ? 1 : 0);
     EXPECT_EQ(w.Pref("NumberOfCoin"), c.usable ? c.balance - price : c.balance);
     EXPECT_EQ(w.Pref("SelectedCar"), c.usable ? 1 : 0);
@@ -154,6 +169,24 @@ TEST(Garage, PricesRiseWithTheBars) {
 
 // The buy control's usable flag lags a frame behind the car in view; the purchase itself must hold
 // the rule, so a second press or a call by name never buys twice or spends coins not there.
+TEST(Garage, TheConfirmationCoversTheGarageAndNoOrEscapeBuysNothing) {
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "No");
+    MenuWorld w;
+    OpenGarage(w, {{"NumberOfCoin", 500}});
+    ASSERT_TRUE(w.Press("NextCar"));
+    ASSERT_TRUE(w.Press("AskToBuy"));
+    EXPECT_FALSE(w.Press("NextCar"));  // the garage beneath takes no press
+    EXPECT_FALSE(w.Press("CarSelectionBack"));
+    ASSERT_TRUE(escape ? PressBack() : w.Press("CancelBuy"));
+    EXPECT_FALSE(w.Shown("/Canvas/BuyConfirmPanel"));
+    EXPECT_TRUE(w.Shown(std::string(kPanel)));
+    EXPECT_EQ(w.Pref("Coupe"), 0);
+    EXPECT_EQ(w.Pref("NumberOfCoin"), 500);
+    EXPECT_TRUE(w.Press("NextCar"));
+  }
+}
+
 TEST(Garage, APurchaseNeverRepeatsNorGoesBelowOneCoin) {
   int coupe = 0, rally = 0;
   {

@@ -99,6 +99,7 @@ TEST_P(MenuEndToEnd, FirstLaunchToABoughtCarOnTheRoad) {
   ASSERT_TRUE(w.Press("PreviousCar"));
   EXPECT_EQ(w.Text(kGarage + "/BuyBox/BuyText"), "Get 90 To Buy This");
   w.Frames(1);
+  ASSERT_TRUE(w.Press("AskToBuy"));
   ASSERT_TRUE(w.Press("UnlockCar"));
   EXPECT_EQ(w.Pref("NumberOfCoin"), score + 100 - 90);
   EXPECT_EQ(w.Text(kGarage + "/TopBar/Balance/Value"), std::to_string(score + 10));

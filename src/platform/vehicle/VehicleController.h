@@ -84,6 +84,10 @@ class VehicleController : public Component {
   void OnDestroy() override;
   /// After the physics step: read the car's state and move the objects.
   void AfterPhysicsStep();
+  /// Where the car, turned to `rotation`, sits clear above whatever lies under its footprint near
+  /// `at` (its own body left out): x and z of `at`, y with the lowest point of the wheels a little above
+  /// the highest surface found. Nothing found: `at` itself.
+  glm::vec3 ClearSpotAbove(glm::vec3 at, glm::quat rotation) const;
   /// The object was moved by game code (a reset, a respawn): move the car there.
   void Teleport(glm::vec3 position, glm::quat rotation, bool keepVelocity);
 

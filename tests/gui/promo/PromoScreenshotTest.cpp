@@ -21,7 +21,8 @@ constexpr Rgb kHarbourSky{22, 73, 92}, kTinRallySky{122, 83, 42};  // the sample
 TEST(PromoScreenshot, BannersFromTheSampleFeedAndThenFromTheCache) {
   TempDir dir;
   for (int launch = 0; launch < 2; ++launch) {
-    ProgramShot shot = RunProgram(dir.path(), "promo", "--frames 20");
+    // Consent answered: its panel would cover the banners on a first launch.
+    ProgramShot shot = RunProgram(dir.path(), "promo", "--pref PolicyCheck=1 --frames 20");
     if (shot.exitCode != 0 && shot.image.empty()) GTEST_SKIP() << "no display";
     ASSERT_EQ(shot.exitCode, 0);
     ASSERT_FALSE(shot.image.empty());
