@@ -15,18 +15,15 @@
 #include <filesystem>
 #include <memory>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "BenchProgram.h"
 #include "app/ComponentCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UiWidgets.h"
-
-extern char** environ;
 
 namespace curb {
 namespace {
@@ -86,23 +83,10 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ProgramToFirstMenuFrame(benchmark::State& state) {
-  const std::string bin = CURB_BENCH_BINARY;
-  const std::string data = (DataDir() / "program").string();
-  std::vector<std::string> args = {bin, "--headless", "--frames", "1", "--data-dir", data};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", 1, 0);
-  for (auto _ : state) {
-    pid_t pid;
-    if (posix_spawn(&pid, bin.c_str(), &quiet, nullptr, argv.data(), environ) != 0) state.SkipWithError("spawn");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the program failed");
-  }
-  posix_spawn_file_actions_destroy(&quiet);
+  const std::vector<std::string> args = {CURB_BENCH_BINARY, "--headless", "--frames", "1", "--data-dir",
+                                         (DataDir() / "program").string()};
+  for (auto _ : state)
+    if (!bench::RunQuietly(args)) state.SkipWithError("the program failed");
 }
 BENCHMARK(BM_ProgramToFirstMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
