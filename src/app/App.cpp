@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 
 #include "app/AdServices.h"
@@ -24,7 +25,9 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/PrefsStore.h"
+#include "state/PlayerSettings.h"
 
 #ifndef CURB_DEFAULT_ASSETS
 #define CURB_DEFAULT_ASSETS "assets"
@@ -38,6 +41,18 @@ std::filesystem::path DataFolder(const CommandLine& cl) {
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "curbline";
   return std::filesystem::current_path() / "curbline-data";
+}
+
+std::filesystem::path DefaultAssets() {
+  // Installed: the program in <prefix>/bin, its assets in <prefix>/share/curbline. Otherwise the
+  // source tree the build came from.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "curbline";
+    if (std::filesystem::is_directory(installed / "scenes", ec)) return installed;
+  }
+  return CURB_DEFAULT_ASSETS;
 }
 
 std::map<std::string, std::string, std::less<>> Settings(const CommandLine& cl) {
@@ -70,18 +85,34 @@ int RunApp(const CommandLine& cl) {
     }
     player.emplace(std::move(*track));
   }
+  std::optional<std::ofstream> telemetry;
+  if (!cl.telemetry.empty()) {
+    telemetry.emplace(cl.telemetry);
+    if (!*telemetry) {
+      std::fprintf(stderr, "curbline: --telemetry %s: cannot be written\n", cl.telemetry.c_str());
+      return 2;
+    }
+  }
   std::optional<TrackRecorder> recorder;
-  if (!cl.record.empty()) recorder.emplace();
+  if (!cl.record.empty()) recorder.emplace(player.has_value());
 
   const std::filesystem::path data = DataFolder(cl);
   std::error_code ec;
   std::filesystem::create_directories(data, ec);
+  // Held until the store is closed: a second game on this folder would overwrite this one's progress.
+  std::unique_ptr<DataFolderLock> folderLock;
+  std::string lockProblem;
+  if (DataFolderLock::Acquire(data, folderLock, lockProblem) == DataFolderLock::Result::TakenByAnother) {
+    std::fprintf(stderr, "curbline: %s; close it first or choose another --data-dir\n", lockProblem.c_str());
+    return 1;
+  }
   if (std::string why; !Log::OpenFile(data / "curbline.log", &why))
     Log::Warning("log: cannot write " + (data / "curbline.log").string() + ": " + why + "; logging to stderr only");
+  if (!folderLock) Log::Warning("data folder: " + lockProblem + "; a second instance would not be stopped");
 
   RegisterAllComponents();
   EngineConfig config;
-  config.assetsDir = cl.assetsDir.empty() ? std::filesystem::path(CURB_DEFAULT_ASSETS) : std::filesystem::path(cl.assetsDir);
+  config.assetsDir = cl.assetsDir.empty() ? DefaultAssets() : std::filesystem::path(cl.assetsDir);
   config.dataDir = data;
   config.seed = cl.seed;
   config.headless = cl.headless;
@@ -89,6 +120,9 @@ int RunApp(const CommandLine& cl) {
   // runs wait for the parse so they take the same frames every time.
   config.repeatableLoads = cl.headless || cl.frames.has_value() || !cl.drive.empty();
   config.settings = Settings(cl);
+  // Given on the command line, these hold for the run over the player's saved choice.
+  if (cl.quality) config.settings.emplace(kQualityForTheRun, std::to_string(*cl.quality));
+  if (cl.controls) config.settings.emplace(kControlsForTheRun, std::to_string(*cl.controls));
   Engine engine(config);
   if (cl.quality) engine.SetQualityLevel(*cl.quality);
   if (cl.controls) VehicleController::controlScheme = *cl.controls;
@@ -108,8 +142,9 @@ int RunApp(const CommandLine& cl) {
       Log::CloseFile();
       return 1;
     }
-    // Timed runs (tests, screenshots) go as fast as they can; play waits for the display.
-    window->SetVsync(!cl.frames);
+    // Timed runs (tests, screenshots) go as fast as they can; play waits for the display when the
+    // player wants it.
+    window->SetTimedRun(cl.frames.has_value());
   }
   if (!cl.headless) engine.SetBrowser(std::make_unique<SystemBrowser>());
   engine.SetPrefs(PrefsStore::Open(data));
@@ -121,7 +156,9 @@ int RunApp(const CommandLine& cl) {
   std::unique_ptr<ads::AdsSdk> ads = OpenAdsSdk(engine, cl.headless || cl.frames.has_value() || !cl.drive.empty());
   std::unique_ptr<analytics::AnalyticsSdk> analytics = OpenAnalytics(engine);
   for (const auto& [key, value] : cl.prefs) engine.prefs().SetInt(key, value);
+  ApplyPlayerSettings(engine, PlayerSettings::Load(engine.prefs()));
 
+  Log::Info("assets: " + config.assetsDir.string());
   if (!engine.LoadSceneNow(cl.scene)) {
     Log::Error("curbline: cannot start: the scene \"" + cl.scene + "\" could not be loaded");
     return 1;
@@ -147,6 +184,7 @@ int RunApp(const CommandLine& cl) {
     if (player) player->BeforeFrame(engine, frame);
     engine.RunFrame(dt);
     if (recorder) recorder->AfterFrame(engine, frame);
+    if (telemetry) *telemetry << TelemetryLine(engine, frame) << '\n';
   }
   int code = 0;
   if (window && !cl.screenshot.empty() && !window->SaveScreenshot(cl.screenshot)) code = 1;

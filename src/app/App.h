@@ -11,6 +11,9 @@ namespace curb {
 
 /// The data folder: --data-dir, else $XDG_DATA_HOME/curbline, else ~/.local/share/curbline.
 std::filesystem::path DataFolder(const CommandLine& cl);
+/// The assets folder when --assets is not given: <prefix>/share/curbline beside an installed
+/// program, else the source tree the build came from.
+std::filesystem::path DefaultAssets();
 
 /// Named settings from the command line, else the environment (CURBLINE_STORE_URL, CURBLINE_APP_ID).
 std::map<std::string, std::string, std::less<>> Settings(const CommandLine& cl);

@@ -7,6 +7,8 @@
 #include "game/ArrowScript.h"
 #include "game/CarDriverHandler.h"
 #include "game/GameManager.h"
+#include "game/HeartFeedback.h"
+#include "game/LevelResultPanel.h"
 #include "game/LifeTime.h"
 #include "game/LimitRenderDistance.h"
 #include "game/LookAt.h"
@@ -18,8 +20,10 @@
 #include "game/UnfreezeOnCollision.h"
 #include "game/UpDown.h"
 #include "menu/CarSelectionScript.h"
+#include "menu/KeyBindingScript.h"
 #include "menu/MainMenuManagerScript.h"
 #include "menu/ParkingUnLockLevel.h"
+#include "menu/SettingsScript.h"
 #include "menu/StuntUnLockLevel.h"
 #include "menu/loadingtext.h"
 #include "platform/anim/Animator.h"
@@ -32,6 +36,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/Speedometer.h"
+#include "platform/vehicle/BrakeLights.h"
 #include "platform/vehicle/VehicleController.h"
 #include "promo/IAS_Handler.h"
 #include "promo/IAS_Manager.h"
@@ -61,6 +66,8 @@ void RegisterAllComponents() {
   });
   GameManager::Register(reg);
   MyCarScript::Register(reg);
+  HeartFeedback::Register(reg);
+  LevelResultPanel::Register(reg);
   TimerScript::Register(reg);
   CarDriverHandler::Register(reg);
   LimitRenderDistance::Register(reg);
@@ -73,6 +80,8 @@ void RegisterAllComponents() {
   LookAt::Register(reg);
   LifeTime::Register(reg);
   MainMenuManagerScript::Register(reg);
+  SettingsScript::Register(reg);
+  KeyBindingScript::Register(reg);
   CarSelectionScript::Register(reg);
   ParkingUnLockLevel::Register(reg);
   StuntUnLockLevel::Register(reg);
@@ -111,15 +120,18 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
   ColliderType<MeshCollider>(reg, "MeshCollider").Field("mesh", &MeshCollider::mesh);
   reg.Register<MeshRenderer>("MeshRenderer")
       .Field("mesh", &MeshRenderer::mesh)
+      .Field("model", &MeshRenderer::model)
       .Field("color", &MeshRenderer::color)
       .Field("offset", &MeshRenderer::offset)
       .Field("size", &MeshRenderer::size)
       .Field("texture", &MeshRenderer::texture)
       .Field("textureScale", &MeshRenderer::textureScale)
+      .Field("textureTile", &MeshRenderer::textureTile)
       .Field("castShadows", &MeshRenderer::castShadows);
   Camera::Register(reg);
   ChaseCamera::Register(reg);
   Light::Register(reg);
+  reg.Register<BrakeLights>("BrakeLights");
   reg.Register<VehicleController>("VehicleController")
       .Field("mass", &VehicleController::mass)
       .Field("enginePower", &VehicleController::enginePower)
@@ -132,6 +144,12 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
       .Field("wheelRadius", &VehicleController::wheelRadius)
       .Field("wheelBase", &VehicleController::wheelBase)
       .Field("track", &VehicleController::track)
+      .Field("rollInfluence", &VehicleController::rollInfluence)
+      .Field("centerOfMassHeight", &VehicleController::centerOfMassHeight)
+      .Field("steerSpeed", &VehicleController::steerSpeed)
+      .Field("suspensionStiffness", &VehicleController::suspensionStiffness)
+      .Field("suspensionDamping", &VehicleController::suspensionDamping)
+      .Field("driveWheels", &VehicleController::driveWheels)
       .Field("wheels", &VehicleController::wheels)
       .Field("fuelLevel", &VehicleController::fuelLevel)
       .Field("tankCapacity", &VehicleController::tankCapacity)

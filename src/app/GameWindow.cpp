@@ -1,42 +1,23 @@
 #include "app/GameWindow.h"
 
+#include <optional>
+
 #include "platform/ads/AdsSdk.h"
+#include "platform/android/JavaBridge.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GameUi.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UiModal.h"
 #include "platform/ui/UiWidgets.h"
+#include "platform/window/PanelKeys.h"
 #include "platform/vehicle/OnScreenControls.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowInput.h"
 
 namespace curb {
-namespace {
-
-bool ClickIn(GameObject& object, const std::string& operation) {
-  if (!object.shown()) return false;
-  for (const auto& c : object.components()) {
-    auto* button = dynamic_cast<UiButton*>(c.get());
-    if (!button || !button->interactable) continue;
-    for (const UiAction& a : button->onClick) {
-      if (a.op == operation) return button->Click();
-    }
-  }
-  for (GameObject* child : object.children())
-    if (ClickIn(*child, operation)) return true;
-  return false;
-}
-
-}  // namespace
-
-bool ClickButtonQuietly(Engine& engine, const std::string& operation) {
-  for (GameObject* root : engine.roots())
-    if (ClickIn(*root, operation)) return true;
-  return false;
-}
-
 struct GameWindow::Parts {
   Engine& engine;
   std::unique_ptr<Window> window;
@@ -45,6 +26,8 @@ struct GameWindow::Parts {
   GameUi ui;
   InputState input;
   bool focused = true;
+  bool timedRun = false;
+  std::optional<DisplaySettings> applied;  // what the window was last set to
   explicit Parts(Engine& e) : engine(e), ui(e) {}
 };
 
@@ -72,26 +55,41 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, std::string* whyNot
   if (UiContext* ui = p->renderer->ui()) {
     p->renderer->SetUiCallback([p, ui] { p->ui.Draw(*p->render, ui->fonts(), p->window->drawableSize()); });
   }
-  engine.SetInput(std::make_unique<WindowInput>(p->input));
+  auto input = std::make_unique<WindowInput>(p->input);
+  input->SetRumble([p](float low, float high, double seconds) { p->window->Rumble(low, high, seconds); });
+  engine.SetInput(std::move(input));
+  if (auto* bridge = dynamic_cast<DesktopJavaBridge*>(&engine.javaBridge())) bridge->SetDisplayDpi(p->window->displayDpi());
   Log::Info("window: OpenGL " + p->window->glVersion() + " on " + p->renderer->gpuName());
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(parts)));
 }
 
+void GameWindow::ApplyDisplay() {
+  Parts& p = *parts_;
+  const DisplaySettings& want = p.engine.display();
+  const bool first = !p.applied;
+  if (first || p.applied->fullscreen != want.fullscreen) p.window->SetFullscreen(want.fullscreen);
+  if (!want.fullscreen && (first || p.applied->windowSize != want.windowSize || p.applied->fullscreen))
+    p.window->SetSize(want.windowSize);
+  if (first || p.applied->vsync != want.vsync) p.window->SetVsync(want.vsync && !p.timedRun);
+  p.applied = want;
+}
+
 void GameWindow::BeforeFrame(double dt) {
   Parts& p = *parts_;
+  ApplyDisplay();
   p.window->PumpEvents(p.input);
   if (p.input.focused != p.focused) {
     p.focused = p.input.focused;
     if (!p.focused) OnScreenControls::Shared().Release();
     p.engine.SetAppFocus(p.focused);
   }
-  const bool pause = p.input.WasPressed(RawKey::Escape) || (p.input.padConnected && p.input.WasPressed(PadButton::Start));
-  // Escape closes a full-screen ad first (a rewarded one closed early earns nothing).
+  const PanelKeyFrame keys = ReadPanelKeys(p.input, TopModal() != nullptr);
+  // Back closes a full-screen ad first (a rewarded one closed early earns nothing).
   ads::AdsSdk* ads = ads::AdsSdk::Of(p.engine);
-  if (pause && ads && ads->core().covering()) {
+  if (keys.back && ads && ads->core().covering()) {
     ads->core().CloseShown();
-  } else if (pause) {
-    ClickButtonQuietly(p.engine, "PauseButton");
+  } else if (keys.back) {
+    PressBack();
   }
 
   PointerFrame f;
@@ -106,6 +104,7 @@ void GameWindow::BeforeFrame(double dt) {
   f.stickX = p.input.padConnected ? p.input.Axis(PadAxis::LeftX) : 0.0f;
   f.dt = float(dt);
   p.ui.Pointer(f);
+  p.ui.Keys(keys.keys);
 }
 
 bool GameWindow::quitRequested() const { return parts_->input.quitRequested; }
@@ -113,6 +112,11 @@ bool GameWindow::quitRequested() const { return parts_->input.quitRequested; }
 bool GameWindow::SaveScreenshot(const std::filesystem::path& file) { return parts_->renderer->SaveScreenshot(file); }
 
 void GameWindow::SetVsync(bool on) { parts_->window->SetVsync(on); }
+
+void GameWindow::SetTimedRun(bool timed) {
+  parts_->timedRun = timed;
+  parts_->applied.reset();  // applied again before the next frame
+}
 
 Renderer& GameWindow::renderer() const { return *parts_->renderer; }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The windowed half of the program: the SDL window with its GL renderer, the render system and the
-// UI on it, and the window's input fed to the engine. Escape (or a gamepad's Start) presses the
-// shown pause button, or closes the full-screen ad that is up.
+// UI on it, and the window's input fed to the engine. Escape (or a gamepad's Start, or B while a
+// panel is up) closes the full-screen ad that is up, or else goes back one step (UiModal); the panel
+// keys move between a panel's buttons.
 
 #include <filesystem>
 #include <memory>
@@ -29,6 +30,8 @@ class GameWindow {
   bool SaveScreenshot(const std::filesystem::path& file);
   /// Waits for the display between frames (interactive play) or not (timed runs).
   void SetVsync(bool on);
+  /// A run with a frame count never waits for the display, whatever the player's vsync setting.
+  void SetTimedRun(bool timed);
   /// The GL renderer and the render system (statistics for benchmarks).
   Renderer& renderer() const;
   const RenderSystem& renderSystem() const;
@@ -36,10 +39,9 @@ class GameWindow {
  private:
   struct Parts;
   explicit GameWindow(std::unique_ptr<Parts> parts);
+  /// Brings the window to the engine's display settings where they changed.
+  void ApplyDisplay();
   std::unique_ptr<Parts> parts_;
 };
-
-/// Clicks the first shown, usable button bound to `operation`, quietly; whether one was found.
-bool ClickButtonQuietly(Engine& engine, const std::string& operation);
 
 }  // namespace curb

@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
+#include "platform/ui/UiModal.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/VehicleController.h"
@@ -238,12 +239,12 @@ bool PressButton(Engine& engine, const std::string& operation, std::optional<int
   UiButton* found = nullptr;
   engine.ForEachComponent([&](Component& c) {
     auto* b = dynamic_cast<UiButton*>(&c);
-    if (found || !b || !b->gameObject().shown() || !b->interactable) return;
+    if (found || !b || !b->gameObject().shown() || !b->interactable || !TakesInput(b->gameObject())) return;
     for (const UiAction& a : b->onClick)
       if (a.op == operation && (!arg || (a.hasArg && a.arg == *arg))) found = b;
   });
   if (!found) {
-    Log::Warning("track: no shown, usable button calls \"" + operation + "\"" +
+    Log::Warning("track: no shown, usable, uncovered button calls \"" + operation + "\"" +
                  (arg ? " with " + std::to_string(*arg) : std::string()));
     return false;
   }
@@ -273,7 +274,7 @@ void TrackPlayer::BeforeFrame(Engine& engine, long frame) {
   }
 }
 
-TrackRecorder::TrackRecorder() {
+TrackRecorder::TrackRecorder(bool inputsBeforeFrame) : inputsBeforeFrame_(inputsBeforeFrame) {
   // The argument is kept: a replay of "stunt mode" must not press the first mode button.
   UiButton::onClickObserver = [this](const UiAction& action) {
     TrackStep s;
@@ -308,7 +309,7 @@ void TrackRecorder::AfterFrame(Engine&, long frame) {
   // Inputs set during this frame first reach the physics in the next one, which is when a replay
   // must apply them.
   TrackStep s;
-  s.t = (frame + 1) / 60.0;
+  s.t = (inputsBeforeFrame_ ? frame : frame + 1) / 60.0;
   s.throttle = throttle_;
   s.brake = brake_;
   s.steer = steer_;

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/UiModal.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/AudioManager.h"
@@ -144,17 +145,19 @@ Sequence GameManager::StartPlayFun() {
   Show(StartPanel, false);
 }
 
+void GameManager::ApplyPanelTimeScale() { engine().SetTimeScale(PanelTimeScale()); }
+
 void GameManager::PauseButton() {
   AudioManager::PlaySound("ButtonClickSound");
   Show(LevelPasuePanel, true);
-  engine().SetTimeScale(0);
+  ApplyPanelTimeScale();
   AdmobManager::Show();
 }
 
 void GameManager::ResumeButton() {
   AudioManager::PlaySound("ButtonClickSound");
   Show(LevelPasuePanel, false);
-  engine().SetTimeScale(1);
+  ApplyPanelTimeScale();  // an empty tank under the pause panel keeps the game stopped
 }
 
 void GameManager::RestartButton() {
@@ -192,7 +195,7 @@ void GameManager::MyFuelTankFull() {
     car->engineRunning = true;
   }
   Show(Fuelpanel, false);
-  engine().SetTimeScale(1);
+  ApplyPanelTimeScale();
   AudioManager::PlaySound("ButtonClickSound");
   AdmobManager::Show();
 }
@@ -202,12 +205,22 @@ void GameManager::ResetCar() {
   VehicleController* car = VehicleController::current;
   if (!car) return;
   CurrentCar = &car->gameObject();
-  glm::vec3 p = CurrentCar->position();
-  CurrentCar->SetPosition({p.x, p.y + 1.0f, p.z});
-  // The y of the rotation quaternion, not the heading: the car ends up facing a yaw of 9 to 11 degrees.
-  float y = CurrentCar->rotation().y;
-  CurrentCar->SetRotation(EulerDegrees({0.0f, y + 10.0f, 0.0f}));
-  car->Teleport(CurrentCar->position(), CurrentCar->rotation(), false);
+  // Upright on the heading the car had, and high enough that it comes down on free ground rather
+  // than back onto the cone it was thrown against.
+  const glm::quat upright = UprightOnHeading(CurrentCar->rotation());
+  const glm::vec3 p = CurrentCar->position();
+  glm::vec3 to = car->ClearSpotAbove(p, upright);
+  to.y = std::max(to.y, p.y + 1.0f);
+  car->Teleport(to, upright, false);
+  if (MyCarScript::CS) MyCarScript::CS->CarWasReset();
+}
+
+glm::quat GameManager::UprightOnHeading(glm::quat rotation) {
+  glm::vec3 forward = rotation * glm::vec3(0, 0, -1);
+  // A car standing on its nose or tail keeps the heading its roof shows.
+  if (glm::length(glm::vec2(forward.x, forward.z)) < 0.1f) forward = rotation * glm::vec3(0, forward.y > 0 ? 1 : -1, 0);
+  const float yaw = std::atan2(-forward.x, -forward.z);
+  return glm::angleAxis(yaw, glm::vec3(0, 1, 0));
 }
 
 void GameManager::SpeedCameraFun() {
@@ -231,6 +244,7 @@ void GameManager::SpeedCameraButton() {
   Show(WarningTextParent, false);
   Show(ControlPanel, true);
   Show(SpeedMeterPanel, true);
+  ApplyPanelTimeScale();
 }
 
 void GameManager::FuelStep(VehicleController& car) {
@@ -241,7 +255,7 @@ void GameManager::FuelStep(VehicleController& car) {
   if (car.fuelLevel <= 0) car.fuelInput = 0;
   if (car.fuelInput == 0) {
     Show(GM->Fuelpanel, true);
-    GM->engine().SetTimeScale(0);
+    GM->ApplyPanelTimeScale();
   }
 }
 

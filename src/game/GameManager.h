@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/RenderSettings.h"
 
@@ -75,7 +77,12 @@ class GameManager : public Component {
 
   static void Register(ComponentRegistry& registry);
 
+  /// The car's rotation righted: pitch and roll 0, the heading it had kept.
+  static glm::quat UprightOnHeading(glm::quat rotation);
+
  private:
+  /// The top panel decides: paused under the pause or fuel panel, running otherwise.
+  void ApplyPanelTimeScale();
   struct ModeSetup;
   void SetUpMode(int mode);
   /// List entry for a saved index; a stale index is clamped with one log line.

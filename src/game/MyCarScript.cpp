@@ -1,5 +1,9 @@
 #include "game/MyCarScript.h"
 
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "ads/AdmobManager.h"
 #include "game/GameManager.h"
 #include "game/TimerScript.h"
@@ -21,6 +25,10 @@ namespace {
 void Show(GameObject* o, bool shown) {
   if (o) o->SetShown(shown);
 }
+float YawDegrees(const glm::quat& q) {
+  const glm::vec3 f = q * glm::vec3(0, 0, -1);
+  return glm::degrees(std::atan2(-f.x, -f.z));
+}
 float PlayerSpeed() { return VehicleController::activePlayer ? VehicleController::activePlayer->speedKmh() : 0.0f; }
 }  // namespace
 
@@ -37,12 +45,16 @@ float MyCarScript::SpeedCameraThreshold(std::string_view tag) {
   return 0;
 }
 
-void MyCarScript::OnCreate() { CurrentScore = Read(engine().prefs(), keys::NumberOfCoin); }
+void MyCarScript::OnCreate() {
+  CurrentScore = Read(engine().prefs(), keys::NumberOfCoin);
+  StartingCoins = CurrentScore;
+}
 
 void MyCarScript::OnStart() {
   CS = this;
   Health = 3;
   RespwanPoint = gameObject().position();
+  RespawnYaw = YawDegrees(gameObject().rotation());
   if (PointText) PointText->text = std::to_string(CurrentScore);
 }
 
@@ -59,8 +71,11 @@ void MyCarScript::SaveReward() { Write(engine().prefs(), keys::NumberOfCoin, Sat
 void MyCarScript::OnTriggerBegin(GameObject& other) {
   GameManager* gm = GameManager::GM;
   const std::string& tag = other.tag();
-  if (tag == "FallDector") gameObject().SetPosition(RespwanPoint);
-  if (tag == "CheckPoint") RespwanPoint = gameObject().position();
+  if (tag == "FallDector") Respawn();
+  if (tag == "CheckPoint") {
+    RespwanPoint = gameObject().position();
+    RespawnYaw = YawDegrees(gameObject().rotation());
+  }
   if (tag == "Coin") {
     const int before = CurrentScore;
     CurrentScore = SaturatingAdd(CurrentScore, 1);
@@ -84,6 +99,34 @@ void MyCarScript::OnTriggerBegin(GameObject& other) {
   if (float threshold = SpeedCameraThreshold(tag); threshold > 0) SpeedCameraCheck(threshold);
 }
 
+void MyCarScript::Respawn() {
+  // Upright, at rest and facing the way the car went through the respawn point, as Reset leaves it:
+  // keeping the fall's speed and tilt flung the car off again or landed it on its roof.
+  const glm::quat upright = glm::angleAxis(glm::radians(RespawnYaw), glm::vec3(0, 1, 0));
+  if (auto* v = gameObject().GetComponent<VehicleController>()) {
+    v->Teleport(RespwanPoint, upright, false);
+  } else {
+    gameObject().SetPosition(RespwanPoint);
+    gameObject().SetRotation(upright);
+  }
+}
+
+bool MyCarScript::StandsInside(const GameObject& volume) const {
+  glm::vec2 half{0.9f, 2.1f};
+  if (auto* v = gameObject().GetComponent<VehicleController>()) half = {v->chassisHalfExtents.x, v->chassisHalfExtents.z};
+  const glm::vec3 box = volume.WorldScale() * 0.5f;
+  const glm::quat toVolume = glm::inverse(volume.rotation());
+  const glm::vec3 centre = volume.position();
+  for (float sx : {-1.0f, 1.0f}) {
+    for (float sz : {-1.0f, 1.0f}) {
+      const glm::vec3 corner = gameObject().position() + gameObject().rotation() * glm::vec3(sx * half.x, 0, sz * half.y);
+      const glm::vec3 local = toVolume * (corner - centre);
+      if (std::abs(local.x) > box.x || std::abs(local.z) > box.z) return false;
+    }
+  }
+  return true;
+}
+
 void MyCarScript::SpeedCameraCheck(float threshold) {
   GameManager* gm = GameManager::GM;
   if (!gm) return;
@@ -94,19 +137,19 @@ void MyCarScript::SpeedCameraCheck(float threshold) {
     gm->WarningText->text = "To Slow";
   }
   gm->SpeedCameraFun();
-  Show(gm->FlashLight, true);
+  if (!engine().display().reducedMotion) Show(gm->FlashLight, true);
   StartSequence(SpeedFlashLight());
 }
 
 void MyCarScript::OnTriggerContinue(GameObject& other) {
   GameManager* gm = GameManager::GM;
-  if (other.tag() == "ParkingPlace" && PlayerSpeed() <= kStoppedKmh) {
+  if (other.tag() == "ParkingPlace" && PlayerSpeed() <= kStoppedKmh && StandsInside(other)) {
     engine().Destroy(&other);
     if (VehicleController::activePlayer)
       if (RigidBody* body = VehicleController::activePlayer->body()) body->SetLinearDrag(10);
     AudioManager::PlaySound("WinSound");
   }
-  if (other.tag() == "LevelComplete" && PlayerSpeed() <= kStoppedKmh) {
+  if (other.tag() == "LevelComplete" && PlayerSpeed() <= kStoppedKmh && StandsInside(other)) {
     StartSequence(LevelCompleteFun());
     if (gm) {
       Show(gm->Parkind_Loading, true);
@@ -118,7 +161,8 @@ void MyCarScript::OnTriggerContinue(GameObject& other) {
 
 void MyCarScript::OnContactBegin(GameObject& other) {
   if (other.tag() != "LevelFail") return;
-  if (!IsHit) {
+  const bool resetCostPaid = heartsAtReset_ >= 0 && Health < heartsAtReset_;
+  if (!IsHit && !resetCostPaid) {
     Log::Info("health working");
     IsHit = true;
     Health = SaturatingAdd(Health, -1);
@@ -175,6 +219,16 @@ Sequence MyCarScript::LevelFailFun() {
     AdmobManager::Show();
     win = true;
   }
+}
+
+void MyCarScript::CarWasReset() {
+  heartsAtReset_ = Health;
+  StartSequence(ResetGrace(++resets_));
+}
+
+Sequence MyCarScript::ResetGrace(int reset) {
+  co_await WaitSeconds(kResetGraceSeconds);
+  if (reset == resets_) heartsAtReset_ = -1;  // a later reset has a grace of its own
 }
 
 Sequence MyCarScript::Hitting() {

@@ -66,7 +66,30 @@ void CarSelectionScript::Refresh() {
   SetValue(RoadGripSlider, c.CarRoadGrip);
   SetValue(HandlingSlider, c.CarHandling);
   // A balance equal to the price does not suffice.
-  if (!c.IsUnlock && BuyButton) BuyButton->interactable = c.CarPrice < ReadCoinBalance(engine().prefs());
+  const int balance = ReadCoinBalance(engine().prefs());
+  if (!c.IsUnlock && BuyButton) BuyButton->interactable = c.CarPrice < balance;
+  const int missing = c.CarPrice - balance + 1;
+  SetText(NeedText, c.IsUnlock ? std::string()
+                    : missing > 0 ? std::to_string(missing) + (missing == 1 ? " more coin needed" : " more coins needed")
+                                 : std::string("You can buy this car"));
+  SetText(ConfirmText, "Buy" + std::string(c.CarName.empty() ? "" : " ") + c.CarName + " for " +
+                           std::to_string(c.CarPrice) + " coins?");
+}
+
+void CarSelectionScript::AskToBuy() {
+  AudioManager::PlaySound("ButtonClickSound");
+  if (!InList(SelectedCar) || Car[SelectedCar].IsUnlock) return;
+  if (!BuyConfirmPanel) {  // a garage without the question buys at once
+    UnlockCar();
+    return;
+  }
+  Refresh();
+  BuyConfirmPanel->SetShown(true);
+}
+
+void CarSelectionScript::CancelBuy() {
+  AudioManager::PlaySound("ButtonClickSound");
+  if (BuyConfirmPanel) BuyConfirmPanel->SetShown(false);
 }
 
 void CarSelectionScript::Browse(int step) {
@@ -88,6 +111,7 @@ void CarSelectionScript::NextCar() { Browse(+1); }
 void CarSelectionScript::PreviousCar() { Browse(-1); }
 
 void CarSelectionScript::UnlockCar() {
+  if (BuyConfirmPanel) BuyConfirmPanel->SetShown(false);
   if (!InList(SelectedCar)) return;
   CarScript& c = Car[SelectedCar];
   PrefsStore& prefs = engine().prefs();
@@ -125,6 +149,11 @@ void CarSelectionScript::Register(ComponentRegistry& registry) {
       .Field("HorsePowerSlider", &C::HorsePowerSlider)
       .Field("RoadGripSlider", &C::RoadGripSlider)
       .Field("HandlingSlider", &C::HandlingSlider)
+      .Field("NeedText", &C::NeedText)
+      .Field("BuyConfirmPanel", &C::BuyConfirmPanel)
+      .Field("ConfirmText", &C::ConfirmText)
+      .Op("AskToBuy", &C::AskToBuy)
+      .Op("CancelBuy", &C::CancelBuy)
       .Op("NextCar", &C::NextCar)
       .Op("PreviousCar", &C::PreviousCar)
       .Op("UnlockCar", &C::UnlockCar);

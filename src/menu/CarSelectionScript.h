@@ -3,6 +3,7 @@
 // bars and either "Owned" with the play control or the price with the buy control. A car can be
 // bought only when its price is strictly below the balance. Browsing saves "SelectedCar" only for an
 // owned car, so leaving the garage on a car not owned keeps the last owned one as the player's car.
+// A car not owned says how many coins it still needs, and buying asks for a confirmation first.
 
 #include <vector>
 
@@ -31,13 +32,21 @@ class CarSelectionScript : public Component {
   UiSlider* HorsePowerSlider = nullptr;
   UiSlider* RoadGripSlider = nullptr;
   UiSlider* HandlingSlider = nullptr;
+  UiText* NeedText = nullptr;          ///< how many coins the car in view still needs
+  GameObject* BuyConfirmPanel = nullptr;  ///< "Buy ... for N coins?" with yes and no
+  UiText* ConfirmText = nullptr;
 
   void OnCreate() override;
   void OnUpdate() override;
 
   void NextCar();
   void PreviousCar();
-  /// Buys the car in view: its key = 1, "SelectedCar", the balance less its price.
+  /// The buy control: asks the player to confirm the purchase of the car in view.
+  void AskToBuy();
+  /// The confirmation's no.
+  void CancelBuy();
+  /// Buys the car in view: its key = 1, "SelectedCar", the balance less its price; closes the
+  /// confirmation.
   void UnlockCar();
 
   static void Register(ComponentRegistry& registry);

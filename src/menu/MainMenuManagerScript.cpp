@@ -1,6 +1,8 @@
 #include "menu/MainMenuManagerScript.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "ads/AdmobManager.h"
 #include "menu/CoinBalance.h"
@@ -15,6 +17,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "promo/IAS_Manager.h"
 #include "state/AudioManager.h"
+#include "state/PlayerSettings.h"
 #include "state/SavedKeys.h"
 
 namespace curb {
@@ -59,8 +62,9 @@ void MainMenuManagerScript::OnCreate() {
 }
 
 void MainMenuManagerScript::OnStart() {
-  // Every visit starts in Medium: the quality chosen earlier is not remembered.
-  MediumGraphic();
+  // The quality chosen in Options lasts across visits and launches (Medium until one is chosen); a
+  // quality given on the command line holds for the run.
+  ShowQuality();
   PrefsStore& prefs = engine().prefs();
   if (TotalPoints) TotalPoints->text = std::to_string(ReadCoinBalance(prefs));
   if (garageText) garageText->text = std::to_string(ReadCoinBalance(prefs));
@@ -242,6 +246,7 @@ Sequence MainMenuManagerScript::MySceneAsync() {
 
 void MainMenuManagerScript::SetControlScheme(int scheme, GameObject* selected) {
   VehicleController::controlScheme = scheme;
+  Write(engine().prefs(), keys::ControlScheme, scheme);
   SetSprite(SteeringButton, selected == SteeringButton ? SteeringOn : SteeringOff);
   SetSprite(ArrowButton, selected == ArrowButton ? ArrowOn : ArrowOff);
   SetSprite(GyroButton, selected == GyroButton ? GyroOn : GyroOff);
@@ -252,19 +257,28 @@ void MainMenuManagerScript::SteeringWheelControl() { SetControlScheme(2, Steerin
 void MainMenuManagerScript::ArrowControl() { SetControlScheme(0, ArrowButton); }
 void MainMenuManagerScript::GyroControl() { SetControlScheme(1, GyroButton); }
 
-void MainMenuManagerScript::SetQuality(int level, GameObject* selected) {
+void MainMenuManagerScript::ShowQuality() {
+  const std::string forTheRun = engine().Setting(kQualityForTheRun, "");
+  const int saved = Read(engine().prefs(), keys::GraphicsQuality);
+  const int level = std::clamp(!forTheRun.empty() ? std::atoi(forTheRun.c_str()) : saved >= 0 ? saved : 2, 0, 5);
+  GameObject* const buttons[] = {nullptr, LowButton, MediumButton, HighButton, nullptr, UltraButton};
+  SetQuality(level, buttons[std::clamp(level, 0, 5)], false);
+}
+
+void MainMenuManagerScript::SetQuality(int level, GameObject* selected, bool save) {
   Click();
   engine().SetQualityLevel(level);
+  if (save) Write(engine().prefs(), keys::GraphicsQuality, level);
   SetSprite(LowButton, selected == LowButton ? LowOn : LowOff);
   SetSprite(MediumButton, selected == MediumButton ? MediumOn : MediumOff);
   SetSprite(HighButton, selected == HighButton ? HighOn : HighOff);
   SetSprite(UltraButton, selected == UltraButton ? UltraOn : UltraOff);
 }
 
-void MainMenuManagerScript::LowGraphic() { SetQuality(1, LowButton); }
-void MainMenuManagerScript::MediumGraphic() { SetQuality(2, MediumButton); }
-void MainMenuManagerScript::HighGraphic() { SetQuality(3, HighButton); }
-void MainMenuManagerScript::UltraGraphic() { SetQuality(5, UltraButton); }
+void MainMenuManagerScript::LowGraphic() { SetQuality(1, LowButton, true); }
+void MainMenuManagerScript::MediumGraphic() { SetQuality(2, MediumButton, true); }
+void MainMenuManagerScript::HighGraphic() { SetQuality(3, HighButton, true); }
+void MainMenuManagerScript::UltraGraphic() { SetQuality(5, UltraButton, true); }
 
 // -----------------------------------------------------------------------------------------------
 

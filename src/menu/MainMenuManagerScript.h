@@ -98,7 +98,10 @@ class MainMenuManagerScript : public Component {
 
  private:
   void SetGarageShown(bool shown);
-  void SetQuality(int level, GameObject* selected);
+  /// Sets the quality and lights its button; `save` keeps it for later visits and launches.
+  void SetQuality(int level, GameObject* selected, bool save);
+  /// The start of a visit: the saved quality, the run's own, or Medium.
+  void ShowQuality();
   void SetControlScheme(int scheme, GameObject* selected);
   void ShowMode(int mode, bool shown);
   void StartLoading();

@@ -42,6 +42,25 @@ inline constexpr SavedKey PolicyCheck{"PolicyCheck", 0};
 // 1 once the consent panel has been answered; allows a banner at ad start-up.
 inline constexpr SavedKey yesprivacy{"yesprivacy", 0};
 
+// The player's settings (the settings screen; the Options panel writes the last two). Volumes are
+// per cent of full; the window size is an index into kWindowSizes; the render scale is per cent of
+// the quality level's resolution; -1 in the last two means never chosen.
+inline constexpr SavedKey MasterVolume{"MasterVolume", 100};
+inline constexpr SavedKey MusicVolume{"MusicVolume", 100};
+inline constexpr SavedKey EffectsVolume{"EffectsVolume", 100};
+inline constexpr SavedKey Fullscreen{"Fullscreen", 0};
+inline constexpr SavedKey WindowSize{"WindowSize", 0};
+inline constexpr SavedKey RenderScale{"RenderScale", 100};
+inline constexpr SavedKey Vsync{"Vsync", 1};
+inline constexpr SavedKey GraphicsQuality{"GraphicsQuality", -1};
+inline constexpr SavedKey ControlScheme{"ControlScheme", -1};
+// Accessibility: text size and steering in per cent; 1 turns the high-contrast HUD or the reduced
+// motion (no full-screen flashes, no blinking) on.
+inline constexpr SavedKey TextScale{"TextScale", 100};
+inline constexpr SavedKey HighContrast{"HighContrast", 0};
+inline constexpr SavedKey ReducedMotion{"ReducedMotion", 0};
+inline constexpr SavedKey SteerSensitivity{"SteerSensitivity", 100};
+
 /// The largest level index Next moves to.
 inline constexpr int kLastLevelIndex = 19;
 
@@ -53,6 +72,12 @@ std::string LevelUnLock(int n);
 std::string StuntLevelUnLock(int n);
 /// Cross-promotion rotation position of promotion screen n + 1.
 std::string IAS_ADSlot(int n);
+/// The key bound to a driving or panel action ("KeyThrottle"): a USB HID usage id; never written or
+/// out of range: the default key.
+std::string KeyBinding(std::string_view action);
+/// The gamepad button bound to the action ("PadThrottle"): its index in SDL's game-controller order
+/// plus one, so that a never-written 0 means the default.
+std::string PadBinding(std::string_view action);
 
 }  // namespace keys
 

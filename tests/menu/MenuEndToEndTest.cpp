@@ -93,10 +93,13 @@ TEST_P(MenuEndToEnd, FirstLaunchToABoughtCarOnTheRoad) {
   ASSERT_TRUE(w.Press("BackParkingPanel"));
   ASSERT_TRUE(w.Press("ModeSelectionBack"));
 
-  // Buy the next car, whose price is now below the balance.
-  ASSERT_TRUE(w.Press("NextCar"));
+  // Buy the cheapest car on sale, the Pickup (two back from the first), whose price is now below the
+  // balance.
+  ASSERT_TRUE(w.Press("PreviousCar"));
+  ASSERT_TRUE(w.Press("PreviousCar"));
   EXPECT_EQ(w.Text(kGarage + "/BuyBox/BuyText"), "Get 90 To Buy This");
   w.Frames(1);
+  ASSERT_TRUE(w.Press("AskToBuy"));
   ASSERT_TRUE(w.Press("UnlockCar"));
   EXPECT_EQ(w.Pref("NumberOfCoin"), score + 100 - 90);
   EXPECT_EQ(w.Text(kGarage + "/TopBar/Balance/Value"), std::to_string(score + 10));
@@ -106,19 +109,19 @@ TEST_P(MenuEndToEnd, FirstLaunchToABoughtCarOnTheRoad) {
   EXPECT_EQ(w.Text("/Canvas/MainMenuPanel/Balance/Value"), std::to_string(score + 10));
   ASSERT_TRUE(w.Press("StartBTN"));
   w.Frames(1);
-  EXPECT_EQ(w.Text(kGarage + "/CarName"), " Coupe");
+  EXPECT_EQ(w.Text(kGarage + "/CarName"), " Pickup");
   EXPECT_EQ(w.Text(kGarage + "/BuyBox/BuyText"), "Owned");
-  EXPECT_TRUE(w.Shown("/Garage/GarageStand/CarModel1"));
+  EXPECT_TRUE(w.Shown("/Garage/GarageStand/CarModel4"));
   ASSERT_TRUE(w.Press("CarS"));
   ASSERT_TRUE(w.Press("ModeSelection", 0));
   w.Frames(1);
   ASSERT_TRUE(w.Press("ParkingLevel", 1));
   ASSERT_TRUE(w.FramesUntilScene("FreeWorldScene"));
   w.Frames(1);
-  GameObject* car = w.engine().Find("/Cars/Car1");
+  GameObject* car = w.engine().Find("/Cars/Car4");
   ASSERT_NE(car, nullptr);
   EXPECT_TRUE(car->shown());
-  for (int other : {0, 2, 3}) EXPECT_FALSE(w.engine().Find("/Cars/Car" + std::to_string(other))->shown()) << other;
+  for (int other : {0, 1, 2, 3, 5}) EXPECT_FALSE(w.engine().Find("/Cars/Car" + std::to_string(other))->shown()) << other;
   const glm::vec3 start = w.engine().Find("/Modes/ParkingMode/ParkingLevel1/Start")->position();
   EXPECT_LT(glm::length(glm::vec2(car->position().x - start.x, car->position().z - start.z)), 0.5f);
   // The breaks showed ads exactly when they could.

@@ -8,6 +8,7 @@
 
 #include "menu/MainMenuManagerScript.h"
 #include "menu/MenuWorld.h"
+#include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/VehicleController.h"
 #include "promo/IAS_Manager.h"
 #include "state/SavedKeys.h"
@@ -155,12 +156,13 @@ TEST(MainMenuFlow, EveryStateAndActionOfTheMenu) {
 
 // Every start of the menu, also on the way back from a level: music, one click, Medium quality,
 // "MainMenu" = 1, time running, the screen kept awake.
-TEST(MainMenuFlow, StartUpIsTheSameEveryVisit) {
+TEST(MainMenuFlow, StartUpIsTheSameEveryVisitAndTheChosenQualityStays) {
   MenuWorld w;
+  int quality = 2;  // Medium until the player chooses
   auto checkStart = [&] {
     EXPECT_EQ(w.Plays("click"), 1);
     EXPECT_EQ(w.Plays("music"), 1);
-    EXPECT_EQ(w.engine().qualityLevel(), 2);
+    EXPECT_EQ(w.engine().qualityLevel(), quality);
     EXPECT_EQ(w.Pref("MainMenu"), 1);
     EXPECT_EQ(w.engine().timeScale(), 1.0f);
     EXPECT_EQ(w.engine().sleepTimeout(), -1);
@@ -179,7 +181,22 @@ TEST(MainMenuFlow, StartUpIsTheSameEveryVisit) {
   w.ClearSounds();
   w.engine().LoadScene("MainMenuScene");
   w.Frames(2);
+  quality = 5;
   checkStart();
+  EXPECT_EQ(w.engine().Find("/Canvas/OptionPanel/UltraButton")->GetComponent<UiButton>()->sprite, "option_on");
+  w.Relaunch();
+  EXPECT_EQ(w.engine().qualityLevel(), 5);
+}
+
+TEST(MainMenuFlow, AQualityGivenForTheRunWinsOverTheSavedOneAndIsNotSaved) {
+  test::MenuWorldOptions options;
+  options.settings.emplace("quality", "1");
+  MenuWorld w(options);
+  w.engine().prefs().SetInt("GraphicsQuality", 5);
+  w.engine().LoadScene("MainMenuScene");
+  w.Frames(2);
+  EXPECT_EQ(w.engine().qualityLevel(), 1);
+  EXPECT_EQ(w.Pref("GraphicsQuality"), 5);
 }
 
 TEST(MainMenuFlow, OptionsSetTheSchemeTheQualityAndTheButtonLooks) {

@@ -100,13 +100,22 @@ AudioClip Engine() {
   return synth.Finish("engine", 0.7f);
 }
 
+// A dull thump with a falling knock: a heart lost on an obstacle.
+AudioClip Hit() {
+  ClipSynth synth(kRate, 0.35);
+  synth.Add({.length = 0.3, .hz = 150, .hzEnd = 60, .amplitude = 0.7f, .attack = 0.002, .release = 0.12,
+             .decay = 9, .harmonics = {1.0f, 0.5f, 0.2f}});
+  synth.Add({.length = 0.08, .hz = Pitch(62), .amplitude = 0.25f, .attack = 0.001, .release = 0.04, .decay = 30});
+  return synth.Finish("hit", 0.85f);
+}
+
 }  // namespace
 
 namespace {
 std::atomic<int> built{0};
 }  // namespace
 
-ClipLibrary::ClipLibrary() : clips_{Click(), Coin(), Win(), Fail(), Music(), Engine()} { ++built; }
+ClipLibrary::ClipLibrary() : clips_{Click(), Coin(), Win(), Fail(), Music(), Engine(), Hit()} { ++built; }
 
 const ClipLibrary& ClipLibrary::Shared() {
   static const ClipLibrary library;

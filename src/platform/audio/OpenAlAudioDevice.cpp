@@ -3,6 +3,9 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <map>
 
 #include "platform/audio/AudioDeviceBase.h"
@@ -123,9 +126,26 @@ class OpenAlAudioDevice final : public AudioDeviceBase {
   std::map<const AudioClip*, ALuint> buffers_;
 };
 
+extern "C" void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// The sound library's ALSA backend loads libasound, which prints lines of its own about every card
+// it cannot find; the game says in one line that there is no sound device. The library stays loaded
+// for the life of the process, as the sound library keeps it too.
+void SilenceAlsa() {
+  static void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsaError);
+}
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> OpenOpenAlDevice(std::string& why) {
+  // The library reads its log level once, when it first opens a device; without this it prints its
+  // own lines about every backend it tries. A level the player set stays.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  SilenceAlsa();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     why = "OpenAL could not open the default output";

@@ -15,6 +15,7 @@
 //      notifications, rendering)
 //   7. end-of-frame sequences
 //   8. deferred destruction, then a requested scene load takes effect
+//   9. preference writes still pending (a locked or failing store) are tried again
 // Destruction requested at any point takes effect at the end of the current step, never inside a
 // dispatch.
 
@@ -25,6 +26,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Random.h"
@@ -72,6 +75,19 @@ struct EngineConfig {
   /// Named text settings from the command line or the environment ("store-url", ...); the code that
   /// reads a setting owns its default.
   std::map<std::string, std::string, std::less<>> settings;
+};
+
+/// The window and picture the player chose; the window applies a change before the next frame, the
+/// renderer reads the render scale every frame. Headless runs keep them as data.
+struct DisplaySettings {
+  bool fullscreen = false;             ///< desktop-sized borderless window
+  glm::ivec2 windowSize{1280, 720};    ///< window units, when not fullscreen
+  bool vsync = true;                   ///< wait for the display (timed runs never wait)
+  float renderScale = 1.0f;            ///< 3D pass resolution on top of the quality level's, 0.5..1
+  float textScale = 1.0f;              ///< UI text size, 1..1.5
+  bool highContrast = false;           ///< opaque dark panels and outlined text
+  bool reducedMotion = false;          ///< no full-screen flashes or blinking
+  float steerSensitivity = 1.0f;       ///< keyboard and stick steering, 0.5..1.5 (capped at full lock)
 };
 
 class Engine {
@@ -160,6 +176,8 @@ class Engine {
   /// the renderer reads it every frame. Values outside 0..5 are clamped.
   void SetQualityLevel(int level);
   int qualityLevel() const { return qualityLevel_; }
+  DisplaySettings& display() { return display_; }
+  const DisplaySettings& display() const { return display_; }
 
   // Called by GameObject.
   void OnShownChanged(const std::vector<GameObject*>& changed, bool nowShown);
@@ -210,6 +228,7 @@ class Engine {
   bool quitRequested_ = false;
   int sleepTimeout_ = -2;
   int qualityLevel_ = 3;
+  DisplaySettings display_;
 };
 
 }  // namespace curb

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -26,6 +27,12 @@ class Input {
   virtual bool mouseDown() const { return false; }
   /// Gamepad left stick x in −1..1 (0 when none is connected).
   virtual float stickX() const { return 0; }
+  /// A physical key (USB HID usage id) that went down this frame, or −1; for rebinding.
+  virtual int PressedRawKey() const { return -1; }
+  /// A gamepad button (SDL game-controller order) that went down this frame, or −1.
+  virtual int PressedPadButton() const { return -1; }
+  /// Shakes the gamepad, if one is connected and can: motor strengths 0..1 for `seconds`.
+  virtual void Rumble(float low, float high, double seconds) { (void)low, (void)high, (void)seconds; }
   /// Called by the engine at the start of each frame.
   virtual void BeginFrame() {}
 };
@@ -40,8 +47,16 @@ class ScriptedInput : public Input {
   glm::vec2 mousePosition() const override { return mouse_; }
   bool mouseDown() const override { return mouseDown_; }
   void BeginFrame() override;
+  /// Records the request (tests read it).
+  void Rumble(float low, float high, double seconds) override { rumbles_.push_back({low, high, seconds}); }
+  struct RumbleRequest {
+    float low, high;
+    double seconds;
+  };
+  const std::vector<RumbleRequest>& rumbles() const { return rumbles_; }
 
  private:
+  std::vector<RumbleRequest> rumbles_;
   static size_t Index(Key k) { return static_cast<size_t>(k); }
   std::array<bool, static_cast<size_t>(Key::Count)> down_{}, pressed_{}, pending_{};
   glm::vec2 mouse_{0, 0};

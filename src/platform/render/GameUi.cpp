@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "platform/ads/AdsSdk.h"
+#include "platform/android/JavaBridge.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderSystem.h"
@@ -15,6 +16,7 @@
 #include "platform/render/UiCanvas.h"
 #include "platform/render/UiPainter.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UiModal.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/OnScreenControls.h"
@@ -63,18 +65,45 @@ void GameUi::Pointer(const PointerFrame& f) {
                   f.stickX, f.dt);
 }
 
+void GameUi::Keys(const PanelKeys& keys) {
+  std::vector<UiButton*> buttons;
+  if (TopModal()) {
+    for (const UiNode& n : nodes_) {
+      auto* b = dynamic_cast<UiButton*>(n.element);
+      if (b && !n.inert && b->interactable) buttons.push_back(b);
+    }
+  }
+  auto at = std::find(buttons.begin(), buttons.end(), focused_);
+  if (at == buttons.end()) {
+    focused_ = nullptr;  // the panel changed: the first key only shows where the focus is
+    if (!buttons.empty() && (keys.move != 0 || keys.press)) focused_ = keys.move < 0 ? buttons.back() : buttons.front();
+    return;
+  }
+  if (keys.move != 0) {
+    const long n = long(buttons.size());
+    focused_ = buttons[size_t(((at - buttons.begin()) + keys.move + n) % n)];
+  } else if (keys.press) {
+    focused_->Click();  // last: the click may hide or reload anything
+  }
+}
+
 void GameUi::Draw(RenderSystem& system, const UiFonts& fonts, glm::ivec2 windowPixels) {
   const UiCanvas canvas = CanvasFor(windowPixels);
   LayoutUi(engine_, canvas, nodes_);
   UiPainter painter(system, fonts);
+  painter.SetAccessibility(engine_.display().textScale, engine_.display().highContrast);
   // One canvas, so the scene's panels always cover the driving controls.
   ImDrawList* dl = BeginFullscreenCanvas("##game-ui");
   if (DrivingControlsShown(engine_)) {
     painter.DrawControls(dl, LayoutControls(VehicleController::controlScheme, canvas.size), OnScreenControls::Shared(),
                          canvas);
   }
-  painter.Draw(dl, nodes_, canvas, pointer_);
+  painter.Draw(dl, nodes_, canvas, pointer_, focused_);
   DrawAds(dl, system, fonts, canvas);
+  // A notice is the system's word to the player: above everything, full-screen ads included.
+  if (auto* bridge = dynamic_cast<const DesktopJavaBridge*>(&engine_.javaBridge())) {
+    if (auto notice = bridge->Notice(engine_.time().realtimeSinceStartup)) painter.DrawNotice(dl, *notice, canvas);
+  }
   EndFullscreenCanvas();
 }
 

@@ -36,6 +36,12 @@ struct PointerFrame {
   float dt = 1.0f / 60.0f;             ///< real seconds
 };
 
+/// Panel keys of one frame: move the focus between the top panel's buttons and press the focused one.
+struct PanelKeys {
+  int move = 0;        ///< −1 previous button, +1 next, 0 stay
+  bool press = false;  ///< click the focused button
+};
+
 /// Whether the on-screen driving controls are up.
 bool DrivingControlsShown(const Engine& engine);
 
@@ -45,6 +51,10 @@ class GameUi {
 
   /// Applies one frame of pointer input (call before Engine::RunFrame).
   void Pointer(const PointerFrame& frame);
+  /// Applies one frame of panel keys: only while a modal panel is up (driving keys are free otherwise).
+  void Keys(const PanelKeys& keys);
+  /// The button the panel keys would press, or null.
+  const UiButton* focused() const { return focused_; }
   /// Paints the UI of the current state into the ImGui frame of a `windowPixels` window.
   void Draw(RenderSystem& system, const UiFonts& fonts, glm::ivec2 windowPixels);
 
@@ -59,6 +69,7 @@ class GameUi {
   Engine& engine_;
   UiPointer pointer_;
   std::vector<UiNode> nodes_;
+  UiButton* focused_ = nullptr;
   bool adPressed_ = false;  // the press began on the ad overlay
   std::map<std::shared_ptr<const Image>, int> creativeTextures_;
 };

@@ -174,7 +174,8 @@ void UiPainter::Sprite(ImDrawList* dl, std::string_view name, const UiRect& rect
   dl->PopClipRect();
 }
 
-void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiCanvas& canvas, const UiPointer& pointer) {
+void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiCanvas& canvas, const UiPointer& pointer,
+                     const UiButton* focused) {
   canvas_ = canvas;
   const float k = canvas.scale;
   for (const UiNode& n : nodes) {
@@ -185,19 +186,25 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       if (s.empty()) return;
       ImFont* font = size >= 36.0f ? fonts_.title : bold ? fonts_.bold : fonts_.regular;
       if (!font) return;
-      const float px = size * k;
+      const float px = size * k * textScale_;
       ImVec2 ts = font->CalcTextSizeA(px, FLT_MAX, 0.0f, s.c_str());
       float x = align == 0 ? a.x : align == 2 ? b.x - ts.x : (a.x + b.x - ts.x) * 0.5f;
       float y = (a.y + b.y - ts.y) * 0.5f;
       const float sh = std::max(1.0f, px * 0.06f);
+      if (highContrast_) {  // a black outline all round, full-strength letters
+        for (ImVec2 d : {ImVec2(-sh, 0), ImVec2(sh, 0), ImVec2(0, -sh), ImVec2(0, sh)})
+          dl->AddText(font, px, ImVec2(x + d.x, y + d.y), IM_COL32_BLACK, s.c_str());
+        dl->AddText(font, px, ImVec2(x, y), Col(glm::vec4(glm::vec3(color), 1.0f)), s.c_str());
+        return;
+      }
       dl->AddText(font, px, ImVec2(x + sh, y + sh), Col(0, 0, 0, 0.45f * color.a), s.c_str());
       dl->AddText(font, px, ImVec2(x, y), Col(color), s.c_str());
     };
     if (auto* button = dynamic_cast<const UiButton*>(&e)) {
       // A clear button with nothing on it is a tap area over a picture (a promotion banner).
       if (e.color.a <= 0.0f && button->label.empty() && button->sprite.empty()) continue;
-      const bool live = button->interactable;
-      const bool hot = live && pointer.hoveredButton() == button;
+      const bool live = button->interactable && !n.inert;
+      const bool hot = live && (pointer.hoveredButton() == button || focused == button);
       const bool down = hot && pointer.pressedButton() == button;
       glm::vec4 face = live ? e.color : Grey(e.color);
       if (hot) face = Shade(face, 1.12f);
@@ -208,6 +215,10 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       dl->AddRectFilled(ta, tb, Col(face), round);
       dl->AddRectFilled(ImVec2(ta.x + round * 0.5f, ta.y + 3.0f * k), ImVec2(tb.x - round * 0.5f, (ta.y + tb.y) * 0.5f),
                         Col(1, 1, 1, 0.12f), round * 0.6f);
+      if (live && focused == button) {  // the key focus: a white ring round the button
+        dl->AddRect(ImVec2(ta.x - 4.0f * k, ta.y - 4.0f * k), ImVec2(tb.x + 4.0f * k, tb.y + 4.0f * k),
+                    IM_COL32_WHITE, round + 4.0f * k, 0, 3.0f * k);
+      }
       if (!button->sprite.empty()) {
         UiRect r = n.rect;
         r.min.y += (5.0f - lift / k);
@@ -217,7 +228,7 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       const glm::vec2 smn = canvas.ToPixels(shifted.rect.min), smx = canvas.ToPixels(shifted.rect.min + shifted.rect.size);
       ImFont* font = button->fontSize >= 36.0f ? fonts_.title : fonts_.bold;
       if (font && !button->label.empty()) {
-        const float px = button->fontSize * k;
+        const float px = button->fontSize * k * textScale_;
         ImVec2 ts = font->CalcTextSizeA(px, FLT_MAX, 0.0f, button->label.c_str());
         ImVec2 at((smn.x + smx.x - ts.x) * 0.5f, (smn.y + smx.y - ts.y) * 0.5f);
         dl->AddText(font, px, ImVec2(at.x + 1.5f * k, at.y + 2.0f * k), Col(0, 0, 0, 0.35f), button->label.c_str());
@@ -244,13 +255,35 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       text(t->text, t->fontSize, t->bold, t->align, e.color);
     } else if (auto* panel = dynamic_cast<const UiPanel*>(&e)) {
       if (e.color.a <= 0.0f) continue;
+      const glm::vec4 fill = highContrast_ ? glm::vec4(glm::vec3(e.color) * 0.3f, std::max(e.color.a, 0.92f)) : e.color;
       const float round = panel->rounding * k;
+      if (panel->fadeRight > 0.0f) {
+        // A smooth fade (one vertex colour ramp) in place of stacked steps, which band.
+        const float fadeX = std::max(a.x, b.x - panel->fadeRight * k);
+        const ImU32 solid = Col(e.color), clear = Col(glm::vec4(glm::vec3(e.color), 0.0f));
+        dl->AddRectFilled(a, ImVec2(fadeX, b.y), solid);
+        dl->AddRectFilledMultiColor(ImVec2(fadeX, a.y), b, solid, clear, clear, solid);
+        continue;
+      }
       if (e.color.a > 0.6f && round > 0.0f) {  // solid panels float a little above the game
         dl->AddRectFilled(ImVec2(a.x, a.y + 6.0f * k), ImVec2(b.x, b.y + 6.0f * k), Col(0, 0, 0, 0.25f), round);
       }
-      dl->AddRectFilled(a, b, Col(e.color), round);
+      dl->AddRectFilled(a, b, Col(fill), round);
     }
   }
+}
+
+void UiPainter::DrawNotice(ImDrawList* dl, std::string_view text, const UiCanvas& canvas) {
+  ImFont* font = fonts_.bold;
+  if (!font || text.empty()) return;
+  const float k = canvas.scale;
+  const float px = 26.0f * k;
+  const std::string line(text);
+  const ImVec2 ts = font->CalcTextSizeA(px, FLT_MAX, 0.0f, line.c_str());
+  const glm::vec2 bottom = canvas.ToPixels({UiElement::kReference.x * 0.5f, UiElement::kReference.y - 90.0f});
+  const ImVec2 a(bottom.x - ts.x * 0.5f - 24.0f * k, bottom.y - ts.y - 14.0f * k), b(bottom.x + ts.x * 0.5f + 24.0f * k, bottom.y + 14.0f * k);
+  dl->AddRectFilled(a, b, IM_COL32(20, 22, 28, 230), (b.y - a.y) * 0.5f);
+  dl->AddText(font, px, ImVec2(bottom.x - ts.x * 0.5f, bottom.y - ts.y), IM_COL32_WHITE, line.c_str());
 }
 
 void UiPainter::DrawControls(ImDrawList* dl, const OnScreenLayout& l, const OnScreenControls& c, const UiCanvas& canvas) {

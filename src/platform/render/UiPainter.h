@@ -21,6 +21,7 @@ namespace curb {
 
 class OnScreenControls;
 class RenderSystem;
+class UiButton;
 class UiPointer;
 struct OnScreenLayout;
 struct UiFonts;
@@ -31,16 +32,27 @@ bool IsBuiltInSprite(std::string_view name);
 class UiPainter {
  public:
   UiPainter(RenderSystem& system, const UiFonts& fonts) : system_(system), fonts_(fonts) {}
+  /// Text sizes times `textScale`; high contrast: dark opaque panels and outlined text.
+  void SetAccessibility(float textScale, bool highContrast) {
+    textScale_ = textScale;
+    highContrast_ = highContrast;
+  }
 
   /// The elements in order, pressed and highlighted buttons as `pointer` has them.
-  void Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiCanvas& canvas, const UiPointer& pointer);
+  /// `focused`: the button the panel keys point at (drawn lit with a ring), or null.
+  void Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiCanvas& canvas, const UiPointer& pointer,
+            const UiButton* focused = nullptr);
   void DrawControls(ImDrawList* dl, const OnScreenLayout& layout, const OnScreenControls& controls, const UiCanvas& canvas);
+  /// A short notice (the Android bridge's toast) in a dark box above the bottom edge.
+  void DrawNotice(ImDrawList* dl, std::string_view text, const UiCanvas& canvas);
 
  private:
   void Sprite(ImDrawList* dl, std::string_view name, const UiRect& rect, unsigned tint, float fill, bool preserveAspect);
 
   RenderSystem& system_;
   const UiFonts& fonts_;
+  float textScale_ = 1.0f;
+  bool highContrast_ = false;
   UiCanvas canvas_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UiModal.h"
 
 namespace curb {
 namespace {
@@ -14,8 +15,10 @@ const UiElement* FirstElement(const GameObject& object) {
   return nullptr;
 }
 
-void Visit(GameObject& object, const UiRect& parentRect, int parentNode, std::vector<UiNode>& out) {
-  if (!object.shown() || object.destroyRequested()) return;
+void Visit(GameObject& object, const UiRect& parentRect, int parentNode, bool inert, std::vector<UiNode>& out) {
+  if (!object.shown() || object.destroyRequested() || CoveredByModal(object)) return;
+  const UiModal* top = TopModal();
+  if (top && (&top->gameObject() == &object || FloatsAboveTop(object))) inert = false;
   UiRect rect = parentRect;
   int node = parentNode;
   for (const auto& c : object.components()) {
@@ -26,7 +29,7 @@ void Visit(GameObject& object, const UiRect& parentRect, int parentNode, std::ve
       rect = r;  // children sit in the object's first element
       node = int(out.size());
     }
-    out.push_back({e, r, parentNode});
+    out.push_back({e, r, parentNode, inert});
   }
   std::vector<GameObject*> kids(object.children().begin(), object.children().end());
   std::stable_sort(kids.begin(), kids.end(), [](GameObject* a, GameObject* b) {
@@ -34,7 +37,7 @@ void Visit(GameObject& object, const UiRect& parentRect, int parentNode, std::ve
     const UiElement* eb = FirstElement(*b);
     return (ea ? ea->order : 0) < (eb ? eb->order : 0);
   });
-  for (GameObject* child : kids) Visit(*child, rect, node, out);
+  for (GameObject* child : kids) Visit(*child, rect, node, inert, out);
 }
 
 }  // namespace
@@ -57,7 +60,8 @@ UiRect PlaceIn(const UiElement& e, const UiRect& parent) {
 void LayoutUi(const Engine& engine, const UiCanvas& canvas, std::vector<UiNode>& out) {
   out.clear();
   const UiRect screen{{0.0f, 0.0f}, canvas.size};
-  for (GameObject* root : engine.roots()) Visit(*root, screen, -1, out);
+  const bool panelUp = TopModal() != nullptr;
+  for (GameObject* root : engine.roots()) Visit(*root, screen, -1, panelUp, out);
 }
 
 }  // namespace curb

@@ -28,10 +28,12 @@ struct UiNode {
   UiElement* element = nullptr;
   UiRect rect;     ///< reference pixels on the canvas
   int parent = -1; ///< index of the node of the nearest element above it, −1 at the top
+  bool inert = false;  ///< outside the top modal panel: drawn dimmed, takes no press
 };
 
 /// Every UI element of shown objects in drawing order: the hierarchy depth first, parents before
-/// their children, siblings by their `order` (file order on a tie).
+/// their children, siblings by their `order` (file order on a tie). Panels under the top modal panel
+/// are left out, and everything outside it is marked inert.
 void LayoutUi(const Engine& engine, const UiCanvas& canvas, std::vector<UiNode>& out);
 
 /// The rectangle of an element placed in `parent`.

@@ -31,6 +31,7 @@ bool BlocksPointer(const UiElement& e) {
 const UiNode* UiPointer::TopmostAt(const std::vector<UiNode>& nodes, glm::vec2 point, int* index) const {
   for (int i = int(nodes.size()) - 1; i >= 0; --i) {
     const UiNode& n = nodes[size_t(i)];
+    if (n.inert) continue;  // under a modal panel: the press belongs to the panel or nobody
     if (n.element->color.a <= 0.0f && !dynamic_cast<const UiButton*>(n.element)) continue;  // invisible
     if (BlocksPointer(*n.element) && n.rect.Contains(point)) {
       *index = i;

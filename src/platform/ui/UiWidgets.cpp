@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UiModal.h"
 
 namespace curb {
 
@@ -23,10 +24,9 @@ void UiAction::Describe(RecordFields<UiAction>& f) {
 
 std::function<void(const UiAction&)> UiButton::onClickObserver;
 
-bool UiButton::Click() {
-  if (!gameObject().shown() || !interactable) return false;
-  for (const UiAction& a : onClick) {
-    if (onClickObserver) onClickObserver(a);
+void RunActions(const std::string& who, const std::vector<UiAction>& actions) {
+  for (const UiAction& a : actions) {
+    if (UiButton::onClickObserver) UiButton::onClickObserver(a);
     Component* target = nullptr;
     const TypeInfo* type = ComponentRegistry::Global().Find(a.component);
     if (a.target && type) {
@@ -34,8 +34,7 @@ bool UiButton::Click() {
         if (c->type() == type) target = c.get();
     }
     if (!target) {
-      Log::Warning("ui: button " + gameObject().path() + " calls " + a.component + "." + a.op +
-                   " on an object that does not have it");
+      Log::Warning("ui: " + who + " calls " + a.component + "." + a.op + " on an object that does not have it");
       continue;
     }
     if (a.hasArg) {
@@ -48,8 +47,13 @@ bool UiButton::Click() {
       it->second(*target);
       continue;
     }
-    Log::Warning("ui: button " + gameObject().path() + ": " + a.component + " has no operation \"" + a.op + "\"");
+    Log::Warning("ui: " + who + ": " + a.component + " has no operation \"" + a.op + "\"");
   }
+}
+
+bool UiButton::Click() {
+  if (!gameObject().shown() || !interactable || !TakesInput(gameObject())) return false;
+  RunActions("button " + gameObject().path(), onClick);
   return true;
 }
 
@@ -82,9 +86,10 @@ bool UiDrivingControls::AnyShown() {
 }
 
 void RegisterUiComponents(ComponentRegistry& reg) {
+  UiModal::Register(reg);
   Element<UiElement>(reg, "UiElement");
   Element<UiDrivingControls>(reg, "UiDrivingControls");
-  Element<UiPanel>(reg, "UiPanel").Field("rounding", &UiPanel::rounding);
+  Element<UiPanel>(reg, "UiPanel").Field("rounding", &UiPanel::rounding).Field("fadeRight", &UiPanel::fadeRight);
   Element<UiText>(reg, "UiText")
       .Field("text", &UiText::text)
       .Field("fontSize", &UiText::fontSize)

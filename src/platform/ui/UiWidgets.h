@@ -18,6 +18,7 @@ struct Image;
 class UiPanel : public UiElement {
  public:
   float rounding = 12.0f;
+  float fadeRight = 0.0f;  ///< reference pixels at the right edge over which the colour fades out (square corners)
 };
 
 class UiText : public UiElement {
@@ -65,6 +66,9 @@ struct UiAction {
   static void Describe(RecordFields<UiAction>& f);
 };
 
+/// Runs bound operations in order; `who` names the caller in the log line of a broken binding.
+void RunActions(const std::string& who, const std::vector<UiAction>& actions);
+
 class UiButton : public UiElement {
  public:
   std::string label;
@@ -76,8 +80,8 @@ class UiButton : public UiElement {
   /// Told of every click with each action it runs (recording a drive); empty when nobody listens.
   static std::function<void(const UiAction& action)> onClickObserver;
 
-  /// Runs the bound operations, as a tap would, when the button is shown and interactable. Returns
-  /// whether it did.
+  /// Runs the bound operations, as a tap would, when the button is shown, interactable and not under
+  /// a modal panel (UiModal). Returns whether it did.
   bool Click();
 };
 

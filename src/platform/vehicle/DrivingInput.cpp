@@ -1,5 +1,7 @@
 #include "platform/vehicle/DrivingInput.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/vehicle/OnScreenControls.h"
@@ -20,6 +22,7 @@ void DrivingInput::OnUpdate() {
   if (throttle == 0.0f) throttle = screen.throttle - screen.reverse;
   if (steer == 0.0f) steer = screen.steer;
   if (steer == 0.0f && !screen.tilt) steer = in.stickX();
+  steer = std::clamp(steer * engine().display().steerSensitivity, -1.0f, 1.0f);
   car->throttleInput = throttle;
   car->steerInput = steer;
   car->brakeInput = in.IsKeyDown(Key::Space) ? 1.0f : 0.0f;

@@ -1,5 +1,7 @@
 #include "platform/vehicle/VehicleController.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/RigidBody.h"
@@ -18,11 +20,9 @@ VehicleController::~VehicleController() {
 
 RigidBody* VehicleController::body() const { return gameObject().GetComponent<RigidBody>(); }
 
-void VehicleController::Create() {
-  PhysicsSystem* sys = PhysicsSystem::Of(engine());
-  if (!sys || !id_.IsNull()) return;
+physics::VehicleDef VehicleController::Def(const physics::Pose& pose) const {
   physics::VehicleDef def;
-  def.pose = {gameObject().position(), gameObject().rotation()};
+  def.pose = pose;
   def.mass = mass;
   def.enginePower = enginePower;
   def.maxDriveForce = maxDriveForce;
@@ -32,8 +32,22 @@ void VehicleController::Create() {
   def.maxSteerAngle = maxSteerAngle;
   def.chassisHalfExtents = chassisHalfExtents;
   def.wheelRadius = wheelRadius;
+  def.rollInfluence = rollInfluence;
+  def.centerOfMassHeight = centerOfMassHeight;
+  def.steerSpeed = steerSpeed;
+  def.suspensionStiffness = suspensionStiffness;
+  def.suspensionDamping = suspensionDamping;
+  def.drive = driveWheels == 0 ? physics::DriveWheels::Front
+              : driveWheels == 2 ? physics::DriveWheels::All : physics::DriveWheels::Rear;
   const float x = track * 0.5f, z = wheelBase * 0.5f, y = -chassisHalfExtents.y * 0.55f;
   def.wheelPositions = {{{-x, y, -z}, {x, y, -z}, {-x, y, z}, {x, y, z}}};
+  return def;
+}
+
+void VehicleController::Create() {
+  PhysicsSystem* sys = PhysicsSystem::Of(engine());
+  if (!sys || !id_.IsNull()) return;
+  const physics::VehicleDef def = Def({gameObject().position(), gameObject().rotation()});
   id_ = sys->world().CreateVehicle(def);
   sys->AdoptVehicleChassis(gameObject(), sys->world().GetVehicleChassis(id_), this);
   if (RigidBody* rb = body()) sys->world().SetLinearDrag(rb->id(), rb->linearDrag);
@@ -89,6 +103,7 @@ void VehicleController::AfterPhysicsStep() {
   speed_ = st.speedKmh;
   forwardSpeed_ = st.forwardSpeedKmh;
   gear_ = st.gear;
+  wheelsOnGround_ = st.wheelsOnGround;
   for (size_t i = 0; i < wheels.size() && i < st.wheels.size(); ++i) {
     if (!wheels[i]) continue;
     wheels[i]->SetPosition(st.wheels[i].position);
@@ -107,6 +122,40 @@ void VehicleController::Teleport(glm::vec3 position, glm::quat rotation, bool ke
     sys->world().SetLinearVelocity(chassis, glm::vec3(0.0f));
     sys->world().SetAngularVelocity(chassis, glm::vec3(0.0f));
   }
+}
+
+glm::vec3 VehicleController::ClearSpotAbove(glm::vec3 at, glm::quat rotation) const {
+  PhysicsSystem* sys = PhysicsSystem::Of(engine());
+  if (!sys) return at;
+  const physics::PhysicsWorld& world = sys->world();
+  const physics::BodyId own = id_.IsNull() ? physics::BodyId{} : world.GetVehicleChassis(id_);
+  constexpr float kAbove = 8.0f, kBelow = 20.0f, kClearance = 0.3f;
+  bool found = false;
+  float highest = 0.0f;
+  for (int i = -1; i <= 1; ++i) {
+    for (int k = -1; k <= 1; ++k) {
+      const glm::vec3 p = at + rotation * glm::vec3(i * chassisHalfExtents.x, 0, k * chassisHalfExtents.z);
+      glm::vec3 from{p.x, at.y + kAbove, p.z};
+      const glm::vec3 to{p.x, at.y - kBelow, p.z};
+      // The car itself is in the way of a ray from above: look on below it.
+      for (int tries = 0; tries < 4; ++tries) {
+        auto hit = world.Raycast(from, to);
+        if (!hit) break;
+        if (hit->body == own) {
+          from = hit->point - glm::vec3(0, 0.01f, 0);
+          continue;
+        }
+        highest = found ? std::max(highest, hit->point.y) : hit->point.y;
+        found = true;
+        break;
+      }
+    }
+  }
+  if (!found) return at;
+  // The wheels hang below the chassis: their lowest point at rest, in the car's frame.
+  const float wheelsDrop = chassisHalfExtents.y * 0.55f + 0.3f + wheelRadius;
+  const float depth = std::max(chassisHalfExtents.y, wheelsDrop);
+  return {at.x, highest + depth + kClearance, at.z};
 }
 
 void VehicleController::OnDestroy() { Remove(); }

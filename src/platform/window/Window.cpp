@@ -219,6 +219,20 @@ void Window::Swap() { SDL_GL_SwapWindow(window_); }
 
 bool Window::SetVsync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
 
+void Window::SetFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+
+void Window::SetSize(glm::ivec2 size) {
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+  SDL_SetWindowSize(window_, std::max(size.x, 320), std::max(size.y, 180));
+}
+
+bool Window::Rumble(float low, float high, double seconds) {
+  if (!controller_) return false;
+  auto motor = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 0xFFFF); };
+  const Uint32 ms = static_cast<Uint32>(std::clamp(seconds, 0.0, 5.0) * 1000.0);
+  return SDL_GameControllerRumble(controller_, motor(low), motor(high), ms) == 0;
+}
+
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 glm::ivec2 Window::size() const {
@@ -231,6 +245,13 @@ glm::ivec2 Window::drawableSize() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   return {w, h};
+}
+
+float Window::displayDpi() const {
+  float ddpi = 0;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 96.0f;
+  return ddpi;
 }
 
 std::string Window::glVersion() const {

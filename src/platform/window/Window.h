@@ -32,10 +32,18 @@ class Window {
   void Swap();
   /// Vsync off by default; returns false if the driver refused.
   bool SetVsync(bool on);
+  /// Desktop-sized borderless, or back to a window.
+  void SetFullscreen(bool on);
+  /// Window size in window units (ignored while fullscreen).
+  void SetSize(glm::ivec2 size);
   void SetTitle(const std::string& title);
+  /// Shakes the open game controller (motor strengths 0..1) for `seconds`; false when none can.
+  bool Rumble(float low, float high, double seconds);
 
   glm::ivec2 size() const;          ///< window units
   glm::ivec2 drawableSize() const;  ///< framebuffer pixels
+  /// Dots per inch of the display the window is on; 96 when the system does not say.
+  float displayDpi() const;
   /// "major.minor" of the context, e.g. "4.5".
   std::string glVersion() const;
 

@@ -1,48 +1,50 @@
 #include "platform/window/WindowInput.h"
 
+#include "platform/window/KeyBindings.h"
+
 namespace curb {
 namespace {
 
 constexpr float kTriggerOn = 0.3f;
 
-// The gamepad's stand-in for a key, held and pressed.
-bool PadHolds(const InputState& s, Key key) {
-  if (!s.padConnected) return false;
+// The action a game key stands for (none for the fixed alternates).
+bool ActionOf(Key key, Action* action) {
   switch (key) {
-    case Key::Up: return s.Axis(PadAxis::TriggerRight) > kTriggerOn || s.IsDown(PadButton::A) || s.IsDown(PadButton::DPadUp);
-    case Key::Down: return s.Axis(PadAxis::TriggerLeft) > kTriggerOn || s.IsDown(PadButton::B) || s.IsDown(PadButton::DPadDown);
-    case Key::Left: return s.IsDown(PadButton::DPadLeft);
-    case Key::Right: return s.IsDown(PadButton::DPadRight);
-    case Key::Space: return s.IsDown(PadButton::X);
-    case Key::Escape: return s.IsDown(PadButton::Start);
+    case Key::Up: *action = Action::Throttle; return true;
+    case Key::Down: *action = Action::Reverse; return true;
+    case Key::Left: *action = Action::SteerLeft; return true;
+    case Key::Right: *action = Action::SteerRight; return true;
+    case Key::Space: *action = Action::Brake; return true;
+    case Key::Escape: *action = Action::Back; return true;
+    case Key::Enter: *action = Action::Confirm; return true;
     default: return false;
   }
 }
 
+// The gamepad's stand-in for a key, held and pressed: the bound button, and for driving the triggers.
+bool PadHolds(const InputState& s, Key key) {
+  Action a;
+  if (!s.padConnected || !ActionOf(key, &a)) return false;
+  const bool button = s.IsDown(KeyBindings::Shared().Get(a).pad);
+  if (key == Key::Up) return button || s.Axis(PadAxis::TriggerRight) > kTriggerOn;
+  if (key == Key::Down) return button || s.Axis(PadAxis::TriggerLeft) > kTriggerOn;
+  return button;
+}
+
 bool PadPressed(const InputState& s, Key key) {
-  if (!s.padConnected) return false;
-  switch (key) {
-    case Key::Escape: return s.WasPressed(PadButton::Start);
-    case Key::Enter: return s.WasPressed(PadButton::A);
-    default: return false;
-  }
+  Action a;
+  return s.padConnected && ActionOf(key, &a) && s.WasPressed(KeyBindings::Shared().Get(a).pad);
 }
 
 }  // namespace
 
 RawKey RawKeyOf(Key key) {
+  if (Action a; ActionOf(key, &a)) return KeyBindings::Shared().Get(a).key;
   switch (key) {
-    case Key::Up: return RawKey::Up;
-    case Key::Down: return RawKey::Down;
-    case Key::Left: return RawKey::Left;
-    case Key::Right: return RawKey::Right;
     case Key::W: return RawKey::W;
     case Key::A: return RawKey::A;
     case Key::S: return RawKey::S;
     case Key::D: return RawKey::D;
-    case Key::Space: return RawKey::Space;
-    case Key::Escape: return RawKey::Escape;
-    case Key::Enter: return RawKey::Enter;
     case Key::R: return RawKey::R;
     case Key::P: return RawKey::P;
     case Key::F: return RawKey::F;
@@ -62,6 +64,19 @@ bool WindowInput::IsKeyDown(Key key) const {
 bool WindowInput::WasKeyPressed(Key key) const {
   RawKey raw = RawKeyOf(key);
   return (static_cast<int>(raw) != 0 && state_.WasPressed(raw)) || PadPressed(state_, key);
+}
+
+int WindowInput::PressedRawKey() const {
+  for (int i = 1; i < InputState::kScancodes; ++i)
+    if (state_.keysPressed[size_t(i)]) return i;
+  return -1;
+}
+
+int WindowInput::PressedPadButton() const {
+  if (!state_.padConnected) return -1;
+  for (int i = 0; i < InputState::kPadButtons; ++i)
+    if (state_.padPressed[size_t(i)]) return i;
+  return -1;
 }
 
 }  // namespace curb

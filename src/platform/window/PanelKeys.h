@@ -1,0 +1,19 @@
+#pragma once
+// The keys that work the panels, read from one frame of raw input through the key bindings: Back
+// (Escape; a gamepad's Start, or its reverse button while a panel is up) goes back; while a panel is
+// up Previous and Next (the up and down arrows, the d-pad), left, right and Tab move between its
+// buttons and Confirm (Enter or A) or space presses the one in focus. With no panel up those keys drive.
+
+#include "platform/render/GameUi.h"
+#include "platform/window/InputState.h"
+
+namespace curb {
+
+struct PanelKeyFrame {
+  bool back = false;
+  PanelKeys keys;
+};
+
+PanelKeyFrame ReadPanelKeys(const InputState& input, bool panelUp);
+
+}  // namespace curb
