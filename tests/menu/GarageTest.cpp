@@ -132,7 +132,7 @@ TEST(Garage, ACarCanBeBoughtOnlyBelowTheBalance) {
     EXPECT_EQ(w.Shown("/Canvas/BuyConfirmPanel"), c.usable);
     EXPECT_EQ(w.Pref("Coupe"), 0);
     if (c.usable) {
-      EXPECT_EQ(w.Text("/Canvas/BuyConfirmPanel/Question"), "Buy Coupe for 90 coins?");
+      EXPECT_EQ(w.Text("/Canvas/BuyConfirmPanel/Question"), "Buy Coupe for " + std::to_string(price) + " coins?");
     }
     w.ClearSounds();
     EXPECT_EQ(w.Press("UnlockCar"), c.usable);
@@ -170,10 +170,11 @@ TEST(Garage, PricesRiseWithTheBars) {
 // The buy control's usable flag lags a frame behind the car in view; the purchase itself must hold
 // the rule, so a second press or a call by name never buys twice or spends coins not there.
 TEST(Garage, TheConfirmationCoversTheGarageAndNoOrEscapeBuysNothing) {
+  constexpr int kRich = 100000;  // more than any car costs
   for (const bool escape : {false, true}) {
     SCOPED_TRACE(escape ? "Escape" : "No");
     MenuWorld w;
-    OpenGarage(w, {{"NumberOfCoin", 500}});
+    OpenGarage(w, {{"NumberOfCoin", kRich}});
     ASSERT_TRUE(w.Press("NextCar"));
     ASSERT_TRUE(w.Press("AskToBuy"));
     EXPECT_FALSE(w.Press("NextCar"));  // the garage beneath takes no press
@@ -182,7 +183,7 @@ TEST(Garage, TheConfirmationCoversTheGarageAndNoOrEscapeBuysNothing) {
     EXPECT_FALSE(w.Shown("/Canvas/BuyConfirmPanel"));
     EXPECT_TRUE(w.Shown(std::string(kPanel)));
     EXPECT_EQ(w.Pref("Coupe"), 0);
-    EXPECT_EQ(w.Pref("NumberOfCoin"), 500);
+    EXPECT_EQ(w.Pref("NumberOfCoin"), kRich);
     EXPECT_TRUE(w.Press("NextCar"));
   }
 }
