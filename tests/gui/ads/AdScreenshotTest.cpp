@@ -39,8 +39,9 @@ TEST_F(AdScreenshot, ContinueOnTheConsentPanelBringsABannerUnderTheMenu) {
 }
 
 TEST_F(AdScreenshot, PausingALevelShowsTheInterstitialWithItsLabelAndCloseControl) {
-  ProgramShot shot = Run("pause", R"({"steps": [{"t": 1.0, "press": "PauseButton"}]})",
-                         "--scene FreeWorldScene --pref PolicyCheck=1 --frames 200");
+  // Paused at once and drawn at the fastest quality: the ad is up from about frame 126.
+  ProgramShot shot = Run("pause", R"({"steps": [{"t": 0.1, "press": "PauseButton"}]})",
+                         "--scene FreeWorldScene --pref PolicyCheck=1 --quality 0 --frames 140");
   ASSERT_EQ(shot.exitCode, 0);
   EXPECT_TRUE(Yellow(PixelAt(shot.image, {22, 18}))) << "the Ad label";
   const Rgb close = PixelAt(shot.image, {1214, 14});
