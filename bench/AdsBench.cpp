@@ -14,10 +14,9 @@
 #include <functional>
 #include <set>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "BenchProgram.h"
 #include "ads/AdmobManager.h"
 #include "app/ComponentCatalogue.h"
 #include "platform/ads/AdsSdk.h"
@@ -27,7 +26,6 @@
 #include "platform/net/Download.h"
 #include "platform/prefs/PrefsStore.h"
 
-extern char** environ;
 
 namespace curb {
 namespace {
@@ -82,20 +80,8 @@ void BM_ProgramToMenuWithBanner(benchmark::State& state) {
   // A headless banner is on screen in frame 3: request, answer, picture.
   std::vector<std::string> args = {bin, "--headless", "--frames", answered ? "3" : "1", "--data-dir", data};
   if (answered) args.insert(args.end(), {"--pref", "PolicyCheck=1", "--pref", "yesprivacy=1"});
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", 1, 0);
-  for (auto _ : state) {
-    pid_t pid;
-    if (posix_spawn(&pid, bin.c_str(), &quiet, nullptr, argv.data(), environ) != 0) state.SkipWithError("spawn");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the program failed");
-  }
-  posix_spawn_file_actions_destroy(&quiet);
+  for (auto _ : state)
+    if (!bench::RunQuietly(args)) state.SkipWithError("the program failed");
   std::error_code ec;
   std::filesystem::remove_all(data, ec);
 }

@@ -16,10 +16,9 @@
 #include <filesystem>
 #include <memory>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "BenchProgram.h"
 #include "app/ComponentCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -27,7 +26,6 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UiWidgets.h"
 
-extern char** environ;
 
 namespace curb {
 namespace {
@@ -75,23 +73,10 @@ struct Game {
 };
 
 void BM_ProgramToFirstMenuFrame(benchmark::State& state) {
-  const std::string bin = CURB_BENCH_BINARY;
   const std::string data = (DataDir() / "program").string();
-  std::vector<std::string> args = {bin, "--headless", "--frames", "1", "--data-dir", data};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", 1, 0);
-  for (auto _ : state) {
-    pid_t pid;
-    if (posix_spawn(&pid, bin.c_str(), &quiet, nullptr, argv.data(), environ) != 0) state.SkipWithError("spawn");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the program failed");
-  }
-  posix_spawn_file_actions_destroy(&quiet);
+  for (auto _ : state)
+    if (!bench::RunQuietly({CURB_BENCH_BINARY, "--headless", "--frames", "1", "--data-dir", data}))
+      state.SkipWithError("the program failed");
 }
 BENCHMARK(BM_ProgramToFirstMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -6,10 +6,11 @@ consent panel (menu), and the ad test scene, assets/scenes/AdTestScene.json.
 tools/make_freeworld.py and tools/make_mainmenu.py import this module and call add_to_scene() on
 their finished scene; running this file writes the ad test scene:  python3 tools/scene_ads.py
 """
-import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 TEST_SCENE = os.path.join(HERE, "..", "assets", "scenes", "AdTestScene.json")
 
 NAVY = [0.06, 0.09, 0.16, 0.96]
@@ -208,20 +209,10 @@ def test_scene():
         canvas]}
 
 
-def dump(value, indent=0, width=120):
-    pad = "  " * indent
-    flat = json.dumps(value)
-    if len(flat) + len(pad) <= width or not isinstance(value, (list, dict)):
-        return flat
-    if isinstance(value, list):
-        return "[\n" + ",\n".join(pad + "  " + dump(v, indent + 1, width) for v in value) + "\n" + pad + "]"
-    return "{\n" + ",\n".join(pad + "  " + json.dumps(k) + ": " + dump(v, indent + 1, width) for k, v in value.items()) + \
-        "\n" + pad + "}"
-
-
 def write_test_scene():
+    import make_freeworld  # the scenes' one JSON layout; imported here, as it imports this module
     with open(TEST_SCENE, "w") as f:
-        f.write(dump(test_scene()) + "\n")
+        f.write(make_freeworld.dump(test_scene()) + "\n")
     print("wrote", os.path.normpath(TEST_SCENE))
 
 

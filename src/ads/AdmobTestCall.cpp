@@ -7,31 +7,22 @@
 
 namespace curb {
 
+namespace {
 // The panel calls the service as the game does: through `instance`, which its scene guarantees.
-void AdmobTestCall::LoadInterstitial() {
-  if (AdmobManager::instance) AdmobManager::instance->RequestInterstitial(false);
+template <class... Args>
+void Call(void (AdmobManager::*op)(Args...), Args... args) {
+  if (AdmobManager::instance) (AdmobManager::instance->*op)(args...);
 }
-void AdmobTestCall::ShowInterstitial() {
-  if (AdmobManager::instance) AdmobManager::instance->ShowInterstitial();
-}
-void AdmobTestCall::LoadBanner() {
-  if (AdmobManager::instance) AdmobManager::instance->RequestBanner();
-}
-void AdmobTestCall::ShowBanner() {
-  if (AdmobManager::instance) AdmobManager::instance->ShowBannerAd();
-}
-void AdmobTestCall::HideBanner() {
-  if (AdmobManager::instance) AdmobManager::instance->HideBannerAd();
-}
-void AdmobTestCall::DestroyBanner() {
-  if (AdmobManager::instance) AdmobManager::instance->DestroyBannerAd();
-}
-void AdmobTestCall::ShowRewardedVideo() {
-  if (AdmobManager::instance) AdmobManager::instance->ShowRewardBasedVideo();
-}
-void AdmobTestCall::LoadRewardedBasedVideo() {
-  if (AdmobManager::instance) AdmobManager::instance->RequestRewardedVideo();
-}
+}  // namespace
+
+void AdmobTestCall::LoadInterstitial() { Call(&AdmobManager::RequestInterstitial, false); }
+void AdmobTestCall::ShowInterstitial() { Call(&AdmobManager::ShowInterstitial); }
+void AdmobTestCall::LoadBanner() { Call<>(&AdmobManager::RequestBanner); }
+void AdmobTestCall::ShowBanner() { Call(&AdmobManager::ShowBannerAd); }
+void AdmobTestCall::HideBanner() { Call(&AdmobManager::HideBannerAd); }
+void AdmobTestCall::DestroyBanner() { Call(&AdmobManager::DestroyBannerAd); }
+void AdmobTestCall::ShowRewardedVideo() { Call(&AdmobManager::ShowRewardBasedVideo); }
+void AdmobTestCall::LoadRewardedBasedVideo() { Call(&AdmobManager::RequestRewardedVideo); }
 void AdmobTestCall::SceneLoad() { engine().LoadScene(sceneToLoad); }
 
 void AdmobTestCall::Register(ComponentRegistry& registry) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "ads/AdsPersonlize.h"
+
 namespace curb {
 
 class Engine;
@@ -19,7 +21,7 @@ class AnalyticsSdk;
 
 inline constexpr std::string_view kAdServerSetting = "ad-server";
 inline constexpr std::string_view kAnalyticsSetting = "analytics-url";
-inline constexpr std::string_view kPrivacySetting = "privacy-url";
+inline constexpr std::string_view kPrivacySetting = AdsPersonlize::kPrivacySetting;  // the consent panel reads it
 
 /// Whether `value` suits the setting `name`: the ad server an http(s) address without a query or a
 /// file:/// folder; the collector an http(s) address without a query; the privacy page an http(s)

@@ -40,6 +40,13 @@ TEST(CommandLine, ReadsEveryOption) {
   cl = Parse({"--promo-feed", "http://127.0.0.1:8080/ad/1.json"}, error);
   ASSERT_TRUE(cl) << error;
   EXPECT_EQ(cl->promoFeed, "http://127.0.0.1:8080/ad/1.json");
+  cl = Parse({"--ad-server", "file:///srv/house-ads", "--analytics-url", "https://collect.example.com/v1",
+              "--privacy-url", "https://studio.example.com/privacy"},
+             error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->adServer, "file:///srv/house-ads");
+  EXPECT_EQ(cl->analyticsUrl, "https://collect.example.com/v1");
+  EXPECT_EQ(cl->privacyUrl, "https://studio.example.com/privacy");
 }
 
 TEST(CommandLine, BadUsageGivesAOneLineReason) {
@@ -61,6 +68,11 @@ TEST(CommandLine, BadUsageGivesAOneLineReason) {
       {{"--promo-feed", "ftp://h/ad/1.json"}, "--promo-feed"},
       {{"--promo-feed", "file://relative/1.json"}, "--promo-feed"},
       {{"--promo-feed", "http://h/a b.json"}, "--promo-feed"},
+      {{"--ad-server", "ftp://ads.example.com"}, "--ad-server"},
+      {{"--ad-server", "http://ads.example.com/?x=1"}, "--ad-server"},
+      {{"--ad-server", "file:///a b"}, "--ad-server"},
+      {{"--analytics-url", "file:///tmp/collect"}, "--analytics-url"},
+      {{"--privacy-url", "javascript:alert(1)"}, "--privacy-url"},
       {{"--screenshot", "a.png"}, "--frames"},
       {{"--headless", "--frames", "5", "--screenshot", "a.png"}, "leave out --headless"},
   };
