@@ -1,8 +1,10 @@
 // Menu timings, headless, on the real scene files. Goals: the first menu frame less than 300 ms after
 // start; no menu frame longer than 50 ms while the gameplay scene loads in the background.
 //
-//   BM_StartToFirstMenuFrame     engine, preferences on disk, physics, MainMenuScene, first frame
-//   BM_ProgramToFirstMenuFrame   the curbline program, headless, one frame, until it has exited
+//   BM_ProgramToFirstMenuFrame   the curbline program as a player starts it, a fresh process each time
+//                                (clip synthesis, window or null renderer, store, scene load and the
+//                                first menu frame, then exit): arg 1 windowed (needs a display, e.g.
+//                                Xvfb), arg 0 headless
 //   BM_LevelButtonToGameplay     a parking level button to the first gameplay frame; counters give the
 //                                longest menu frame during the load and the switching frame itself
 //                                (arg 1: loads that wait for their file parse, as headless runs do;
@@ -73,22 +75,16 @@ struct Game {
   }
 };
 
-void BM_StartToFirstMenuFrame(benchmark::State& state) {
-  Log::SetStderr(false);
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    Game game;
-    if (!game.engine->LoadSceneNow("MainMenuScene")) state.SkipWithError("menu scene failed to load");
-    game.engine->RunFrame(1.0 / 60);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-  }
-}
-BENCHMARK(BM_StartToFirstMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 void BM_ProgramToFirstMenuFrame(benchmark::State& state) {
   const std::string bin = CURB_BENCH_BINARY;
   const std::string data = (DataDir() / "program").string();
-  std::vector<std::string> args = {bin, "--headless", "--frames", "1", "--data-dir", data};
+  const bool windowed = state.range(0) == 1;
+  if (windowed && !std::getenv("DISPLAY")) {
+    state.SkipWithError("no display for the window (run under xvfb-run)");
+    return;
+  }
+  std::vector<std::string> args = {bin, "--frames", "1", "--data-dir", data};
+  if (!windowed) args.insert(args.begin() + 1, "--headless");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -104,7 +100,7 @@ void BM_ProgramToFirstMenuFrame(benchmark::State& state) {
   }
   posix_spawn_file_actions_destroy(&quiet);
 }
-BENCHMARK(BM_ProgramToFirstMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProgramToFirstMenuFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LevelButtonToGameplay(benchmark::State& state) {
   Log::SetStderr(false);

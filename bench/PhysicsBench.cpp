@@ -1,23 +1,28 @@
 // Physics cost in the free-drive city with the car driving: our layer's step against bare Bullet
-// stepping the same bodies, and whole headless frames of a level (game logic + physics).
+// stepping a clone of the same world with the same car and inputs (goal: at most 1.3x), and whole
+// headless frames of a level (game logic + physics), the car driving through it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include "app/ComponentCatalogue.h"
+#include "app/Track.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/RigidBody.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/WheelRaycaster.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -37,7 +42,9 @@ struct Level {
   NullRenderer renderer;
   std::unique_ptr<RenderSystem> render;
 
-  explicit Level(int mode) {
+  /// `circle`: start the free-fuel circle and let the car get under way; otherwise the car waits at
+  /// its start for a drive.
+  explicit Level(int mode, bool circle = true) {
     RegisterAllComponents();
     Log::SetStderr(false);
     DrivingInput::suppressed = true;
@@ -49,6 +56,7 @@ struct Level {
     engine.prefs().SetInt("ModeSelection", mode);
     engine.LoadSceneNow("FreeWorldScene");
     engine.RunFrame(kStep);
+    if (!circle) return;
     Drive();
     for (int i = 0; i < 120; ++i) engine.RunFrame(kStep);  // under way before measuring
   }
@@ -62,164 +70,280 @@ struct Level {
   }
 };
 
-btVector3 Bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+// A change our layer made to a body between two steps: a sleeping prop woken and unlocked when the
+// car touches it, a kinematic body moved by game code.
+struct BodyChange {
+  const btRigidBody* body;  // in the game's world
+  btVector3 linearFactor, angularFactor;
+  int flags, activation;
+  btTransform pose;
+};
 
-// The same static bodies, triggers and car, straight in Bullet with nothing on top.
+// What the game asked of Bullet in one step: each wheel's drive, brake and steering, the force and
+// torque our layer put on the chassis beyond gravity (rolling and air resistance, the hold), and the
+// bodies it changed.
+struct StepInput {
+  btScalar engine[4], brake[4], steer[4];
+  btVector3 force, torque;
+  std::vector<BodyChange> changes;
+};
+
+// Records the game's inputs at the start of every Bullet step of its world (after our layer's
+// pre-step, before Bullet moves anything).
+struct InputRecorder {
+  btRaycastVehicle* vehicle;
+  std::vector<StepInput> steps;
+  std::unordered_map<const btRigidBody*, BodyChange> last;
+
+  static BodyChange Of(const btRigidBody& b) {
+    return {&b, b.getLinearFactor(), b.getAngularFactor(), b.getCollisionFlags(), b.getActivationState(),
+            b.getWorldTransform()};
+  }
+  void Start(btDiscreteDynamicsWorld& world) {
+    for (int i = 0; i < world.getNumCollisionObjects(); ++i)
+      if (const btRigidBody* b = btRigidBody::upcast(world.getCollisionObjectArray()[i])) last[b] = Of(*b);
+  }
+  static void PreTick(btDynamicsWorld* world, btScalar) {
+    auto* self = static_cast<InputRecorder*>(world->getWorldUserInfo());
+    btRigidBody* chassis = self->vehicle->getRigidBody();
+    StepInput in{};
+    for (int i = 0; i < 4; ++i) {
+      const btWheelInfo& w = self->vehicle->getWheelInfo(i);
+      in.engine[i] = w.m_engineForce;
+      in.brake[i] = w.m_brake;
+      in.steer[i] = w.m_steering;
+    }
+    in.force = chassis->getTotalForce() - chassis->getGravity() / chassis->getInvMass();
+    in.torque = chassis->getTotalTorque();
+    for (int i = 0; i < world->getNumCollisionObjects(); ++i) {
+      const btRigidBody* b = btRigidBody::upcast(world->getCollisionObjectArray()[i]);
+      if (!b || b == chassis || (b->isStaticObject() && !b->isKinematicObject())) continue;
+      auto seen = self->last.find(b);
+      if (seen == self->last.end()) continue;  // a body the game made after the clone
+      const BodyChange now = Of(*b);
+      BodyChange& was = seen->second;
+      const bool moved = b->isKinematicObject() && !(now.pose == was.pose);
+      if (moved || now.linearFactor != was.linearFactor || now.angularFactor != was.angularFactor ||
+          now.flags != was.flags || (now.activation != was.activation && was.activation == ISLAND_SLEEPING))
+        in.changes.push_back(now);
+      was = now;
+    }
+    self->steps.push_back(std::move(in));
+  }
+};
+
+// Bare Bullet doing the game's work: every body of the game's world (the same shapes, so collider
+// centres, compound bodies, capsules and the real mesh colliders; the same masses, flags, filters,
+// materials and sleep states), the same car with the game's own wheel raycaster, and the inputs the
+// game's car gave Bullet, replayed step by step. A clone carries no contact caches, so a car pushing
+// props drifts from the game's after a few seconds; each clone therefore replays a short stretch
+// only, and the benchmark clones again (untimed) from where the game has got to.
 struct BareWorld {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  std::vector<std::unique_ptr<btTriangleMesh>> meshes;
-  std::vector<std::unique_ptr<btCollisionObject>> objects;
-  std::unique_ptr<btRigidBody> chassis;
-  std::unique_ptr<btDefaultMotionState> motion;
-  btDefaultVehicleRaycaster raycaster{&world};
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  btRigidBody* chassis = nullptr;
+  std::unique_ptr<physics::WheelRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
-  int bodies = 0;
+  std::vector<StepInput> inputs;
+  std::unordered_map<const btRigidBody*, btRigidBody*> twin;  // game body -> its clone
+  size_t next = 0;
   int props = 0;
 
-  explicit BareWorld(Engine& engine) {
-    world.setGravity({0, -9.81f, 0});
-    world.setForceUpdateAllAabbs(false);
-    engine.ForEachComponent([&](Component& c) {
-      auto* col = dynamic_cast<Collider*>(&c);
-      GameObject& o = c.gameObject();
-      if (!col || !o.shown() || !col->enabled()) return;
-      RigidBody* rb = o.GetComponent<RigidBody>();
-      if (rb && &o == &VehicleController::current->gameObject()) return;  // the car is added below
-      const glm::vec3 s = o.WorldScale();
-      std::unique_ptr<btCollisionShape> shape;
-      if (auto* box = dynamic_cast<BoxCollider*>(col)) {
-        shape = std::make_unique<btBoxShape>(Bt(glm::abs(box->size * s) * 0.5f));
-      } else if (auto* sphere = dynamic_cast<SphereCollider*>(col)) {
-        shape = std::make_unique<btSphereShape>(sphere->radius * std::max({s.x, s.y, s.z}));
-      } else if (dynamic_cast<MeshCollider*>(col)) {
-        auto mesh = std::make_unique<btTriangleMesh>();
-        const glm::vec3 h = s * 0.5f;
-        const btVector3 a(-h.x, -h.y, h.z), b(h.x, -h.y, h.z), d(-h.x, -h.y, -h.z), e(h.x, -h.y, -h.z),
-            f(-h.x, h.y, -h.z), g(h.x, h.y, -h.z);
-        mesh->addTriangle(a, b, g);
-        mesh->addTriangle(a, g, f);
-        mesh->addTriangle(d, f, g);
-        mesh->addTriangle(d, g, e);
-        shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
-        meshes.push_back(std::move(mesh));
-      } else {
-        return;
-      }
-      const glm::quat q = o.rotation();
-      btTransform t(btQuaternion(q.x, q.y, q.z, q.w), Bt(o.position()));
-      std::unique_ptr<btCollisionObject> obj;
-      if (col->isTrigger) {
-        obj = std::make_unique<btCollisionObject>();
-        obj->setCollisionShape(shape.get());
-        obj->setWorldTransform(t);
-        obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                               btCollisionObject::CF_STATIC_OBJECT);
-        world.addCollisionObject(obj.get());
-      } else if (rb) {
-        // A loose prop, in the state the scene left it: kinematic, or asleep and locked in place.
-        btVector3 inertia(0, 0, 0);
-        if (!rb->isKinematic) shape->calculateLocalInertia(rb->mass, inertia);
-        auto body = std::make_unique<btRigidBody>(rb->isKinematic ? 0.0f : rb->mass, nullptr, shape.get(), inertia);
-        body->setWorldTransform(t);
-        if (rb->isKinematic) {
-          body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-          body->forceActivationState(DISABLE_DEACTIVATION);
-        }
-        world.addRigidBody(body.get());
-        if (!rb->isKinematic && rb->IsSleeping()) {
-          body->setLinearFactor({0, 0, 0});
-          body->setAngularFactor({0, 0, 0});
-          body->forceActivationState(ISLAND_SLEEPING);
-        }
-        obj = std::move(body);
-        ++props;
-      } else {
-        auto body = std::make_unique<btRigidBody>(0.0f, nullptr, shape.get());
-        body->setWorldTransform(t);
-        world.addRigidBody(body.get());
-        obj = std::move(body);
-      }
-      objects.push_back(std::move(obj));
-      shapes.push_back(std::move(shape));
-      ++bodies;
-    });
-    AddCar(*VehicleController::current);
+  BareWorld(PhysicsSystem& game, physics::VehicleId car, int recordSteps) : BareWorld(game.world(), car) {
+    // The inputs: the game drives on from the cloned moment, through our whole layer, while we
+    // record what its car asked of Bullet.
+    btDiscreteDynamicsWorld& from = game.world().BulletWorld();
+    InputRecorder recorder{game.world().BulletVehicle(car), {}, {}};
+    recorder.Start(from);
+    from.setInternalTickCallback(&InputRecorder::PreTick, &recorder, true);
+    for (int i = 0; i < recordSteps; ++i) game.PhysicsStep(kStep);
+    from.setInternalTickCallback(nullptr, nullptr, true);
+    inputs = std::move(recorder.steps);
   }
 
-  void AddCar(VehicleController& car) {
-    auto box = std::make_unique<btBoxShape>(Bt(car.chassisHalfExtents));
-    btVector3 inertia;
-    box->calculateLocalInertia(car.mass, inertia);
-    const glm::vec3 p = car.gameObject().position();
-    motion = std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), Bt(p)));
-    chassis = std::make_unique<btRigidBody>(car.mass, motion.get(), box.get(), inertia);
-    chassis->setActivationState(DISABLE_DEACTIVATION);
-    world.addRigidBody(chassis.get());
-    shapes.push_back(std::move(box));
-    btRaycastVehicle::btVehicleTuning tuning;
-    tuning.m_suspensionStiffness = 30;
-    tuning.m_frictionSlip = car.grip;
-    vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis.get(), &raycaster);
-    vehicle->setCoordinateSystem(0, 1, 2);
-    world.addVehicle(vehicle.get());
-    const float x = car.track * 0.5f, z = car.wheelBase * 0.5f, y = -car.chassisHalfExtents.y * 0.55f;
-    for (int i = 0; i < 4; ++i) {
-      btVector3 at(i % 2 ? x : -x, y, i < 2 ? -z : z);
-      vehicle->addWheel(at, {0, -1, 0}, {-1, 0, 0}, 0.3f, car.wheelRadius, tuning, i < 2);
+  BareWorld(physics::PhysicsWorld& game, physics::VehicleId car) {
+    btDiscreteDynamicsWorld& from = game.BulletWorld();
+    btRaycastVehicle& gameCar = *game.BulletVehicle(car);
+    world.setGravity(from.getGravity());
+    world.setForceUpdateAllAabbs(false);
+    world.getSolverInfo() = from.getSolverInfo();
+    const btCollisionObjectArray& all = from.getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+      btRigidBody* src = btRigidBody::upcast(all[i]);
+      if (!src) continue;
+      btRigidBody* copy = Clone(*src);
+      twin[src] = copy;
+      if (src == gameCar.getRigidBody()) chassis = copy;
+      if (!src->isStaticOrKinematicObject()) ++props;
     }
+    props -= 1;  // the chassis
+    raycaster = std::make_unique<physics::WheelRaycaster>(world, chassis, physics::kWheelRayExtra);
+    btRaycastVehicle::btVehicleTuning tuning;  // per wheel below; this only seeds addWheel
+    vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
+    vehicle->setCoordinateSystem(gameCar.getRightAxis(), gameCar.getUpAxis(), gameCar.getForwardAxis());
+    for (int i = 0; i < gameCar.getNumWheels(); ++i) {
+      const btWheelInfo& w = gameCar.getWheelInfo(i);
+      vehicle->addWheel(w.m_chassisConnectionPointCS, w.m_wheelDirectionCS, w.m_wheelAxleCS,
+                        w.m_suspensionRestLength1, w.m_wheelsRadius, tuning, w.m_bIsFrontWheel);
+      vehicle->getWheelInfo(i) = w;
+    }
+    world.addAction(vehicle.get());
+    // Bullet settings of the game's world that are not per body: trigger pairs skip the narrowphase.
+    dispatcher.setNearCallback(static_cast<btCollisionDispatcher*>(from.getDispatcher())->getNearCallback());
   }
+
+  btRigidBody* Clone(const btRigidBody& src) {
+    const btScalar inv = src.getInvMass();
+    const btVector3 invI = src.getInvInertiaDiagLocal();
+    btRigidBody::btRigidBodyConstructionInfo info(
+        inv > 0 ? 1 / inv : 0, nullptr, const_cast<btCollisionShape*>(src.getCollisionShape()),
+        btVector3(invI.x() > 0 ? 1 / invI.x() : 0, invI.y() > 0 ? 1 / invI.y() : 0, invI.z() > 0 ? 1 / invI.z() : 0));
+    info.m_friction = src.getFriction();
+    info.m_rollingFriction = src.getRollingFriction();
+    info.m_spinningFriction = src.getSpinningFriction();
+    info.m_restitution = src.getRestitution();
+    info.m_linearDamping = src.getLinearDamping();
+    info.m_angularDamping = src.getAngularDamping();
+    info.m_linearSleepingThreshold = src.getLinearSleepingThreshold();
+    info.m_angularSleepingThreshold = src.getAngularSleepingThreshold();
+    info.m_startWorldTransform = src.getWorldTransform();
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setCollisionFlags(src.getCollisionFlags());
+    body->setLinearFactor(src.getLinearFactor());
+    body->setAngularFactor(src.getAngularFactor());
+    body->setLinearVelocity(src.getLinearVelocity());
+    body->setAngularVelocity(src.getAngularVelocity());
+    body->setCcdMotionThreshold(src.getCcdMotionThreshold());
+    body->setCcdSweptSphereRadius(src.getCcdSweptSphereRadius());
+    body->setContactProcessingThreshold(src.getContactProcessingThreshold());
+    body->setInterpolationWorldTransform(src.getInterpolationWorldTransform());
+    const btBroadphaseProxy* proxy = src.getBroadphaseHandle();
+    world.addRigidBody(body.get(), proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask);
+    body->setGravity(src.getGravity());  // after adding: the world would overwrite it
+    body->setFlags(src.getFlags());
+    body->forceActivationState(src.getActivationState());
+    body->setDeactivationTime(src.getDeactivationTime());
+    bodies.push_back(std::move(body));
+    return bodies.back().get();
+  }
+
+  bool done() const { return next == inputs.size(); }
 
   void Step() {
-    for (int i = 0; i < 2; ++i) vehicle->setSteeringValue(0.24f, i);
-    for (int i = 2; i < 4; ++i) vehicle->applyEngineForce(2500, i);
+    const StepInput& in = inputs[next++];
+    for (int i = 0; i < 4; ++i) {
+      vehicle->applyEngineForce(in.engine[i], i);
+      vehicle->setBrake(in.brake[i], i);
+      vehicle->setSteeringValue(in.steer[i], i);
+    }
+    chassis->applyCentralForce(in.force);
+    chassis->applyTorque(in.torque);
+    chassis->activate();  // as the game's car does while it is driven
+    for (const BodyChange& c : in.changes) {
+      btRigidBody* b = twin.at(c.body);
+      b->setLinearFactor(c.linearFactor);
+      b->setAngularFactor(c.angularFactor);
+      b->setCollisionFlags(c.flags);
+      if (b->isKinematicObject()) b->setWorldTransform(c.pose);
+      b->forceActivationState(c.activation);
+      if (c.activation != ISLAND_SLEEPING) b->activate(true);
+    }
     world.stepSimulation(kStep, 0, kStep);
   }
 
   ~BareWorld() {
-    world.removeVehicle(vehicle.get());
-    world.removeRigidBody(chassis.get());
-    for (auto& o : objects) world.removeCollisionObject(o.get());
+    world.removeAction(vehicle.get());
+    for (auto& b : bodies) world.removeRigidBody(b.get());
   }
 };
+
+// Two seconds of the game's driving per clone.
+constexpr int kStretchSteps = 120;
 
 void BM_PhysicsStep_OurLayer(benchmark::State& state) {
   Level level(2);
   for (auto _ : state) level.physics->PhysicsStep(kStep);
-  BareWorld same(level.engine);
-  state.counters["bodies"] = same.bodies;
-  state.counters["props"] = same.props;
+  state.counters["bodies"] = static_cast<double>(level.physics->world().BulletWorld().getNumCollisionObjects());
   state.counters["car_kmh"] = VehicleController::current->speedKmh();
 }
 BENCHMARK(BM_PhysicsStep_OurLayer)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsStep_BareBullet(benchmark::State& state) {
   Level level(2);
-  BareWorld bare(level.engine);
-  for (auto _ : state) bare.Step();
-  state.counters["bodies"] = bare.bodies;
-  state.counters["props"] = bare.props;
-  state.counters["car_kmh"] = bare.vehicle->getCurrentSpeedKmHour();
+  std::unique_ptr<BareWorld> bare;
+  double drift = 0;  // how far the bare car ended from the game's, summed over stretches
+  int stretches = 0;
+  for (auto _ : state) {
+    if (!bare || bare->done()) {
+      state.PauseTiming();
+      if (bare) {
+        const btVector3 game = level.physics->world().BulletVehicle(VehicleController::current->id())
+                                   ->getRigidBody()->getWorldTransform().getOrigin();
+        drift += (bare->chassis->getWorldTransform().getOrigin() - game).length();
+        ++stretches;
+      }
+      bare.reset();
+      bare = std::make_unique<BareWorld>(*level.physics, VehicleController::current->id(), kStretchSteps);
+      state.ResumeTiming();
+    }
+    bare->Step();
+  }
+  state.counters["bodies"] = bare->world.getNumCollisionObjects();
+  state.counters["props"] = bare->props;
+  state.counters["car_kmh"] = std::fabs(bare->vehicle->getCurrentSpeedKmHour());
+  state.counters["drift_m"] = stretches ? drift / stretches : 0;
 }
 BENCHMARK(BM_PhysicsStep_BareBullet)->Unit(benchmark::kMicrosecond);
 
-// Whole frames: every component, the sequences and the physics; p99 over the run.
+// Whole frames: every component, the sequences and the physics; p99 over the run. Parking (arg 0)
+// plays the shipped parking drive (start, drive to the bay, brake, park, the complete panel) and
+// loads the level again, untimed, when the drive is over; free drive (arg 2) circles the open ground.
 void BM_LevelFrame(benchmark::State& state) {
-  Level level(static_cast<int>(state.range(0)));
+  const int mode = static_cast<int>(state.range(0));
+  Level level(mode, mode != 0);
+  std::optional<TrackPlayer> drive;
+  auto startDrive = [&] {
+    std::string error;
+    auto track = ReadTrack(std::filesystem::path(CURB_BENCH_ASSETS) / "tracks" / "parking-0.json", error);
+    if (!track) return false;
+    drive.emplace(std::move(*track));
+    return true;
+  };
+  if (mode == 0 && !startDrive()) {
+    state.SkipWithError("the parking drive cannot be read");
+    return;
+  }
   std::vector<double> times;
+  long frame = 1;  // the level has run its first frame
+  double topKmh = 0;
+  int drives = 0;
   for (auto _ : state) {
+    if (drive && frame > drive->lastFrame() + 60) {
+      state.PauseTiming();
+      ++drives;
+      level.engine.LoadSceneNow("FreeWorldScene");
+      level.engine.RunFrame(kStep);
+      startDrive();
+      frame = 1;
+      state.ResumeTiming();
+    }
     const auto t0 = std::chrono::steady_clock::now();
+    if (drive) drive->BeforeFrame(level.engine, frame);
     level.engine.RunFrame(kStep);
     times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    ++frame;
     if (level.engine.timeScale() == 0) level.engine.SetTimeScale(1);
+    if (VehicleController::current) topKmh = std::max(topKmh, double(VehicleController::current->speedKmh()));
   }
   std::sort(times.begin(), times.end());
   state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["top_kmh"] = topKmh;
+  if (mode == 0) state.counters["drives"] = drives;
 }
 BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -8,7 +8,7 @@ seconds=${1:-35}
 bin=build/fuzz/fuzz
 work=$(mktemp -d "${TMPDIR:-/tmp}/curb-fuzz-run-XXXXXX")
 trap 'rm -rf "$work/corpus"' EXIT
-mkdir -p "$work"/corpus/{SceneFuzz,TrackFuzz,StoreFuzz} "$work/crashes"
+mkdir -p "$work"/corpus/{SceneFuzz,TrackFuzz,StoreFuzz,PromoFeedFuzz,PromoImageFuzz} "$work/crashes"
 
 # Scenes as shipped, each prefab by name and as the fuzzed prefab of a one-object scene.
 cp assets/scenes/*.json "$work/corpus/SceneFuzz/"
@@ -19,6 +19,10 @@ for p in assets/prefabs/*.json; do
     cat "$p"; } >"$work/corpus/SceneFuzz/as-fuzz-$n.json"
 done
 cp assets/tracks/*.json "$work/corpus/TrackFuzz/"
+# The sample promotion feed (and with installed package names after "@@"), and its banners.
+cp assets/promo/ad/1.json "$work/corpus/PromoFeedFuzz/"
+{ cat assets/promo/ad/1.json; printf '\n@@\ncom.vantrell.harbourtow\ncom.hollin.\n'; } >"$work/corpus/PromoFeedFuzz/installed.json"
+cp assets/promo/ad/banners/*.png "$work/corpus/PromoImageFuzz/"
 # Stores: a saved game as the game writes it (one file, and with its write-ahead log beside it).
 python3 - "$work/corpus/StoreFuzz" <<'PY'
 import os, sqlite3, sys, tempfile
@@ -43,7 +47,7 @@ open(os.path.join(out, "with-wal.bin"), "wb").write(make(True))
 PY
 
 failed=0
-for t in SceneFuzz TrackFuzz StoreFuzz; do
+for t in SceneFuzz TrackFuzz StoreFuzz PromoFeedFuzz PromoImageFuzz; do
   echo "fuzz: $t for ${seconds}s"
   if ! "$bin/$t" "$work/corpus/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
         -artifact_prefix="$work/crashes/$t-" -print_final_stats=1 >"$work/$t.log" 2>&1; then

@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(g++ cmake ninja-build pkg-config git
       libbullet-dev libsdl2-dev libopenal-dev libepoxy-dev libimgui-dev libsqlite3-dev
       libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libglm-dev
-      libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+      libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libtinygltf-dev
       xvfb xauth xdotool fonts-dejavu-core
       desktop-file-utils dpkg-dev file
       clang-14 libclang-rt-14-dev python3)

@@ -9,14 +9,15 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_models  # noqa: E402  (models and textures of the finished tree)
 import scene_ads as ads  # noqa: E402  (ad service and loading-advert panel)
+import scene_levels  # noqa: E402  (the level layouts)
 import scene_panels  # noqa: E402  (modal panels and what Escape does)
 import scene_settings  # noqa: E402  (the settings screen)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "assets", "scenes", "FreeWorldScene.json")
 
-LEVEL_SLOTS = 20  # saved level indices reach 19 through Next
 
 
 def obj(name, *, children=None, components=None, **kw):
@@ -29,176 +30,9 @@ def obj(name, *, children=None, components=None, **kw):
     return o
 
 
-def block(name, pos, size, color, tag=None, rot=None, layer=None):
-    o = {"prefab": "block", "name": name, "position": list(pos), "scale": list(size),
-         "components": [{"type": "MeshRenderer", "color": list(color)}]}
-    if tag:
-        o["tag"] = tag
-    if rot:
-        o["rotation"] = list(rot)
-    if layer:
-        o["layer"] = layer
-    return o
-
-
-def paint(name, pos, size, color):
-    """A flat marking on the ground: drawn, not solid."""
-    return obj(name, position=list(pos), scale=list(size),
-               components=[{"type": "MeshRenderer", "mesh": "box", "color": list(color), "castShadows": False}])
-
-
-def ramp(name, pos, size, rot=(0, 0, 0)):
-    return {"prefab": "ramp", "name": name, "position": list(pos), "scale": list(size), "rotation": list(rot)}
-
-
-def volume(name, tag, pos, size, color=None):
-    o = {"prefab": "volume", "name": name, "tag": tag, "position": list(pos), "scale": list(size)}
-    if color:
-        o["components"] = [{"type": "MeshRenderer", "mesh": "box", "color": list(color), "castShadows": False}]
-    return o
-
-
-def coin(name, pos):
-    return {"prefab": "coin", "name": name, "position": list(pos)}
-
-
-def cone(name, pos):
-    return {"prefab": "cone", "name": name, "position": list(pos)}
-
-
-def marker(name, pos, yaw=0):
-    return obj(name, position=list(pos), rotation=[0, yaw, 0])
-
-
-ASPHALT = (0.18, 0.19, 0.21, 1)
-LINE = (0.95, 0.95, 0.9, 1)
-KERB = (0.75, 0.75, 0.72, 1)
-GRASS = (0.32, 0.55, 0.25, 1)
-BAY = (0.2, 0.75, 0.35, 0.55)
 
 # --------------------------------------------------------------------------------------------------
-# Free-drive city (mode root 2). Parking levels are played inside it.
-
-
-def city():
-    kids = [block("Ground", (0, -0.5, 0), (640, 1, 640), GRASS, layer="Road")]
-    # A grid of roads every 80 m with blocks of buildings between them.
-    for i, x in enumerate(range(-240, 241, 80)):
-        kids.append(paint(f"RoadNS{i}", (x, 0.01, 0), (14, 0.02, 640), ASPHALT))
-        kids.append(paint(f"RoadEW{i}", (0, 0.012, x), (640, 0.02, 14), ASPHALT))
-    colors = [(0.78, 0.72, 0.62, 1), (0.55, 0.6, 0.7, 1), (0.85, 0.8, 0.7, 1), (0.62, 0.5, 0.45, 1),
-              (0.7, 0.75, 0.78, 1)]
-    n = 0
-    for cx in range(-200, 201, 80):
-        for cz in range(-200, 201, 80):
-            if 120 <= cx <= 200 and 120 <= cz <= 200:
-                continue  # the parking lot block
-            for k, (dx, dz) in enumerate(((-18, -18), (18, -18), (-18, 18), (18, 18))):
-                h = 8 + ((cx * 7 + cz * 13 + k * 29) % 5) * 6
-                kids.append(block(f"Building{n}", (cx + dx, h / 2, cz + dz), (24, h, 24), colors[n % len(colors)],
-                                  layer="Buildings"))
-                n += 1
-    # The edge of the world: low walls so nobody drives off it.
-    for i, (p, s) in enumerate((((0, 1, -320), (640, 2, 1)), ((0, 1, 320), (640, 2, 1)),
-                                ((-320, 1, 0), (1, 2, 640)), ((320, 1, 0), (1, 2, 640)))):
-        kids.append(block(f"Edge{i}", p, s, KERB))
-    return kids
-
-
-def free_level():
-    """Free-drive start 0: coins along the avenue and the seven speed cameras down x = 0."""
-    kids = [marker("Start", (0, 1.0, 280), 0)]
-    for i in range(12):
-        kids.append(coin(f"Coin{i}", (0, 1.0, 250 - i * 12)))
-    for i in range(1, 8):
-        z = 140 - (i - 1) * 60
-        kids.append(volume(f"SpeedCamera{i}", f"SpeedCamera_{i}", (0, 2, z), (14, 4, 1)))
-        kids.append(block(f"CameraPole{i}", (8.5, 2.5, z), (0.3, 5, 0.3), (0.2, 0.2, 0.25, 1)))
-        kids.append(block(f"CameraBox{i}", (8.0, 5.0, z), (1.2, 0.6, 0.6), (0.9, 0.9, 0.2, 1)))
-    kids.append(volume("FallDetector", "FallDector", (0, -30, 0), (2000, 2, 2000)))
-    return obj("FreeLevel0", shown=False, children=kids)
-
-
-def city_items():
-    """Extras shown only in free drive: benches, bins and a petrol station canopy."""
-    kids = []
-    for i in range(10):
-        kids.append(block(f"Bin{i}", (10, 0.5, 200 - i * 40), (0.8, 1, 0.8), (0.2, 0.45, 0.25, 1), layer="Props"))
-    kids.append(block("StationRoof", (30, 5, 260), (14, 0.4, 10), (0.9, 0.9, 0.9, 1)))
-    for i, (x, z) in enumerate(((24, 256), (36, 256), (24, 264), (36, 264))):
-        kids.append(block(f"StationPillar{i}", (x, 2.4, z), (0.4, 4.8, 0.4), (0.85, 0.2, 0.2, 1)))
-    return obj("FreeModeCityItem", shown=False, children=kids)
-
-
-# --------------------------------------------------------------------------------------------------
-# Parking levels (mode root 0), in the lot at x 120..200, z 120..200 of the city.
-
-
-def parking_level(n):
-    x0 = 140 + n * 25
-    start_z = 195
-    kids = [marker("Start", (x0, 1.0, start_z), 0)]
-    # The lane: kerbs on both sides.
-    kids.append(block("KerbLeft", (x0 - 4.5, 0.25, start_z - 20), (0.5, 0.5, 50), KERB))
-    kids.append(block("KerbRight", (x0 + 4.5, 0.25, start_z - 20), (0.5, 0.5, 50), KERB))
-    bay_z = start_z - 28 - n * 6
-    bay_x = x0 + (0, 0, 1.2)[n]
-    # The bay: outline, the stop volume and the finish volume.
-    kids.append(paint("BayLineL", (bay_x - 1.6, 0.03, bay_z), (0.15, 0.02, 5.6), LINE))
-    kids.append(paint("BayLineR", (bay_x + 1.6, 0.03, bay_z), (0.15, 0.02, 5.6), LINE))
-    kids.append(paint("BayLineBack", (bay_x, 0.03, bay_z - 2.8), (3.3, 0.02, 0.15), LINE))
-    kids.append(volume("ParkingPlace", "ParkingPlace", (bay_x, 0.8, bay_z), (3.0, 1.6, 5.4), BAY))
-    kids.append(volume("LevelComplete", "LevelComplete", (bay_x, 0.8, bay_z), (3.0, 1.6, 5.4)))
-    kids.append(block("BackWall", (x0, 0.6, bay_z - 4.5), (9, 1.2, 0.5), KERB))
-    # Cones: a gate at the lane's mouth, and a slalom from level 1 on.
-    kids.append(cone("ConeGateL", (x0 - 3.6, 0.4, start_z - 8)))
-    kids.append(cone("ConeGateR", (x0 + 3.6, 0.4, start_z - 8)))
-    if n >= 1:
-        for i in range(3):
-            side = -2.6 if i % 2 == 0 else 2.6
-            kids.append(cone(f"Slalom{i}", (x0 + side, 0.4, start_z - 14 - i * 5)))
-    for i in range(3):
-        kids.append(coin(f"Coin{i}", (x0, 1.0, start_z - 6 - i * 4)))
-    return obj(f"ParkingLevel{n}", shown=False, children=kids)
-
-
-# --------------------------------------------------------------------------------------------------
-# Stunt levels (mode root 1), far from the city over an empty drop.
-
-STUNT_X = -2000
-
-
-def stunt_level(n):
-    x0 = STUNT_X + n * 120
-    y = 20
-    road = (0.35, 0.36, 0.4, 1)
-    kids = [marker("Start", (x0, y + 1.2, 0), 0)]
-    kids.append(block("Road0", (x0, y - 0.5, -40), (12, 1, 100), road, layer="Road"))
-    # A jump: ramp, a gap of (8 + 4n) m, a landing road.
-    gap = 8 + 4 * n
-    kids.append(ramp("Ramp", (x0, y + 0.75, -95), (10, 1.5, 10)))
-    land = -100 - gap - 60
-    kids.append(block("Road1", (x0, y - 0.5, land), (12, 1, 120), road, layer="Road"))
-    kids.append(volume("CheckPoint", "CheckPoint", (x0, y + 2, land + 50), (12, 4, 1)))
-    if n >= 1:
-        # A second, smaller hop and a narrower run.
-        kids.append(ramp("Ramp2", (x0, y + 0.5, land - 40), (8, 1.0, 6)))
-    end = land - 60
-    # The last run goes on past the finish so a car has room to stop, and ends at a wall.
-    kids.append(block("Road2", (x0, y - 0.5, end - 50), (8 - n, 1, 100), road, layer="Road"))
-    kids.append(block("EndWall", (x0, y + 1, end - 100.5), (8 - n, 2, 1), KERB))
-    for i in range(6):
-        kids.append(coin(f"Coin{i}", (x0, y + 1.0, -20 - i * 12)))
-    kids.append(volume("Finish", "LevelCompleteStunt", (x0, y + 2, end - 75), (12, 4, 2), (0.2, 0.9, 0.3, 0.5)))
-    kids.append(block("FinishArch", (x0, y + 5, end - 75), (12, 0.6, 0.6), (0.95, 0.95, 0.95, 1)))
-    return obj(f"StuntLevel{n}", shown=False, children=kids)
-
-
-def stunt_root():
-    kids = [volume("FallDetector", "FallDector", (STUNT_X + 120, -10, -200), (800, 2, 1200))]
-    kids += [stunt_level(n) for n in range(3)]
-    return obj("StuntMode", shown=False, children=kids)
-
+# The levels (city, parking levels, stunt courses) live in tools/scene_levels.py and its modules.
 
 # --------------------------------------------------------------------------------------------------
 # User interface
@@ -314,27 +148,58 @@ def canvas():
 # Cars, in garage order. Each differs in mass, power, top speed, grip and braking.
 
 CARS = [
-    ("Hatch", (0.85, 0.12, 0.12, 1), dict(mass=1100, enginePower=70000, topSpeedKmh=165, grip=1.7, brakeForce=11000)),
-    ("Coupe", (0.1, 0.35, 0.85, 1), dict(mass=1250, enginePower=110000, topSpeedKmh=205, grip=2.0, brakeForce=14000)),
-    ("Rally", (0.95, 0.75, 0.1, 1), dict(mass=1200, enginePower=130000, topSpeedKmh=215, grip=2.4, brakeForce=15000)),
-    ("Super", (0.15, 0.15, 0.17, 1), dict(mass=1400, enginePower=220000, topSpeedKmh=260, grip=2.8, brakeForce=18000,
-                                          maxDriveForce=9000)),
+    ("Hatch", (0.85, 0.12, 0.12, 1), dict(
+        mass=1050, enginePower=72000, maxDriveForce=4300, topSpeedKmh=207, grip=1.6, brakeForce=10500,
+        maxSteerAngle=0.64, wheelBase=2.45, track=1.55, rollInfluence=0.12, centerOfMassHeight=-0.25, driveWheels=0,
+        chassisHalfExtents=[0.86, 0.45, 1.95])),
+    ("Coupe", (0.1, 0.35, 0.85, 1), dict(
+        mass=1250, enginePower=125000, maxDriveForce=6600, topSpeedKmh=225, grip=1.95, brakeForce=13500,
+        maxSteerAngle=0.56, wheelBase=2.65, track=1.6, rollInfluence=0.08, centerOfMassHeight=-0.3, driveWheels=1,
+        chassisHalfExtents=[0.9, 0.43, 2.1])),
+    ("Rally", (0.95, 0.75, 0.1, 1), dict(
+        mass=1200, enginePower=150000, maxDriveForce=8400, topSpeedKmh=232, grip=2.3, brakeForce=14500,
+        maxSteerAngle=0.6, wheelBase=2.55, track=1.6, rollInfluence=0.1, centerOfMassHeight=-0.28, driveWheels=2,
+        chassisHalfExtents=[0.9, 0.45, 2.05])),
+    ("Super", (0.15, 0.15, 0.17, 1), dict(
+        mass=1400, enginePower=260000, maxDriveForce=11500, topSpeedKmh=275, grip=2.7, brakeForce=19000,
+        maxSteerAngle=0.5, wheelBase=2.7, track=1.66, rollInfluence=0.05, centerOfMassHeight=-0.35, driveWheels=1,
+        chassisHalfExtents=[0.95, 0.4, 2.2])),
+    ("Pickup", (0.25, 0.5, 0.3, 1), dict(
+        mass=1850, enginePower=165000, maxDriveForce=8600, topSpeedKmh=216, grip=1.62, brakeForce=15500,
+        maxSteerAngle=0.54, wheelBase=3.0, track=1.7, rollInfluence=0.25, centerOfMassHeight=-0.12, driveWheels=2,
+        chassisHalfExtents=[0.95, 0.55, 2.25], suspensionStiffness=24, suspensionDamping=3.0)),
+    ("Roadster", (0.95, 0.45, 0.1, 1), dict(
+        mass=980, enginePower=105000, maxDriveForce=5600, topSpeedKmh=218, grip=2.1, brakeForce=12000,
+        maxSteerAngle=0.66, wheelBase=2.35, track=1.52, rollInfluence=0.06, centerOfMassHeight=-0.32, driveWheels=1,
+        chassisHalfExtents=[0.85, 0.4, 1.95])),
 ]
+
+
+def measured_figures():
+    """What tools/carlab measured of each car (tools/car_ratings.json), for the cars' notes."""
+    path = os.path.join(HERE, "car_ratings.json")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return json.load(f)
 
 
 def cars():
     kids = []
+    figures = measured_figures()
     for i, (name, color, tuning) in enumerate(CARS):
         vc = {"type": "VehicleController"}
         vc.update(tuning)
-        kids.append({"prefab": "car", "name": f"Car{i}", "components": [
+        note = name
+        if i < len(figures):
+            m = figures[i]
+            note += (f": 0-60 {m['zeroTo60']} s, 0-100 {m['zeroTo100']} s, top {m['topSpeedKmh']} km/h, "
+                     f"circle {m['circleGrip']} g, slalom {m['slalomSeconds']} s; bars {m['bars']}")
+        kids.append({"prefab": "car", "name": f"Car{i}", "comment": note, "components": [
             {"type": "RigidBody", "mass": tuning["mass"]}, vc,
-            {"type": "MeshRenderer", "color": list(color)}]})
+            {"type": "MeshRenderer", "color": list(color),
+             "size": [tuning["chassisHalfExtents"][0] * 2, 0.55, tuning["chassisHalfExtents"][2] * 2]}]})
     return obj("Cars", children=kids)
-
-
-def slots(paths):
-    return [paths[i % len(paths)] for i in range(LEVEL_SLOTS)]
 
 
 SKY_DAY = {"name": "Day", "top": [0.22, 0.45, 0.85], "horizon": [0.78, 0.86, 0.95], "ground": [0.35, 0.38, 0.32]}
@@ -342,17 +207,13 @@ SKY_DUSK = {"name": "Dusk", "top": [0.18, 0.15, 0.42], "horizon": [0.98, 0.6, 0.
 
 
 def game_manager():
-    park = [f"/Modes/ParkingMode/ParkingLevel{n}" for n in range(3)]
-    stunt = [f"/Modes/StuntMode/StuntLevel{n}" for n in range(3)]
     c = {
         "type": "GameManager",
         "LevelPasuePanel": "/Canvas/LevelPasuePanel", "LevelFailPanel": "/Canvas/LevelFailPanel",
         "LevelCompletePanel": "/Canvas/LevelCompletePanel", "Fuelpanel": "/Canvas/Fuelpanel",
         "Modes": ["/Modes/ParkingMode", "/Modes/StuntMode", "/Modes/FreeWorld"],
-        "ParkingLevels": slots(park), "ParkingStartPositions": slots([p + "/Start" for p in park]),
         "Car": [f"/Cars/Car{i}" for i in range(len(CARS))],
-        "StuntLevel": slots(stunt), "StuntStartingPositions": slots([p + "/Start" for p in stunt]),
-        "FreeModeLevels": ["/Modes/FreeWorld/FreeLevel0"], "FreeModePosition": ["/Modes/FreeWorld/FreeLevel0/Start"],
+        **scene_levels.level_lists(),
         "MySkyBox_1": SKY_DAY, "MySkyBox_2": SKY_DUSK,
         "MyFuelSlider": "/Canvas/FuelSystemUI/FuelSlider", "Parkind_Loading": "/Canvas/Parkind_Loading",
         "ControlPanel": "/Canvas/ControlPanel", "StartPanel": "/Canvas/StartPanel",
@@ -381,9 +242,9 @@ SOUNDS = [
 
 def scene():
     modes = obj("Modes", children=[
-        obj("ParkingMode", shown=False, children=[parking_level(n) for n in range(3)]),
-        stunt_root(),
-        obj("FreeWorld", shown=False, children=city() + [free_level(), city_items()]),
+        scene_levels.parking_root(),
+        scene_levels.stunt_root(),
+        scene_levels.free_world(),
     ])
     return {"objects": [
         # The registry and the ad service come first so that the controller's set-up can use them.
@@ -559,19 +420,23 @@ def city_props():
         props.append(prop(f"CrateTop{i}", (-8.7, 0.9, z)))
         props.append(prop(f"Barrel{i}", (-8.6, 0, z - 2.0), "barrel"))
     for i, x in enumerate(range(-200, 201, 80)):
-        props.append(prop(f"StreetCrate{i}", (x + 12, 0, 171.5)))
-        props.append(prop(f"StreetBarrel{i}", (x + 14, 0, 171.4), "barrel"))
+        props.append(prop(f"StreetCrate{i}", (x + 12, 0, 128.5)))
+        props.append(prop(f"StreetBarrel{i}", (x + 14, 0, 128.4), "barrel"))
     return props
 
 
 def parking_props(level):
-    start = child(level, "Start")
-    if not start:
-        return []
-    x0, _, z0 = start["position"]
-    return [prop("CrateL0", (x0 - 6.2, 0, z0 - 12)), prop("CrateL1", (x0 - 6.2, 0.9, z0 - 12)),
-            prop("BarrelL", (x0 - 6.2, 0, z0 - 15), "barrel"),
-            prop("CrateR0", (x0 + 6.2, 0, z0 - 22)), prop("BarrelR", (x0 + 6.2, 0, z0 - 25), "barrel")]
+    """Crates and a barrel by the two corners of the level's pen behind its start, outside its walls."""
+    props = []
+    for k in (2, 3):
+        lamp = child(level, f"Lamp{k}")
+        if not lamp:
+            continue
+        x, _, z = lamp["position"]
+        d = 2.0 if k == 2 else -2.0
+        props += [prop(f"Crate{k}A", (x + d, 0, z + 4)), prop(f"Crate{k}B", (x + d, 0.9, z + 4)),
+                  prop(f"Barrel{k}", (x + d * 2.2, 0, z + 4), "barrel")]
+    return props
 
 
 def add_sleeping_props(objects):
@@ -603,29 +468,30 @@ def decorate_coins(objects):
 YELLOW = (1.0, 0.85, 0.1, 1)
 
 
-def arrow(target_path, pos):
-    """A hovering arrow whose forward (-z) end has the head."""
-    return obj("Arrow", position=list(pos), components=[{"type": "ArrowScript", "targetPosition": target_path}],
-               children=[obj("Shaft", components=[mesh("box", (0.35, 0.12, 1.6), YELLOW, shadows=False)]),
-                         obj("Head", position=[0, 0, -0.95], rotation=[0, 45, 0],
-                             components=[mesh("box", (0.7, 0.12, 0.7), YELLOW, shadows=False)])])
+def arrow(goals):
+    """The pointer arrow: it rides above the car's bonnet and points its head (the -z end) at the first
+    goal the car has not reached yet."""
+    return obj("Arrow", components=[{"type": "ArrowScript", "goals": goals, "rideWithCar": True}],
+               children=[obj("Shaft", components=[mesh("box", (0.22, 0.08, 1.0), YELLOW, shadows=False)]),
+                         obj("Head", position=[0, 0, -0.6], rotation=[0, 45, 0],
+                             components=[mesh("box", (0.45, 0.08, 0.45), YELLOW, shadows=False)])])
 
 
 def add_arrows(objects):
-    """Each level's arrow hovers ahead of its start and points at the level's goal: in a parking level the
-    bay's finish volume, which stays when the stop volume is used up."""
-    goals = [("/Modes/ParkingMode", "LevelComplete", 8), ("/Modes/StuntMode", "Finish", 10)]
-    for root_path, goal_name, ahead in goals:
+    """Each level's arrow points at its goals in order: the bay's finish volume (which stays when the
+    stop volume is used up), or each checkpoint and then the finish; in free drive the fuel station."""
+    for root_path, names in (("/Modes/ParkingMode", ("LevelComplete",)), ("/Modes/StuntMode", ("CheckPoint", "Finish"))):
         root = at(objects, root_path)
         for level in root.get("children", []) if root else []:
-            start, goal = child(level, "Start"), child(level, goal_name)
-            if start and goal:
-                x, y, z = start["position"]
-                add(level, arrow(f"{root_path}/{level['name']}/{goal_name}", (x, y + 2.5, z - ahead)))
-    free = at(objects, "/Modes/FreeWorld/FreeLevel0")
-    if free and child(free, "Start") and at(objects, "/Modes/FreeWorld/FreeModeCityItem/StationRoof"):
-        x, y, z = child(free, "Start")["position"]
-        add(free, arrow("/Modes/FreeWorld/FreeModeCityItem/StationRoof", (x, y + 2.5, z - 10)))
+            base = f"{root_path}/{level['name']}/"
+            goals = [base + c["name"] for c in level.get("children", [])
+                     if any(c["name"].startswith(n) for n in names)]
+            if goals:
+                add(level, arrow(goals))
+    free = at(objects, "/Modes/FreeWorld")
+    for level in free.get("children", []) if free else []:
+        if level["name"].startswith("FreeLevel"):
+            add(level, arrow(["/Modes/FreeWorld/FreeModeCityItem/StationRoof"]))
 
 
 def add_camera(objects):
@@ -648,6 +514,7 @@ def visual_pass(doc):
     decorate_coins(objects)
     add_arrows(objects)
     add_camera(objects)
+    scene_models.apply_freeworld(objects)
     return doc
 
 
@@ -665,7 +532,7 @@ def dump(value, indent=0):
 
 if __name__ == "__main__":
     with open(OUT, "w") as f:
-        doc = ads.add_to_scene(visual_pass(scene()), menu=False)
+        doc = ads.add_to_scene(scene_levels.apply(visual_pass(scene()), at), menu=False)
         scene_panels.add_game_panels(doc["objects"])
         scene_panels.add_game_feedback(doc["objects"])
         scene_settings.add_game_settings(doc["objects"])

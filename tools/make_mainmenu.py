@@ -17,6 +17,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import make_freeworld as freeworld  # noqa: E402  (the car list and the JSON layout)
+import scene_models  # noqa: E402  (models and textures of the finished tree)
 import scene_ads as ads  # noqa: E402  (ad service, loading-advert and consent panels)
 import scene_promo  # noqa: E402  (promotion banners and their manager)
 import scene_panels  # noqa: E402  (modal panels and what Escape does)
@@ -27,7 +28,7 @@ OUT = os.path.join(ROOT, "assets", "scenes", "MainMenuScene.json")
 CAR_PREFAB = os.path.join(ROOT, "assets", "prefabs", "car.json")
 
 LEVELS_PER_PANEL = 20  # button i plays level i; saved level indices reach 19
-CAR_PRICES = [0, 90, 750, 1800]  # garage order; car 0 is free, car 1 is within reach after one level
+RATINGS = os.path.join(HERE, "car_ratings.json")  # measured by tools/carlab: bars and prices, garage order
 MANAGER = "/MainMenuManager"
 
 obj = freeworld.obj
@@ -35,33 +36,11 @@ obj = freeworld.obj
 # --------------------------------------------------------------------------------------------------
 # Ratings: the four bars of the garage (0..1), from the tuning the gameplay scene drives with.
 
-DEFAULT_DRIVE_FORCE = 6000.0  # N, VehicleController's default maxDriveForce
-
-
-def zero_to_100_seconds(t):
-    """Full throttle from rest on the car's power curve: the force is capped by maxDriveForce and by
-    power / speed, as in the powertrain. Drag and wheelspin are left out; it ranks the cars."""
-    m, power = t["mass"], t["enginePower"]
-    cap = t.get("maxDriveForce", DEFAULT_DRIVE_FORCE)
-    v, time, dt = 0.0, 0.0, 0.005
-    while v < 100 / 3.6:
-        v += min(cap, power / max(v, 1.0)) / m * dt
-        time += dt
-    return time
-
-
-def clamp01(x):
-    return round(max(0.0, min(1.0, x)), 2)
-
-
-def ratings(t):
-    braking = t["brakeForce"] / t["mass"]  # m/s^2 at full brake
-    return {
-        "CarAcceleration": clamp01(1 - (zero_to_100_seconds(t) - 3) / 9),  # 3 s full, 12 s empty
-        "CarHorsePower": clamp01(t["enginePower"] / 745.7 / 320),          # 320 hp full
-        "CarRoadGrip": clamp01(t["grip"] / 3.0),                           # tyre friction 3 full
-        "CarHandling": clamp01(0.5 * t["grip"] / 3.0 + 0.5 * braking / 14),
-    }
+def measured():
+    """The car lab's figures (tools/carlab, `curb_carlab --write tools/car_ratings.json`): the four bars
+    and the price of each car, in garage order."""
+    with open(RATINGS) as f:
+        return json.load(f)
 
 
 # --------------------------------------------------------------------------------------------------
@@ -182,9 +161,10 @@ def garage():
 
 def garage_script():
     cars = []
-    for i, (name, _, tuning) in enumerate(freeworld.CARS):
-        rec = {"CarName": name, "CarIndex": i, "CarPrice": CAR_PRICES[i]}
-        rec.update(ratings(tuning))
+    figures = measured()
+    for i, (name, _, _) in enumerate(freeworld.CARS):
+        rec = {"CarName": name, "CarIndex": i, "CarPrice": figures[i]["price"]}
+        rec.update(figures[i]["bars"])
         cars.append(rec)
     g = "/Canvas/CarSelectionPanel"
     return {
@@ -279,9 +259,9 @@ def main_panel():
               ("MoreGames", "MORE GAMES", "MoreGames", BLUE, 62, 30),
               ("RateUs", "RATE US", "Rate_us", ORANGE, 62, 30),
               ("Exit", "EXIT", "ExitBTN", GREY, 62, 30)]
-    # A shade down the left, fading out in steps, keeps the title and the column readable over any backdrop.
-    shade = [ui(f"Shade{i}", "UiPanel", anchor=[0, 0], pivot=[0, 0], size=[420 + 20 * i, 0],
-                color=[0.02, 0.04, 0.08, 0.06], rounding=0) for i in range(10)]
+    # A shade down the left, fading out smoothly, keeps the title and the column readable over any backdrop.
+    shade = [ui("Shade", "UiPanel", anchor=[0, 0], pivot=[0, 0], size=[640, 0],
+                color=[0.02, 0.04, 0.08, 0.5], rounding=0, fadeRight=300)]
     kids = shade + [
             text("Title", "CURBLINE", (0, 0), (640, 96), font=88, pivot=(0, 0), offset=(60, 40), align=0),
             text("Tagline", "park it, jump it, cruise it", (0, 0), (640, 40), font=28, pivot=(0, 0), offset=(64, 136),
@@ -500,6 +480,7 @@ def dump(value, indent=0, width=140):
 if __name__ == "__main__":
     with open(OUT, "w") as f:
         doc = ads.add_to_scene(scene(), menu=True)
+        scene_models.apply_menu(doc["objects"])
         scene_panels.add_menu_panels(doc["objects"])
         scene_panels.add_menu_feedback(doc["objects"])
         scene_settings.add_menu_settings(doc["objects"])

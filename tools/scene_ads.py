@@ -100,7 +100,7 @@ def loading_advert_panel(canvas_path="/Canvas"):
     return ui("loading_advert_panel", "UiPanel", shown=False, size=[520, 230], color=NAVY, rounding=22, order=50,
               children=[
                   text("Title", "ADVERT", (0.5, 0), (480, 50), font=36, offset=(0, 20), bold=True),
-                  text("Status", "", (0.5, 0), (480, 40), font=26, offset=(0, 70), color=SOFT),
+                  text("Status", "Loading...", (0.5, 0), (480, 40), font=26, offset=(0, 70), color=SOFT),
                   bar,
                   text("Percent", "0%", (0.5, 0), (200, 40), font=26, offset=(0, 156))])
 

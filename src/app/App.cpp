@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 
 #include "app/AdServices.h"
@@ -24,6 +25,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/PrefsStore.h"
 #include "state/PlayerSettings.h"
 
@@ -83,14 +85,30 @@ int RunApp(const CommandLine& cl) {
     }
     player.emplace(std::move(*track));
   }
+  std::optional<std::ofstream> telemetry;
+  if (!cl.telemetry.empty()) {
+    telemetry.emplace(cl.telemetry);
+    if (!*telemetry) {
+      std::fprintf(stderr, "curbline: --telemetry %s: cannot be written\n", cl.telemetry.c_str());
+      return 2;
+    }
+  }
   std::optional<TrackRecorder> recorder;
-  if (!cl.record.empty()) recorder.emplace();
+  if (!cl.record.empty()) recorder.emplace(player.has_value());
 
   const std::filesystem::path data = DataFolder(cl);
   std::error_code ec;
   std::filesystem::create_directories(data, ec);
+  // Held until the store is closed: a second game on this folder would overwrite this one's progress.
+  std::unique_ptr<DataFolderLock> folderLock;
+  std::string lockProblem;
+  if (DataFolderLock::Acquire(data, folderLock, lockProblem) == DataFolderLock::Result::TakenByAnother) {
+    std::fprintf(stderr, "curbline: %s; close it first or choose another --data-dir\n", lockProblem.c_str());
+    return 1;
+  }
   if (std::string why; !Log::OpenFile(data / "curbline.log", &why))
     Log::Warning("log: cannot write " + (data / "curbline.log").string() + ": " + why + "; logging to stderr only");
+  if (!folderLock) Log::Warning("data folder: " + lockProblem + "; a second instance would not be stopped");
 
   RegisterAllComponents();
   EngineConfig config;
@@ -166,6 +184,7 @@ int RunApp(const CommandLine& cl) {
     if (player) player->BeforeFrame(engine, frame);
     engine.RunFrame(dt);
     if (recorder) recorder->AfterFrame(engine, frame);
+    if (telemetry) *telemetry << TelemetryLine(engine, frame) << '\n';
   }
   int code = 0;
   if (window && !cl.screenshot.empty() && !window->SaveScreenshot(cl.screenshot)) code = 1;

@@ -36,6 +36,7 @@ std::string UsageText() {
          "  --drive FILE        replay a recorded drive (inputs and button presses)\n"
          "  --record FILE       record the drive into FILE\n"
          "  --summary           print the level state as one line of JSON on exit\n"
+         "  --telemetry FILE    write one line of JSON per frame into FILE (position, speed, hearts, ...)\n"
          "  --screenshot FILE   save the window as PNG after the last frame (needs --frames)\n"
          "  --quality N         graphics quality 0 (fastest) to 5 (finest) at start\n"
          "  --controls N        on-screen controls: 0 arrows, 1 tilt, 2 steering wheel\n"
@@ -101,10 +102,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
         return std::nullopt;
       }
       cl.seed = static_cast<uint64_t>(n);
-    } else if (a == "--drive" || a == "--record") {
+    } else if (a == "--drive" || a == "--record" || a == "--telemetry") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
-      (a == "--drive" ? cl.drive : cl.record) = *v;
+      (a == "--drive" ? cl.drive : a == "--record" ? cl.record : cl.telemetry) = *v;
     } else if (a == "--screenshot") {
       auto v = value(i, a);
       if (!v) return std::nullopt;

@@ -21,6 +21,7 @@ struct CommandLine {
   std::string drive;    ///< --drive FILE: replay a recorded track
   std::string record;   ///< --record FILE: write one while playing
   bool summary = false; ///< --summary: print the level state as one JSON line on exit
+  std::string telemetry;  ///< --telemetry FILE: one JSON line per frame
   std::string screenshot;      ///< --screenshot FILE: save the window as PNG after the last frame
   std::optional<int> quality;  ///< --quality N: graphics quality 0..5 at start
   std::optional<int> controls; ///< --controls N: control scheme 0 arrows, 1 tilt, 2 steering wheel

@@ -36,6 +36,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/Speedometer.h"
+#include "platform/vehicle/BrakeLights.h"
 #include "platform/vehicle/VehicleController.h"
 #include "promo/IAS_Handler.h"
 #include "promo/IAS_Manager.h"
@@ -119,15 +120,18 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
   ColliderType<MeshCollider>(reg, "MeshCollider").Field("mesh", &MeshCollider::mesh);
   reg.Register<MeshRenderer>("MeshRenderer")
       .Field("mesh", &MeshRenderer::mesh)
+      .Field("model", &MeshRenderer::model)
       .Field("color", &MeshRenderer::color)
       .Field("offset", &MeshRenderer::offset)
       .Field("size", &MeshRenderer::size)
       .Field("texture", &MeshRenderer::texture)
       .Field("textureScale", &MeshRenderer::textureScale)
+      .Field("textureTile", &MeshRenderer::textureTile)
       .Field("castShadows", &MeshRenderer::castShadows);
   Camera::Register(reg);
   ChaseCamera::Register(reg);
   Light::Register(reg);
+  reg.Register<BrakeLights>("BrakeLights");
   reg.Register<VehicleController>("VehicleController")
       .Field("mass", &VehicleController::mass)
       .Field("enginePower", &VehicleController::enginePower)
@@ -140,6 +144,12 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
       .Field("wheelRadius", &VehicleController::wheelRadius)
       .Field("wheelBase", &VehicleController::wheelBase)
       .Field("track", &VehicleController::track)
+      .Field("rollInfluence", &VehicleController::rollInfluence)
+      .Field("centerOfMassHeight", &VehicleController::centerOfMassHeight)
+      .Field("steerSpeed", &VehicleController::steerSpeed)
+      .Field("suspensionStiffness", &VehicleController::suspensionStiffness)
+      .Field("suspensionDamping", &VehicleController::suspensionDamping)
+      .Field("driveWheels", &VehicleController::driveWheels)
       .Field("wheels", &VehicleController::wheels)
       .Field("fuelLevel", &VehicleController::fuelLevel)
       .Field("tankCapacity", &VehicleController::tankCapacity)

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/ads/AdsSdk.h"
+#include "platform/android/JavaBridge.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GameUi.h"
@@ -57,6 +58,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, std::string* whyNot
   auto input = std::make_unique<WindowInput>(p->input);
   input->SetRumble([p](float low, float high, double seconds) { p->window->Rumble(low, high, seconds); });
   engine.SetInput(std::move(input));
+  if (auto* bridge = dynamic_cast<DesktopJavaBridge*>(&engine.javaBridge())) bridge->SetDisplayDpi(p->window->displayDpi());
   Log::Info("window: OpenGL " + p->window->glVersion() + " on " + p->renderer->gpuName());
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(parts)));
 }

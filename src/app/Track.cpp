@@ -274,7 +274,7 @@ void TrackPlayer::BeforeFrame(Engine& engine, long frame) {
   }
 }
 
-TrackRecorder::TrackRecorder() {
+TrackRecorder::TrackRecorder(bool inputsBeforeFrame) : inputsBeforeFrame_(inputsBeforeFrame) {
   // The argument is kept: a replay of "stunt mode" must not press the first mode button.
   UiButton::onClickObserver = [this](const UiAction& action) {
     TrackStep s;
@@ -309,7 +309,7 @@ void TrackRecorder::AfterFrame(Engine&, long frame) {
   // Inputs set during this frame first reach the physics in the next one, which is when a replay
   // must apply them.
   TrackStep s;
-  s.t = (frame + 1) / 60.0;
+  s.t = (inputsBeforeFrame_ ? frame : frame + 1) / 60.0;
   s.throttle = throttle_;
   s.brake = brake_;
   s.steer = steer_;

@@ -64,7 +64,10 @@ class TrackPlayer {
 /// Records what the player does: the current car's inputs when they change, and button presses.
 class TrackRecorder {
  public:
-  TrackRecorder();
+  /// `inputsBeforeFrame`: the inputs are set before each frame runs (a replay being recorded), so they
+  /// reach the physics in the frame that sets them; keyboard inputs, set during a frame, reach it in
+  /// the next.
+  explicit TrackRecorder(bool inputsBeforeFrame = false);
   ~TrackRecorder();
   void AfterFrame(Engine& engine, long frame);
   const Track& track() const { return track_; }
@@ -75,6 +78,7 @@ class TrackRecorder {
   float throttle_ = 0, brake_ = 0, steer_ = 0;
   bool handbrake_ = false;
   bool full_ = false;  ///< past kMaxTrackSeconds: nothing more is recorded
+  bool inputsBeforeFrame_ = false;
 };
 
 /// Clicks the first shown, usable button bound to `operation` (passing `arg`, when given) that a

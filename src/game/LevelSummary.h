@@ -10,4 +10,8 @@ class Engine;
 
 std::string LevelSummary(Engine& engine);
 
+/// One line of JSON for frame `frame` of a run: frame, time, car position, speed, heading, wheels on the
+/// ground, hearts, score, fuel, rpm, gear, countdown and the panels shown. For level design and tests.
+std::string TelemetryLine(Engine& engine, long frame);
+
 }  // namespace curb

@@ -1,5 +1,9 @@
 #include "game/MyCarScript.h"
 
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "ads/AdmobManager.h"
 #include "game/GameManager.h"
 #include "game/TimerScript.h"
@@ -20,6 +24,10 @@ MyCarScript* MyCarScript::CS = nullptr;
 namespace {
 void Show(GameObject* o, bool shown) {
   if (o) o->SetShown(shown);
+}
+float YawDegrees(const glm::quat& q) {
+  const glm::vec3 f = q * glm::vec3(0, 0, -1);
+  return glm::degrees(std::atan2(-f.x, -f.z));
 }
 float PlayerSpeed() { return VehicleController::activePlayer ? VehicleController::activePlayer->speedKmh() : 0.0f; }
 }  // namespace
@@ -46,6 +54,7 @@ void MyCarScript::OnStart() {
   CS = this;
   Health = 3;
   RespwanPoint = gameObject().position();
+  RespawnYaw = YawDegrees(gameObject().rotation());
   if (PointText) PointText->text = std::to_string(CurrentScore);
 }
 
@@ -62,8 +71,11 @@ void MyCarScript::SaveReward() { Write(engine().prefs(), keys::NumberOfCoin, Sat
 void MyCarScript::OnTriggerBegin(GameObject& other) {
   GameManager* gm = GameManager::GM;
   const std::string& tag = other.tag();
-  if (tag == "FallDector") gameObject().SetPosition(RespwanPoint);
-  if (tag == "CheckPoint") RespwanPoint = gameObject().position();
+  if (tag == "FallDector") Respawn();
+  if (tag == "CheckPoint") {
+    RespwanPoint = gameObject().position();
+    RespawnYaw = YawDegrees(gameObject().rotation());
+  }
   if (tag == "Coin") {
     const int before = CurrentScore;
     CurrentScore = SaturatingAdd(CurrentScore, 1);
@@ -87,6 +99,34 @@ void MyCarScript::OnTriggerBegin(GameObject& other) {
   if (float threshold = SpeedCameraThreshold(tag); threshold > 0) SpeedCameraCheck(threshold);
 }
 
+void MyCarScript::Respawn() {
+  // Upright, at rest and facing the way the car went through the respawn point, as Reset leaves it:
+  // keeping the fall's speed and tilt flung the car off again or landed it on its roof.
+  const glm::quat upright = glm::angleAxis(glm::radians(RespawnYaw), glm::vec3(0, 1, 0));
+  if (auto* v = gameObject().GetComponent<VehicleController>()) {
+    v->Teleport(RespwanPoint, upright, false);
+  } else {
+    gameObject().SetPosition(RespwanPoint);
+    gameObject().SetRotation(upright);
+  }
+}
+
+bool MyCarScript::StandsInside(const GameObject& volume) const {
+  glm::vec2 half{0.9f, 2.1f};
+  if (auto* v = gameObject().GetComponent<VehicleController>()) half = {v->chassisHalfExtents.x, v->chassisHalfExtents.z};
+  const glm::vec3 box = volume.WorldScale() * 0.5f;
+  const glm::quat toVolume = glm::inverse(volume.rotation());
+  const glm::vec3 centre = volume.position();
+  for (float sx : {-1.0f, 1.0f}) {
+    for (float sz : {-1.0f, 1.0f}) {
+      const glm::vec3 corner = gameObject().position() + gameObject().rotation() * glm::vec3(sx * half.x, 0, sz * half.y);
+      const glm::vec3 local = toVolume * (corner - centre);
+      if (std::abs(local.x) > box.x || std::abs(local.z) > box.z) return false;
+    }
+  }
+  return true;
+}
+
 void MyCarScript::SpeedCameraCheck(float threshold) {
   GameManager* gm = GameManager::GM;
   if (!gm) return;
@@ -103,13 +143,13 @@ void MyCarScript::SpeedCameraCheck(float threshold) {
 
 void MyCarScript::OnTriggerContinue(GameObject& other) {
   GameManager* gm = GameManager::GM;
-  if (other.tag() == "ParkingPlace" && PlayerSpeed() <= kStoppedKmh) {
+  if (other.tag() == "ParkingPlace" && PlayerSpeed() <= kStoppedKmh && StandsInside(other)) {
     engine().Destroy(&other);
     if (VehicleController::activePlayer)
       if (RigidBody* body = VehicleController::activePlayer->body()) body->SetLinearDrag(10);
     AudioManager::PlaySound("WinSound");
   }
-  if (other.tag() == "LevelComplete" && PlayerSpeed() <= kStoppedKmh) {
+  if (other.tag() == "LevelComplete" && PlayerSpeed() <= kStoppedKmh && StandsInside(other)) {
     StartSequence(LevelCompleteFun());
     if (gm) {
       Show(gm->Parkind_Loading, true);

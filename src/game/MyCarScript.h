@@ -22,6 +22,7 @@ class MyCarScript : public Component {
   static MyCarScript* CS;  ///< the live car script
 
   glm::vec3 RespwanPoint{0.0f};  ///< where a fall sends the car
+  float RespawnYaw = 0.0f;       ///< heading the car had there, degrees; a fall puts it back facing so
   int CurrentScore = 0;          ///< saved coins plus the coins of this level
   int StartingCoins = 0;         ///< the saved coins when the level began
   UiText* PointText = nullptr;
@@ -36,6 +37,9 @@ class MyCarScript : public Component {
   static float SpeedCameraThreshold(std::string_view tag);
   /// At or below this the car counts as standing still, km/h.
   static constexpr float kStoppedKmh = 0.1f;
+  /// True when the car's whole footprint (its chassis seen from above) lies inside the volume's box,
+  /// so that only a car standing inside the bay's lines counts as parked.
+  bool StandsInside(const GameObject& volume) const;
 
   ~MyCarScript() override;
   void OnCreate() override;
@@ -62,6 +66,7 @@ class MyCarScript : public Component {
  private:
   void SpeedCameraCheck(float threshold);
   void SaveReward();
+  void Respawn();
   Sequence ResetGrace(int reset);
   bool win = false;
   int heartsAtReset_ = -1;  ///< Health when the car was last reset, while its grace lasts; −1 none

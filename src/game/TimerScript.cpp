@@ -9,7 +9,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UiWidgets.h"
+#include "state/SavedKeys.h"
 
 namespace curb {
 
@@ -19,7 +21,11 @@ TimerScript::~TimerScript() {
   if (timer == this) timer = nullptr;
 }
 
-void TimerScript::OnCreate() { timer = this; }
+void TimerScript::OnCreate() {
+  timer = this;
+  const int level = Read(engine().prefs(), keys::ParkingLevel);
+  if (level >= 0 && level < static_cast<int>(levelTimes.size())) timeRemaining = levelTimes[level];
+}
 
 void TimerScript::OnStart() { timerIsRunning = true; }
 
@@ -74,6 +80,7 @@ Sequence TimerScript::TimerFun() {
 void TimerScript::Register(ComponentRegistry& registry) {
   registry.Register<TimerScript>("TimerScript")
       .Field("timeRemaining", &TimerScript::timeRemaining)
+      .Field("levelTimes", &TimerScript::levelTimes)
       .Field("timeText", &TimerScript::timeText);
 }
 

@@ -3,6 +3,7 @@
 // time is up shows the level-failed panel a second later and asks once for an interstitial.
 
 #include <string>
+#include <vector>
 
 #include "platform/scene/Component.h"
 
@@ -16,6 +17,9 @@ class TimerScript : public Component {
   static TimerScript* timer;  ///< the live timer
 
   float timeRemaining = 10.0f;  ///< seconds left
+  /// Each parking level's countdown, seconds, by the saved level index; a level without an entry keeps
+  /// `timeRemaining`.
+  std::vector<float> levelTimes;
   bool timerIsRunning = false;
   UiText* timeText = nullptr;
 

@@ -1,5 +1,8 @@
 #include "promo/IAS_Manager.h"
 
+// Sections: set-up and resets; feeds and choosing (the two Fetch sequences); images (the download
+// stage, the memory cache, the sweep); installed games and the views' two questions.
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>

@@ -116,7 +116,7 @@ TEST(AdClient, EachScriptedAnswerEndsAsItsUnitSays) {
   for (bool offThread : {false, true}) {
     AdWorld w({}, {}, Http(server.http.base(), offThread, 0.5));
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.unit) + (offThread ? " (decoded off the main thread)" : ""));
+      SCOPED_TRACE(std::string(c.unit) + (offThread ? " (handed over when ready)" : ""));
       std::optional<ads::AdError> error;
       bool loaded = false;
       std::shared_ptr<ads::AdObject> ad;

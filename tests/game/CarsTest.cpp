@@ -54,13 +54,14 @@ TEST(Cars, KeyboardDrivesSteersAndBrakesTheCurrentCar) {
   ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}}));
   w.Frames(1);
   VehicleController& v = w.vehicle();
+  const glm::vec3 start = v.gameObject().position();
   keys->SetKey(Key::W, true);
   keys->SetKey(Key::Left, true);
   w.Frames(120);
   EXPECT_EQ(v.throttleInput, 1);
   EXPECT_EQ(v.steerInput, -1);
   EXPECT_GT(v.speedKmh(), 15);
-  EXPECT_LT(v.gameObject().position().x, -0.5f);  // turned left
+  EXPECT_LT(v.gameObject().position().x, start.x - 0.5f);  // turned left (the start faces -z)
   keys->SetKey(Key::W, false);
   keys->SetKey(Key::Left, false);
   keys->SetKey(Key::Space, true);

@@ -9,6 +9,7 @@
 #include "game/RotatorY.h"
 #include "game/RotatorZ.h"
 #include "game/UpDown.h"
+#include "platform/vehicle/VehicleController.h"
 #include "support/GameWorld.h"
 
 namespace curb {
@@ -146,7 +147,8 @@ TEST(LifeTime, RemovesItsObjectAfterItsTimeEvenWhileHidden) {
   EXPECT_FALSE(w.engine.IsLive(spark));
 }
 
-// The scene's coins spin and bob about where they were placed, and each level's arrow points at its goal.
+// The scene's coins spin and bob about where they were placed, and each level's arrow rides above the car
+// and points at its goal.
 TEST(DecorativeMotion, SceneCoinsSpinAndBobAndTheParkingArrowPointsAtTheBay) {
   GameWorld w;
   ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"ParkingLevel", 1}}));
@@ -168,7 +170,11 @@ TEST(DecorativeMotion, SceneCoinsSpinAndBobAndTheParkingArrowPointsAtTheBay) {
   GameObject* goal = ArrowScript::instance->targetPosition;
   ASSERT_EQ(goal, level->Find("LevelComplete"));
   GameObject& arrow = ArrowScript::instance->gameObject();
-  EXPECT_GT(glm::dot(arrow.forward(), glm::normalize(goal->position() - arrow.position())), 0.9999f);
+  const glm::vec3 car = w.vehicle().gameObject().position();
+  EXPECT_LT(glm::distance(arrow.position(), car + glm::vec3(0, 1.6f, 0)), 1.0f);  // above the bonnet
+  glm::vec3 to = goal->position() - arrow.position();
+  to.y = 0;
+  EXPECT_GT(glm::dot(arrow.forward(), glm::normalize(to)), 0.9999f);
 }
 
 }  // namespace

@@ -95,7 +95,10 @@ TEST(ParkingLevel, ACarAsleepInTheBayCountsAsParked) {
   ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"ParkingLevel", 0}, {"parkingmode", 1}}));
   w.Frames(5);
   VehicleController& car = w.vehicle();
-  car.Teleport({140, 1.0f, 168}, car.gameObject().rotation(), false);  // just above the bay
+  GameObject* bay = w.Find("/Modes/ParkingMode/ParkingLevel0/LevelComplete");
+  ASSERT_NE(bay, nullptr);
+  const glm::vec3 at = bay->position();
+  car.Teleport({at.x, 1.0f, at.z}, bay->rotation(), false);  // just above the bay, lined up with it
   w.Frames(10);
   ASSERT_GT(car.speedKmh(), MyCarScript::kStoppedKmh);  // still settling: not parked yet
   const physics::BodyId body = w.physics->BodyOf(car.gameObject());
@@ -290,6 +293,7 @@ TEST_F(HeartsFixture, ThirdLostHeartFailsTheLevelOnALaterFrame) {
   EXPECT_EQ(w.LogCount("FailAdCalling"), 1);
   // A later finish asks for no second interstitial.
   GameObject* finish = w.Find("/Modes/ParkingMode/ParkingLevel0/LevelComplete");
+  w.vehicle().Teleport(finish->position(), finish->rotation(), false);
   w.vehicle().ReportSpeed(0);
   car().OnTriggerContinue(*finish);
   w.Frames(200);
@@ -299,6 +303,7 @@ TEST_F(HeartsFixture, ThirdLostHeartFailsTheLevelOnALaterFrame) {
 
 TEST_F(HeartsFixture, StoppingCountsAtATenthOfAKilometrePerHourAndNotAbove) {
   GameObject* bay = w.Find("/Modes/ParkingMode/ParkingLevel0/ParkingPlace");
+  w.vehicle().Teleport(bay->position(), bay->rotation(), false);
   w.vehicle().ReportSpeed(0.11f);
   car().OnTriggerContinue(*bay);
   w.Frames(1);
@@ -324,7 +329,7 @@ TEST_P(SpeedCamera, RewardsAtTheThresholdAndNotJustBelow) {
   GameWorld w;
   ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}, {"NumberOfCoin", 10}}));
   w.Frames(2);
-  GameObject* camera = w.Find("/Modes/FreeWorld/FreeLevel0/SpeedCamera" + std::to_string(c.number));
+  GameObject* camera = w.Find("/Modes/FreeWorld/FreeModeCityItem/SpeedCamera" + std::to_string(c.number));
   ASSERT_EQ(camera->tag(), "SpeedCamera_" + std::to_string(c.number));
 
   w.vehicle().ReportSpeed(c.threshold - 0.1f);
@@ -352,14 +357,23 @@ INSTANTIATE_TEST_SUITE_P(AllSeven, SpeedCamera,
                                            CameraCase{7, 200}),
                          [](const auto& info) { return "Camera" + std::to_string(info.param.number); });
 
-TEST(SpeedCameraDrive, TheFastCarEarnsTheRewardAndTheHatchIsTooSlow) {
-  for (auto [car, verdict] : {std::pair{3, "Reward"}, std::pair{0, "To Slow"}}) {
+// Every car, flat out from the start at the head of the straight (free start 1), is fast enough at the first camera; one that lifts at
+// 100 km/h is too slow.
+TEST(SpeedCameraDrive, FlatOutEveryCarEarnsTheRewardAndLiftingIsTooSlow) {
+  struct Case {
+    int car;
+    float liftAtKmh;
+    const char* verdict;
+  } cases[] = {{0, 1000, "Reward"}, {3, 1000, "Reward"}, {4, 1000, "Reward"}, {0, 100, "To Slow"}};
+  for (const Case& c : cases) {
     GameWorld w;
-    ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}, {"SelectedCar", car}}));
+    ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}, {"FreeLevels", 1}, {"SelectedCar", c.car}}));
     w.Frames(1);
-    w.vehicle().throttleInput = 1;
-    ASSERT_TRUE(w.RunUntil([&] { return w.Shown("/Canvas/SpeedCameraPanel"); }, 1200)) << "car " << car;
-    EXPECT_EQ(w.gm().WarningText->text, verdict) << "car " << car;
+    ASSERT_TRUE(w.RunUntil([&] {
+      w.vehicle().throttleInput = w.vehicle().speedKmh() < c.liftAtKmh ? 1.0f : 0.0f;
+      return w.Shown("/Canvas/SpeedCameraPanel");
+    }, 1800)) << "car " << c.car;
+    EXPECT_EQ(w.gm().WarningText->text, c.verdict) << "car " << c.car;
     // The panel shows the measured speed; leaving the view brings the controls back.
     EXPECT_EQ(w.gm().SpeedCameraText->text.empty(), false);
     w.gm().SpeedCameraButton();
@@ -374,7 +388,7 @@ TEST(Coins, OneCoinRaisesTheScoreAndTheSavedCountByTwoAndARewardDoesNotStick) {
   ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}, {"NumberOfCoin", 5}}));
   w.Frames(2);
   w.vehicle().ReportSpeed(250);
-  w.car().OnTriggerBegin(*w.Find("/Modes/FreeWorld/FreeLevel0/SpeedCamera1"));
+  w.car().OnTriggerBegin(*w.Find("/Modes/FreeWorld/FreeModeCityItem/SpeedCamera1"));
   EXPECT_EQ(w.Pref("NumberOfCoin"), 105);
   w.car().OnTriggerBegin(*w.Find("/Modes/FreeWorld/FreeLevel0/Coin0"));
   EXPECT_EQ(w.car().CurrentScore, 7);

@@ -84,7 +84,7 @@ TEST(ModeSetup, StaleSavedIndicesAreClampedWithOneLineEach) {
   w.Frames(2);
   EXPECT_EQ(w.Pref("ModeSelection"), 2);
   EXPECT_EQ(w.LogCount("level: saved ModeSelection = 7 is not a mode; using mode 2"), 1);
-  EXPECT_TRUE(w.Shown("/Cars/Car3"));  // the last car of the garage
+  EXPECT_TRUE(w.Shown("/Cars/Car5"));  // the last car of the garage
   EXPECT_TRUE(w.Shown("/Modes/FreeWorld/FreeLevel0"));
   int clampLines = 0;
   for (const std::string& line : w.log) clampLines += line.find("has no entry in") != std::string::npos;

@@ -214,8 +214,8 @@ TEST(UnfreezeOnCollision, TheCarKnocksASceneCrateFree) {
   w.Frames(5);
   GameObject* props = w.engine.Find("/Modes/ParkingMode/ParkingLevel0/SleepingProps");
   ASSERT_NE(props, nullptr);
-  GameObject* crate = props->Find("CrateL0");
-  GameObject* other = props->Find("CrateR0");
+  GameObject* crate = props->Find("Crate2A");
+  GameObject* other = props->Find("Crate3A");
   ASSERT_TRUE(crate && other);
   const glm::vec3 c = crate->position();
   w.vehicle().Teleport({c.x, 0.9f, c.z + 7}, glm::quat(1, 0, 0, 0), false);

@@ -51,8 +51,8 @@ TEST(Garage, FirstLaunchShowsTheFreeCarOwnedWithABalanceOfNothing) {
   ASSERT_TRUE(w.Press("StartBTN"));
   w.Frames(1);
   CarSelectionScript& g = Garage(w);
-  ASSERT_EQ(g.Car.size(), 4u);
-  ASSERT_EQ(g.CarModel.size(), 4u);
+  ASSERT_EQ(g.Car.size(), 6u);
+  ASSERT_EQ(g.CarModel.size(), 6u);
   EXPECT_EQ(g.Car[0].CarPrice, 0);
   EXPECT_EQ(ShownModel(g), 0);
   EXPECT_EQ(w.Text(std::string(kPanel) + "/BuyBox/BuyText"), "Owned");
@@ -69,7 +69,7 @@ TEST(Garage, FirstLaunchShowsTheFreeCarOwnedWithABalanceOfNothing) {
 
 TEST(Garage, BrowsingWrapsAroundAndSavesOnlyOwnedCars) {
   MenuWorld w;
-  OpenGarage(w, {{"Rally", 1}});  // car 2 bought earlier; cars 1 and 3 not owned
+  OpenGarage(w, {{"Rally", 1}});  // car 2 bought earlier; cars 1, 3, 4 and 5 not owned
   CarSelectionScript& g = Garage(w);
   ASSERT_EQ(g.Car[2].CarName, "Rally");
   struct Step {
@@ -77,8 +77,9 @@ TEST(Garage, BrowsingWrapsAroundAndSavesOnlyOwnedCars) {
     int inView;
     int saved;
   } steps[] = {
-      {"NextCar", 1, 0},      {"NextCar", 2, 2},      {"NextCar", 3, 2},     {"NextCar", 0, 0},
-      {"PreviousCar", 3, 0},  {"PreviousCar", 2, 2},  {"PreviousCar", 1, 2},
+      {"NextCar", 1, 0},     {"NextCar", 2, 2},     {"NextCar", 3, 2},     {"NextCar", 4, 2},
+      {"NextCar", 5, 2},     {"NextCar", 0, 0},     {"PreviousCar", 5, 0}, {"PreviousCar", 4, 0},
+      {"PreviousCar", 3, 0}, {"PreviousCar", 2, 2}, {"PreviousCar", 1, 2},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(std::string(s.op) + " to car " + std::to_string(s.inView));
@@ -100,23 +101,29 @@ TEST(Garage, BrowsingWrapsAroundAndSavesOnlyOwnedCars) {
 }
 
 TEST(Garage, ACarCanBeBoughtOnlyBelowTheBalance) {
+  int price = 0;
+  {
+    MenuWorld probe;
+    OpenGarage(probe, {});
+    price = Garage(probe).Car[1].CarPrice;
+  }
+  ASSERT_GT(price, 1);
   struct Case {
     int balance;
     bool usable;
-    const char* need;
-  } cases[] = {{0, false, "91 more coins needed"},
-               {89, false, "2 more coins needed"},
-               {90, false, "1 more coin needed"},
-               {91, true, "You can buy this car"},
-               {5000, true, "You can buy this car"}};
+    std::string need;
+  } cases[] = {{0, false, std::to_string(price + 1) + " more coins needed"},
+               {price - 1, false, "2 more coins needed"},
+               {price, false, "1 more coin needed"},
+               {price + 1, true, "You can buy this car"},
+               {price + 5000, true, "You can buy this car"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.balance);
     MenuWorld w;
     OpenGarage(w, {{"NumberOfCoin", c.balance}});
     CarSelectionScript& g = Garage(w);
     ASSERT_TRUE(w.Press("NextCar"));
-    ASSERT_EQ(g.Car[1].CarPrice, 90);
-    EXPECT_EQ(w.Text(std::string(kPanel) + "/BuyBox/BuyText"), "Get 90 To Buy This");
+    EXPECT_EQ(w.Text(std::string(kPanel) + "/BuyBox/BuyText"), "Get " + std::to_string(price) + " To Buy This");
     w.Frames(1);
     EXPECT_EQ(g.BuyButton->interactable, c.usable);
     EXPECT_EQ(w.Text(std::string(kPanel) + "/BuyBox/NeedText"), c.need);
@@ -125,17 +132,17 @@ TEST(Garage, ACarCanBeBoughtOnlyBelowTheBalance) {
     EXPECT_EQ(w.Shown("/Canvas/BuyConfirmPanel"), c.usable);
     EXPECT_EQ(w.Pref("Coupe"), 0);
     if (c.usable) {
-      EXPECT_EQ(w.Text("/Canvas/BuyConfirmPanel/Question"), "Buy Coupe for 90 coins?");
+      EXPECT_EQ(w.Text("/Canvas/BuyConfirmPanel/Question"), "Buy Coupe for " + std::to_string(price) + " coins?");
     }
     w.ClearSounds();
     EXPECT_EQ(w.Press("UnlockCar"), c.usable);
     EXPECT_FALSE(w.Shown("/Canvas/BuyConfirmPanel"));
     EXPECT_EQ(w.Pref("Coupe"), c.usable ? 1 : 0);
-    EXPECT_EQ(w.Pref("NumberOfCoin"), c.usable ? c.balance - 90 : c.balance);
+    EXPECT_EQ(w.Pref("NumberOfCoin"), c.usable ? c.balance - price : c.balance);
     EXPECT_EQ(w.Pref("SelectedCar"), c.usable ? 1 : 0);
     EXPECT_EQ(w.Plays("click"), c.usable ? 1 : 0);
     if (c.usable) {
-      EXPECT_EQ(w.Text(std::string(kPanel) + "/TopBar/Balance/Value"), std::to_string(c.balance - 90));
+      EXPECT_EQ(w.Text(std::string(kPanel) + "/TopBar/Balance/Value"), std::to_string(c.balance - price));
       EXPECT_EQ(w.Text(std::string(kPanel) + "/BuyBox/BuyText"), "Owned");
       EXPECT_TRUE(w.Shown(std::string(kPanel) + "/BuyBox/PlayButton"));
       // The main panel's label keeps the balance the menu started with.
@@ -144,13 +151,30 @@ TEST(Garage, ACarCanBeBoughtOnlyBelowTheBalance) {
   }
 }
 
+// Prices rise with the measured performance: a car with the better bars on the whole costs more.
+TEST(Garage, PricesRiseWithTheBars) {
+  MenuWorld w;
+  OpenGarage(w, {});
+  const CarSelectionScript& g = Garage(w);
+  auto score = [](const CarScript& c) { return c.CarAcceleration + c.CarHorsePower + c.CarRoadGrip + c.CarHandling; };
+  EXPECT_EQ(g.Car[0].CarPrice, 0);
+  for (const CarScript& a : g.Car) {
+    for (const CarScript& b : g.Car) {
+      if (score(a) > score(b)) {
+        EXPECT_GT(a.CarPrice, b.CarPrice) << a.CarName << " over " << b.CarName;
+      }
+    }
+  }
+}
+
 // The buy control's usable flag lags a frame behind the car in view; the purchase itself must hold
 // the rule, so a second press or a call by name never buys twice or spends coins not there.
 TEST(Garage, TheConfirmationCoversTheGarageAndNoOrEscapeBuysNothing) {
+  constexpr int kRich = 100000;  // more than any car costs
   for (const bool escape : {false, true}) {
     SCOPED_TRACE(escape ? "Escape" : "No");
     MenuWorld w;
-    OpenGarage(w, {{"NumberOfCoin", 500}});
+    OpenGarage(w, {{"NumberOfCoin", kRich}});
     ASSERT_TRUE(w.Press("NextCar"));
     ASSERT_TRUE(w.Press("AskToBuy"));
     EXPECT_FALSE(w.Press("NextCar"));  // the garage beneath takes no press
@@ -159,29 +183,37 @@ TEST(Garage, TheConfirmationCoversTheGarageAndNoOrEscapeBuysNothing) {
     EXPECT_FALSE(w.Shown("/Canvas/BuyConfirmPanel"));
     EXPECT_TRUE(w.Shown(std::string(kPanel)));
     EXPECT_EQ(w.Pref("Coupe"), 0);
-    EXPECT_EQ(w.Pref("NumberOfCoin"), 500);
+    EXPECT_EQ(w.Pref("NumberOfCoin"), kRich);
     EXPECT_TRUE(w.Press("NextCar"));
   }
 }
 
 TEST(Garage, APurchaseNeverRepeatsNorGoesBelowOneCoin) {
+  int coupe = 0, rally = 0;
+  {
+    MenuWorld probe;
+    OpenGarage(probe, {});
+    coupe = Garage(probe).Car[1].CarPrice;
+    rally = Garage(probe).Car[2].CarPrice;
+  }
+  ASSERT_LT(coupe + 10, rally);
   MenuWorld w;
-  OpenGarage(w, {{"NumberOfCoin", 800}});
+  OpenGarage(w, {{"NumberOfCoin", coupe + 10}});
   CarSelectionScript& g = Garage(w);
   ASSERT_TRUE(w.Press("NextCar"));
   w.Frames(1);
   LogCapture log;
   g.UnlockCar();
   g.UnlockCar();  // the same frame: already owned
-  EXPECT_EQ(w.Pref("NumberOfCoin"), 710);
-  g.NextCar();    // Rally, 750: more than the 710 left
+  EXPECT_EQ(w.Pref("NumberOfCoin"), 10);
+  g.NextCar();    // the Rally costs more than the 10 left
   g.UnlockCar();
-  EXPECT_EQ(w.Pref("NumberOfCoin"), 710);
+  EXPECT_EQ(w.Pref("NumberOfCoin"), 10);
   EXPECT_EQ(w.Pref("Rally"), 0);
   EXPECT_EQ(w.Pref("SelectedCar"), 1);
   EXPECT_EQ(log.lines().size(), 2u);
   EXPECT_TRUE(log.Contains("Coupe is owned already"));
-  EXPECT_TRUE(log.Contains("Rally costs more than the balance (price 750, balance 710)"));
+  EXPECT_TRUE(log.Contains("Rally costs more than the balance (price " + std::to_string(rally) + ", balance 10)"));
 }
 
 TEST(Garage, DamagedSavedValuesAreMendedWithOneLineEach) {
@@ -190,7 +222,7 @@ TEST(Garage, DamagedSavedValuesAreMendedWithOneLineEach) {
     int shownCar, savedCar;
     const char* line;  // part of the one log line, empty for none
   } cases[] = {
-      {7, 0, 0, 0, "saved SelectedCar = 7 is not a car of the garage (4 cars); using car 0"},
+      {7, 0, 0, 0, "saved SelectedCar = 7 is not a car of the garage (6 cars); using car 0"},
       {-3, 0, 0, 0, "saved SelectedCar = -3 is not a car of the garage"},
       {1, -50, 1, 1, "saved NumberOfCoin = -50 is negative; the balance is set to 0"},
       {3, 100, 3, 3, ""},

@@ -1,6 +1,6 @@
 // From the first launch to a bought car on the road: the real menu and gameplay scenes, the parking
 // level driven through real physics by the recorded drive assets/tracks/parking-0.json, and a
-// relaunch on the same data folder.
+// relaunch on the same data folder; once with every ad filling, once with every ad load failing.
 #include <gtest/gtest.h>
 
 #include "app/Track.h"
@@ -40,8 +40,19 @@ bool DriveParkingLevel0(MenuWorld& w) {
   return complete;
 }
 
-TEST(MenuEndToEnd, FirstLaunchToABoughtCarOnTheRoad) {
-  MenuWorld w;
+class MenuEndToEnd : public ::testing::TestWithParam<bool> {};  // true: every ad fills
+
+TEST_P(MenuEndToEnd, FirstLaunchToABoughtCarOnTheRoad) {
+  const bool fill = GetParam();
+  test::MenuWorldOptions options;
+  options.adSource = [fill]() -> std::unique_ptr<ads::AdSource> {
+    auto s = std::make_unique<ads::ScriptedAdSource>();
+    if (!fill) s->SetFallback({ads::AdError{ads::AdError::kNetwork, "no network"}});
+    return s;
+  };
+  LogCapture log;
+  MenuWorld w(options);
+  ASSERT_TRUE(w.Press("Continue"));  // the consent panel of the first launch
   // First launch: the free car, no coins, only the first level of each panel.
   ASSERT_TRUE(w.Press("StartBTN"));
   w.Frames(1);
@@ -82,8 +93,10 @@ TEST(MenuEndToEnd, FirstLaunchToABoughtCarOnTheRoad) {
   ASSERT_TRUE(w.Press("BackParkingPanel"));
   ASSERT_TRUE(w.Press("ModeSelectionBack"));
 
-  // Buy the next car, whose price is now below the balance.
-  ASSERT_TRUE(w.Press("NextCar"));
+  // Buy the cheapest car on sale, the Pickup (two back from the first), whose price is now below the
+  // balance.
+  ASSERT_TRUE(w.Press("PreviousCar"));
+  ASSERT_TRUE(w.Press("PreviousCar"));
   EXPECT_EQ(w.Text(kGarage + "/BuyBox/BuyText"), "Get 90 To Buy This");
   w.Frames(1);
   ASSERT_TRUE(w.Press("AskToBuy"));
@@ -96,22 +109,29 @@ TEST(MenuEndToEnd, FirstLaunchToABoughtCarOnTheRoad) {
   EXPECT_EQ(w.Text("/Canvas/MainMenuPanel/Balance/Value"), std::to_string(score + 10));
   ASSERT_TRUE(w.Press("StartBTN"));
   w.Frames(1);
-  EXPECT_EQ(w.Text(kGarage + "/CarName"), " Coupe");
+  EXPECT_EQ(w.Text(kGarage + "/CarName"), " Pickup");
   EXPECT_EQ(w.Text(kGarage + "/BuyBox/BuyText"), "Owned");
-  EXPECT_TRUE(w.Shown("/Garage/GarageStand/CarModel1"));
+  EXPECT_TRUE(w.Shown("/Garage/GarageStand/CarModel4"));
   ASSERT_TRUE(w.Press("CarS"));
   ASSERT_TRUE(w.Press("ModeSelection", 0));
   w.Frames(1);
   ASSERT_TRUE(w.Press("ParkingLevel", 1));
   ASSERT_TRUE(w.FramesUntilScene("FreeWorldScene"));
   w.Frames(1);
-  GameObject* car = w.engine().Find("/Cars/Car1");
+  GameObject* car = w.engine().Find("/Cars/Car4");
   ASSERT_NE(car, nullptr);
   EXPECT_TRUE(car->shown());
-  for (int other : {0, 2, 3}) EXPECT_FALSE(w.engine().Find("/Cars/Car" + std::to_string(other))->shown()) << other;
+  for (int other : {0, 1, 2, 3, 5}) EXPECT_FALSE(w.engine().Find("/Cars/Car" + std::to_string(other))->shown()) << other;
   const glm::vec3 start = w.engine().Find("/Modes/ParkingMode/ParkingLevel1/Start")->position();
   EXPECT_LT(glm::length(glm::vec2(car->position().x - start.x, car->position().z - start.z)), 0.5f);
+  // The breaks showed ads exactly when they could.
+  EXPECT_EQ(log.Count("HandleInterstitialOpened event received") > 0, fill);
+  EXPECT_EQ(log.Count("HandleAdLoaded event received ") > 0, fill);
+  EXPECT_GT(log.Count("Interstitial"), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ads, MenuEndToEnd, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "EveryAdFills" : "EveryAdFails"; });
 
 }  // namespace
 }  // namespace curb

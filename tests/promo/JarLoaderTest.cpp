@@ -1,5 +1,7 @@
 #include "promo/JarLoader.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
@@ -129,6 +131,10 @@ TEST(DesktopJavaBridge, ListsInstalledPackagesByPrefixFromTheDataFolder) {
   DesktopJavaBridge none(empty.path());
   EXPECT_EQ(none.CallStaticString(cls, "GetPackageList", {activity, std::string("com.")}).value_or("?"), "");
   empty.Write("installed_packages.txt", std::string(DesktopJavaBridge::kMaxListBytes + 10, 'c'));
+  EXPECT_EQ(none.CallStaticString(cls, "GetPackageList", {activity, std::string("c")}).value_or("?"), "");
+  // A pipe in its place is refused at once instead of waiting for a writer.
+  std::filesystem::remove(empty.path() / "installed_packages.txt");
+  ASSERT_EQ(::mkfifo((empty.path() / "installed_packages.txt").c_str(), 0600), 0);
   EXPECT_EQ(none.CallStaticString(cls, "GetPackageList", {activity, std::string("c")}).value_or("?"), "");
 }
 

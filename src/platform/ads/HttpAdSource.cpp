@@ -88,19 +88,29 @@ bool ParseCreative(const std::string& body, const AdQuery& query, int rotation, 
   return true;
 }
 
-HttpAdSource::HttpAdSource(net::Downloader& downloads, MainThreadQueue& queue, std::string server, bool decodeOffThread,
+HttpAdSource::HttpAdSource(net::Downloader& downloads, MainThreadQueue& queue, std::string server, bool handOverWhenReady,
                            double timeoutSeconds)
     : downloads_(downloads),
       queue_(queue),
       server_(Trimmed(std::move(server))),
       file_(StartsWith(server_, "file:///")),
-      decodeOffThread_(decodeOffThread),
+      handOverWhenReady_(handOverWhenReady),
       timeoutSeconds_(timeoutSeconds),
       shared_(std::make_shared<Shared>()) {}
 
 HttpAdSource::~HttpAdSource() {
   shared_.reset();  // answers and decodes that come later find nobody
   for (auto& f : decodes_) f.wait();
+  for (auto& f : framed_) f.wait();
+}
+
+void HttpAdSource::Pump() {
+  auto now = std::move(framed_);
+  framed_.clear();
+  for (auto& f : now) {
+    Decode d = f.get();
+    Decoded(d.url, d.image, AdError::kInternal, "does not decode: " + d.why);
+  }
 }
 
 std::string HttpAdSource::RequestUrl(const AdQuery& q) const {
@@ -142,52 +152,69 @@ void HttpAdSource::Answered(AdQuery query, Done done, const net::Response& r) {
 }
 
 void HttpAdSource::FetchImage(Creative creative, Done done) {
+  std::weak_ptr<Shared> alive = shared_;
   if (auto it = images_.find(creative.imageUrl); it != images_.end()) {
     creative.image = it->second;
     // Answers always come later than the question, also from the cache.
-    std::weak_ptr<Shared> alive = shared_;
     queue_.Post([alive, creative = std::move(creative), done = std::move(done)]() mutable {
       if (alive.lock()) done(FetchResult{std::nullopt, std::move(creative)});
     });
     return;
   }
+  // Loads that want a picture already on its way wait for that one: it is fetched and decoded once.
+  const std::string url = creative.imageUrl;
+  auto& waiters = waiting_[url];
+  waiters.emplace_back(std::move(creative), std::move(done));
+  if (waiters.size() > 1) return;
   net::Request request;
-  request.url = creative.imageUrl;
+  request.url = url;
   request.timeoutSeconds = timeoutSeconds_;
   request.maxBytes = kMaxImageBytes;
-  std::weak_ptr<Shared> alive = shared_;
-  downloads_.Start(std::move(request), [this, alive, creative = std::move(creative), done = std::move(done)](const net::Response& r) mutable {
+  downloads_.Start(std::move(request), [this, alive, url](const net::Response& r) {
     if (!alive.lock()) return;
-    if (!r.ok) return done(Failure(AdError::kNetwork, "the creative's image cannot be fetched: " + r.error));
-    const std::string url = creative.imageUrl;
-    if (!decodeOffThread_) {
-      std::string why;
-      auto image = std::make_shared<Image>(DecodeImageBytes(std::span(reinterpret_cast<const uint8_t*>(r.body.data()), r.body.size()), &why));
-      return Decoded(url, std::move(creative), std::move(done), image->empty() ? nullptr : image, why);
+    if (!r.ok) return Decoded(url, nullptr, AdError::kNetwork, "cannot be fetched: " + r.error);
+    // Pictures decode on workers. Free play hands each back when it is ready; repeatable runs wait
+    // for all of this frame's at the end of the frame (Pump), so they still land in a fixed frame.
+    auto decode = [body = r.body, url] {
+      Decode d;
+      d.url = url;
+      auto image = std::make_shared<Image>(DecodeImageBytes(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()), &d.why));
+      if (!image->empty()) d.image = std::move(image);
+      return d;
+    };
+    if (!handOverWhenReady_) {
+      framed_.push_back(std::async(std::launch::async, std::move(decode)));
+      return;
     }
     std::erase_if(decodes_, [](std::future<void>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    decodes_.push_back(std::async(std::launch::async, [this, alive, body = r.body, url, creative = std::move(creative), done = std::move(done)]() mutable {
-      std::string why;
-      auto image = std::make_shared<Image>(DecodeImageBytes(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()), &why));
-      std::shared_ptr<const Image> result = image->empty() ? nullptr : std::move(image);
-      queue_.Post([this, alive, url, creative = std::move(creative), done = std::move(done), result, why]() mutable {
-        if (alive.lock()) Decoded(url, std::move(creative), std::move(done), result, why);
+    decodes_.push_back(std::async(std::launch::async, [this, alive, decode = std::move(decode)] {
+      Decode d = decode();
+      queue_.Post([this, alive, d = std::move(d)] {
+        if (alive.lock()) Decoded(d.url, d.image, AdError::kInternal, "does not decode: " + d.why);
       });
     }));
   });
 }
 
-void HttpAdSource::Decoded(const std::string& url, Creative creative, Done done, std::shared_ptr<const Image> image,
-                           const std::string& why) {
-  if (!image) return done(Failure(AdError::kInternal, "the creative's image " + url + " does not decode: " + why));
-  images_[url] = image;
-  imageOrder_.push_back(url);
-  if (imageOrder_.size() > kImageCacheSize) {
-    images_.erase(imageOrder_.front());
-    imageOrder_.pop_front();
+void HttpAdSource::Decoded(const std::string& url, std::shared_ptr<const Image> image, int code, const std::string& why) {
+  auto node = waiting_.extract(url);
+  if (node.empty()) return;
+  if (image) {
+    images_[url] = image;
+    imageOrder_.push_back(url);
+    if (imageOrder_.size() > kImageCacheSize) {
+      images_.erase(imageOrder_.front());
+      imageOrder_.pop_front();
+    }
   }
-  creative.image = std::move(image);
-  done(FetchResult{std::nullopt, std::move(creative)});
+  for (auto& [creative, done] : node.mapped()) {
+    if (!image) {
+      done(Failure(code, "the creative's image " + url + " " + why));
+      continue;
+    }
+    creative.image = image;
+    done(FetchResult{std::nullopt, std::move(creative)});
+  }
 }
 
 bool HttpAdSource::Reachable() const {

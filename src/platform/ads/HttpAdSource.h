@@ -22,6 +22,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ads/AdSource.h"
 
@@ -37,14 +39,16 @@ namespace curb::ads {
 
 class HttpAdSource : public AdSource {
  public:
-  /// `server`: an http(s) address or a file:/// folder. `decodeOffThread`: pictures decode on a
-  /// worker and come back through `queue` (free play); off, they decode on the main thread at once,
-  /// so a repeatable run takes the same frames everywhere.
-  HttpAdSource(net::Downloader& downloads, MainThreadQueue& queue, std::string server, bool decodeOffThread,
+  /// `server`: an http(s) address or a file:/// folder. Pictures decode on workers; with
+  /// `handOverWhenReady` each comes back through `queue` when ready (free play), else all of a frame's
+  /// are waited for at its end, so a repeatable run takes the same frames everywhere.
+  HttpAdSource(net::Downloader& downloads, MainThreadQueue& queue, std::string server, bool handOverWhenReady,
                double timeoutSeconds = 10);
   ~HttpAdSource() override;
 
   void Fetch(AdQuery query, Done done) override;
+  /// Repeatable runs: hands over the pictures decoded in this frame.
+  void Pump() override;
   bool Reachable() const override;
 
   /// The request address for a query.
@@ -56,20 +60,27 @@ class HttpAdSource : public AdSource {
   struct Shared;
   void Answered(AdQuery query, Done done, const net::Response& response);
   void FetchImage(Creative creative, Done done);
-  void Decoded(const std::string& url, Creative creative, Done done, std::shared_ptr<const Image> image,
-               const std::string& why);
+  /// The picture of `url` is ready, or failed with `code`: every load waiting on it gets its answer.
+  void Decoded(const std::string& url, std::shared_ptr<const Image> image, int code, const std::string& why);
 
   net::Downloader& downloads_;
   MainThreadQueue& queue_;
   std::string server_;
   bool file_ = false;
-  bool decodeOffThread_ = false;
+  bool handOverWhenReady_ = false;
   double timeoutSeconds_ = 10;
   std::shared_ptr<Shared> shared_;              // what late callbacks look at: gone when the source is
   std::map<std::string, int> rotation_;          // next creative per format and size
   std::map<std::string, std::shared_ptr<const Image>> images_;  // decoded pictures by address
   std::deque<std::string> imageOrder_;           // oldest first, to bound the cache
-  std::deque<std::future<void>> decodes_;        // off-thread decodes, waited for on destruction
+  std::map<std::string, std::vector<std::pair<Creative, Done>>> waiting_;  // loads waiting on a picture in flight
+  struct Decode {
+    std::string url;
+    std::shared_ptr<const Image> image;  // null when it does not decode
+    std::string why;
+  };
+  std::deque<std::future<void>> decodes_;        // free play's decodes, waited for on destruction
+  std::vector<std::future<Decode>> framed_;      // repeatable runs' decodes, handed over by Pump
 };
 
 /// Parses an ad server's answer into a creative (picture not yet fetched). `rotation` picks among

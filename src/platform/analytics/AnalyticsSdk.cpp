@@ -86,6 +86,8 @@ void AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(int status)> 
 bool AnalyticsSdk::OpenQueue() {
   if (db_) return true;
   if (queueBroken_) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(options_.dataDir, ec);
   db_ = OpenDb(options_.dataDir / kQueueFile);
   if (!db_) {
     queueBroken_ = true;
@@ -123,6 +125,7 @@ void AnalyticsSdk::LogEvent(const std::string& name, const std::vector<Parameter
   if (sqlite3_prepare_v2(db_, "INSERT INTO events(id, body) VALUES(?, ?)", -1, &st, nullptr) == SQLITE_OK) {
     sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, line.c_str(), -1, SQLITE_TRANSIENT);
+    mayHaveUnsent_ = true;
     if (sqlite3_step(st) != SQLITE_DONE) Log::Warning("analytics: an event could not be queued: " + std::string(sqlite3_errmsg(db_)));
   }
   sqlite3_finalize(st);
@@ -154,7 +157,10 @@ void AnalyticsSdk::SendNextBatch() {
     }
   }
   sqlite3_finalize(st);
-  if (seqs.empty()) return;
+  if (seqs.empty()) {
+    mayHaveUnsent_ = false;  // asked again only after the next event
+    return;
+  }
   body += "]}";
   sending_ = true;
   sender_->Send(options_.collectorUrl, body, [this, first = seqs.front(), last = seqs.back()](bool accepted) {
@@ -187,7 +193,8 @@ void AnalyticsSdk::LateFrame() {
       if (continuation) continuation(checkStatus_);
     }
   }
-  if (sender_ && !options_.collectorUrl.empty() && !sending_ && engine_.time().realtimeSinceStartup >= retryAt_)
+  if (sender_ && mayHaveUnsent_ && !options_.collectorUrl.empty() && !sending_ &&
+      engine_.time().realtimeSinceStartup >= retryAt_)
     SendNextBatch();
 }
 

@@ -87,6 +87,7 @@ class AnalyticsSdk : public EngineSystem {
   bool enabled_ = false;
   bool sending_ = false;
   bool sessionLogged_ = false;
+  bool mayHaveUnsent_ = true;  // false once the queue was found empty, until the next event
   double retryAt_ = 0;
   double retryDelay_ = 0;
   std::string runId_;

@@ -1,9 +1,9 @@
 #include "platform/android/JavaBridge.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 
 namespace curb {
@@ -14,17 +14,18 @@ DesktopJavaBridge::DesktopJavaBridge(std::filesystem::path dataDir, float dpi)
 JavaHandle DesktopJavaBridge::FindClass(std::string_view name) { return name == kPackageListerClass ? kPlugin : 0; }
 
 std::string DesktopJavaBridge::PackageList(std::string_view search) const {
-  std::ifstream in(dataDir_ / "installed_packages.txt", std::ios::binary);
-  if (!in) return {};
-  std::string text(kMaxListBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > kMaxListBytes) {
-    Log::Warning("installed_packages.txt is larger than 64 KiB; no package counts as installed");
+  const auto file = dataDir_ / "installed_packages.txt";
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return {};
+  std::string why;
+  const std::optional<std::string> text = ReadFileBounded(file, kMaxListBytes, why);
+  if (!text) {
+    if (!warned_) Log::Warning("installed_packages.txt " + why + "; no package counts as installed");
+    warned_ = true;
     return {};
   }
   std::string out;
-  std::istringstream lines(text);
+  std::istringstream lines(*text);
   for (std::string line; std::getline(lines, line);) {
     const size_t a = line.find_first_not_of(" \t\r");
     if (a == std::string::npos || line[a] == '#') continue;

@@ -76,6 +76,7 @@ class DesktopJavaBridge : public JavaBridge {
   std::string notice_;
   double noticeUntil_ = -1;
   std::function<double()> clock_;
+  mutable bool warned_ = false;  // an unusable list file is reported once
 };
 
 }  // namespace curb

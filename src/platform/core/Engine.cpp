@@ -114,6 +114,7 @@ void Engine::RunFrame(double realSeconds) {
   if (audio_) audio_->Update(realSeconds);
   StepBackgroundLoad();
   ApplyPendingLoad();
+  if (prefs_) prefs_->SavePending();
 }
 
 void Engine::RunFixedSteps() {

@@ -15,6 +15,7 @@
 //      notifications, rendering)
 //   7. end-of-frame sequences
 //   8. deferred destruction, then a requested scene load takes effect
+//   9. preference writes still pending (a locked or failing store) are tried again
 // Destruction requested at any point takes effect at the end of the current step, never inside a
 // dispatch.
 

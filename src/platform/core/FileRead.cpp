@@ -23,10 +23,10 @@ std::string Reason(const char* what) { return std::string(what) + ": " + std::st
 }  // namespace
 
 std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, std::size_t maxBytes,
-                                           std::string& why) {
+                                           std::string& why, bool followLinks) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. It is harmless for a
   // regular file, which is all that is read past the check below.
-  Fd f{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  Fd f{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW))};
   if (f.fd < 0) {
     why = Reason("cannot be opened");
     return std::nullopt;

@@ -12,8 +12,9 @@ namespace curb {
 
 /// Reads all of a regular file of at most `maxBytes` bytes. On failure returns nothing and sets
 /// `why` to a short reason ("is a directory", "is not a regular file", "is larger than N bytes",
-/// "cannot be opened: ...", "cannot be read: ...").
+/// "cannot be opened: ...", "cannot be read: ..."). With `followLinks` false a link is refused too
+/// ("cannot be opened: Too many levels of symbolic links").
 std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, std::size_t maxBytes,
-                                           std::string& why);
+                                           std::string& why, bool followLinks = true);
 
 }  // namespace curb

@@ -5,8 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
+
+#include "platform/core/FileRead.h"
 
 namespace curb {
 namespace fs = std::filesystem;
@@ -45,32 +46,17 @@ bool FileFolder::HasFile(std::string_view name) const {
 }
 
 std::optional<std::string> FileFolder::Read(std::string_view name, size_t maxBytes, std::string* why) const {
-  auto fail = [&](std::string reason) -> std::optional<std::string> {
-    if (why) *why = std::move(reason);
-    return std::nullopt;
-  };
-  if (!IsPlainFileName(name)) return fail("refused file name");
-  if (!HasFile(name)) return fail("no file " + std::string(name));
-  // O_NOFOLLOW: a link swapped in after the check is still not read through.
-  int fd = ::open(PathOf(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
-  std::string bytes;
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return fail(std::string("cannot read: ") + std::strerror(errno));
-    }
-    if (n == 0) break;
-    if (bytes.size() + static_cast<size_t>(n) > maxBytes) {
-      ::close(fd);
-      return fail("file is larger than " + std::to_string(maxBytes) + " bytes");
-    }
-    bytes.append(buf, static_cast<size_t>(n));
+  std::string reason;
+  std::optional<std::string> bytes;
+  if (!IsPlainFileName(name)) {
+    reason = "refused file name";
+  } else if (!HasFile(name)) {
+    reason = "no file " + std::string(name);
+  } else {
+    // Not following links: one swapped in after the check is still not read through.
+    bytes = ReadFileBounded(PathOf(name), maxBytes, reason, /*followLinks=*/false);
   }
-  ::close(fd);
+  if (!bytes && why) *why = reason;
   return bytes;
 }
 

@@ -146,8 +146,9 @@ void PhysicsSystem::ShowBody(GameObject& owner) {
   worldUsed_ = true;
   physics::BodyId id = world_->CreateBody(def);
   keys_[&owner] = key;
-  entries_[key] = Entry{&owner, id, owner.position(), owner.rotation(), def.mass > 0 || def.kinematic, nullptr,
-                        std::move(used)};
+  Entry& entry = entries_[key] = Entry{&owner, id, owner.position(), owner.rotation(), def.mass > 0 || def.kinematic,
+                                       nullptr, std::move(used)};
+  if (entry.dynamic) moving_.push_back(&entry);
   if (auto* rb = owner.GetComponent<RigidBody>()) {
     rb->id_ = id;
     if (rb->startAsleep) world_->SetSleepThresholds(id, 0.8f, 1.0f);
@@ -165,6 +166,7 @@ void PhysicsSystem::DestroyBody(GameObject& owner) {
   auto e = entries_.find(k->second);
   if (e != entries_.end()) {
     if (!e->second.vehicle) world_->DestroyBody(e->second.body);
+    if (e->second.dynamic) moving_.erase(std::find(moving_.begin(), moving_.end(), &e->second));
     entries_.erase(e);
   }
   keys_.erase(k);
@@ -177,7 +179,7 @@ void PhysicsSystem::AdoptVehicleChassis(GameObject& owner, physics::BodyId chass
   uint64_t key = nextKey_++;
   world_->SetUserData(chassis, key);
   keys_[&owner] = key;
-  entries_[key] = Entry{&owner, chassis, owner.position(), owner.rotation(), true, vehicle};
+  moving_.push_back(&(entries_[key] = Entry{&owner, chassis, owner.position(), owner.rotation(), true, vehicle}));
   if (auto* rb = owner.GetComponent<RigidBody>()) {
     rb->id_ = chassis;
     rb->ownedByVehicle_ = true;
@@ -234,8 +236,9 @@ void PhysicsSystem::RebuildBody(GameObject& owner) {
 
 void PhysicsSystem::SyncBeforeStep() {
   // Game code moved a simulated object (a start marker, a respawn, a reset): the body jumps there.
-  for (auto& [key, e] : entries_) {
-    if (!e.dynamic || !e.object->shown()) continue;
+  for (Entry* entry : moving_) {
+    Entry& e = *entry;
+    if (!e.object->shown()) continue;
     const uint64_t stamp = e.object->PoseStamp();
     if (stamp == e.syncedStamp) continue;  // nothing wrote its transform since the last match
     e.syncedStamp = stamp;
@@ -250,8 +253,9 @@ void PhysicsSystem::SyncBeforeStep() {
 }
 
 void PhysicsSystem::SyncAfterStep() {
-  for (auto& [key, e] : entries_) {
-    if (!e.dynamic || !e.object->shown()) continue;
+  for (Entry* entry : moving_) {
+    Entry& e = *entry;
+    if (!e.object->shown()) continue;
     // A body asleep since before this step, or kinematic without a velocity, has not moved: a field of
     // resting props costs nothing here.
     const bool asleep = world_->IsSleeping(e.body);

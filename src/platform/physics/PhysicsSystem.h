@@ -66,6 +66,7 @@ class PhysicsSystem : public EngineSystem {
   std::unique_ptr<physics::PhysicsWorld> world_;
   std::unordered_map<const GameObject*, uint64_t> keys_;
   std::unordered_map<uint64_t, Entry> entries_;  // by body user data
+  std::vector<Entry*> moving_;                   // the dynamic and kinematic ones, in creation order
   uint64_t nextKey_ = 1;
   bool worldUsed_ = false;  ///< a body was made or a step taken since the world was made
 };

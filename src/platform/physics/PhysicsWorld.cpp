@@ -88,7 +88,8 @@ void PhysicsWorld::Impl::BeginStep() {
   events.swap(pendingEnds);
   const float dt = kFixedStep;
   bodies.ForEach([dt](uint32_t, BodyRecord& rec) {
-    if (!rec.enabled) return;
+    // A static body moves only by teleport, which sets its previous transform itself.
+    if (!rec.enabled || rec.IsStatic()) return;
     btRigidBody& body = *rec.body;
     rec.previous = body.getWorldTransform();
     if (rec.kinematic) {

@@ -20,6 +20,9 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/VehicleDef.h"
 
+class btDiscreteDynamicsWorld;
+class btRaycastVehicle;
+
 namespace curb::physics {
 
 /// Length of one Step(), s.
@@ -156,6 +159,11 @@ class PhysicsWorld {
   BodyId GetVehicleChassis(VehicleId id) const;
   /// Wheel pose for drawing, blended like GetRenderPose; wheel 0..3.
   Pose GetWheelRenderPose(VehicleId id, int wheel, float alpha) const;
+
+  /// Internal, for the benchmark that sets this layer against bare Bullet doing the same work: the
+  /// Bullet world and a car's Bullet vehicle (null for a stale id).
+  btDiscreteDynamicsWorld& BulletWorld() const;
+  btRaycastVehicle* BulletVehicle(VehicleId id) const;
 
   struct Impl;
 

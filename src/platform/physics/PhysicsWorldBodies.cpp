@@ -83,6 +83,8 @@ void PhysicsWorld::Impl::ApplyMotionType(BodyRecord& rec) {
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
   }
+  // The step start skips static bodies, so one that stops here must not keep blending from before.
+  if (rec.IsStatic()) rec.previous = body.getWorldTransform();
   ApplySleep(rec);
 }
 

@@ -70,4 +70,11 @@ Pose PhysicsWorld::GetWheelRenderPose(VehicleId id, int wheel, float alpha) cons
   return rec->car->WheelRenderPose(wheel, alpha);
 }
 
+btDiscreteDynamicsWorld& PhysicsWorld::BulletWorld() const { return *impl_->world; }
+
+btRaycastVehicle* PhysicsWorld::BulletVehicle(VehicleId id) const {
+  VehicleRecord* rec = impl_->vehicles.Get(id.index, id.generation);
+  return rec ? &rec->car->bullet() : nullptr;
+}
+
 }  // namespace curb::physics

@@ -11,7 +11,6 @@ namespace curb::physics {
 namespace {
 
 constexpr float kStandardGravity = 9.81f;
-constexpr float kRayExtra = 0.05f;  // m the wheel rays reach past the rest position
 constexpr float kTwoPi = 6.2831853f;
 
 bool IsRear(int wheel) { return wheel >= 2; }
@@ -39,7 +38,7 @@ Pose Blend(const Pose& a, const Pose& b, float alpha) {
 
 RaycastCar::RaycastCar(const VehicleDef& def, btDiscreteDynamicsWorld& world, BodyRecord& chassis, BodyId chassisId)
     : def_(def), powertrain_(def_), world_(world), chassis_(chassis),
-      raycaster_(world, chassis.body.get(), kRayExtra) {
+      raycaster_(world, chassis.body.get(), kWheelRayExtra) {
   btRaycastVehicle::btVehicleTuning tuning;
   tuning.m_suspensionStiffness = def_.suspensionStiffness;
   tuning.m_suspensionCompression = def_.suspensionDamping;

@@ -38,6 +38,7 @@ class RaycastCar {
   void ResetInterpolation() { previousWheels_ = state_.wheels; }
   const VehicleState& State() const { return state_; }
   Pose WheelRenderPose(int wheel, float alpha) const;
+  btRaycastVehicle& bullet() const { return *vehicle_; }
 
  private:
   bool DriveWanted() const;

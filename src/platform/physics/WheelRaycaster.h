@@ -8,6 +8,8 @@
 
 namespace curb::physics {
 
+inline constexpr float kWheelRayExtra = 0.05f;  ///< m the wheel rays reach past the rest position
+
 class WheelRaycaster : public btVehicleRaycaster {
  public:
   WheelRaycaster(btDiscreteDynamicsWorld& world, const btCollisionObject* chassis, float extraLength)

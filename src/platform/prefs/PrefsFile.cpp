@@ -132,6 +132,14 @@ PrefsFile OpenPrefsFile(const fs::path& file, Access access) {
   Table table = Shape(db, &rc);
   if (rc != SQLITE_OK) return FailSqlite(rc, db);
   if (table == Table::WrongShape) return Fail(Fault::Damaged, "table prefs has the wrong shape", db);
+  // The game never makes either; a trigger could rewrite or empty the values on every save.
+  bool extra = false;
+  rc = Each(db, "SELECT 1 FROM sqlite_master WHERE type IN ('trigger', 'view') LIMIT 1", [&](sqlite3_stmt*) {
+    extra = true;
+    return true;
+  });
+  if (rc != SQLITE_OK) return FailSqlite(rc, db);
+  if (extra) return Fail(Fault::Damaged, "it holds a trigger or a view", db);
   PrefsFile a;
   if (table == Table::Good) {
     std::string problem = LoadRows(db, &a.values, &rc);
@@ -161,6 +169,9 @@ PrefsFile OpenPrefsFile(const fs::path& file, Access access) {
   rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &a.upsert, nullptr);
   if (rc != SQLITE_OK) return FailSqlite(rc, db);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // From here on a write never waits for a lock another process holds: it fails at once and the
+  // store keeps the value pending.
+  sqlite3_busy_timeout(db, 0);
   a.db = db;
   return a;
 }

@@ -28,8 +28,9 @@ struct PrefsFile {
   std::unordered_map<std::string, int> values;
 };
 
-/// Opens and checks the file (quick_check, table shape, 32-bit values). For Write, also switches
-/// it to WAL with synchronous=NORMAL and creates the table; the caller owns db and upsert.
+/// Opens and checks the file (quick_check, table shape, 32-bit values, no trigger or view). For
+/// Write, also switches it to WAL with synchronous=NORMAL, creates the table and turns the busy
+/// wait off; the caller owns db and upsert.
 PrefsFile OpenPrefsFile(const std::filesystem::path& file, Access access);
 
 /// Renames the file, with its -wal and -shm, to "<file>.damaged-YYYYMMDD-HHMMSS" (made unique).

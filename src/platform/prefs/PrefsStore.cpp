@@ -16,6 +16,7 @@ using prefs::PrefsFile;
 namespace {
 
 const std::string kMemoryOnly = "; changes this run are kept in memory only";
+constexpr int kExitWaitMs = 2000;
 
 PrefsFile OpenForWriting(const fs::path& file) {
   std::error_code ec;
@@ -34,7 +35,13 @@ PrefsFile OpenForReading(const fs::path& file, const std::string& cannotWrite) {
     Log::Error("prefs: cannot create " + file.string() + " (" + cannotWrite + ")" + kMemoryOnly);
     return {Fault::Unusable};
   }
+  // Reading a WAL store makes its -shm (and maybe -wal) with the store's own mode. Left behind
+  // read-only, they would fail every write of the next run that may write: remove what this read made.
+  const fs::path wal = file.string() + "-wal", shm = file.string() + "-shm";
+  const bool hadWal = fs::exists(fs::symlink_status(wal, ec)), hadShm = fs::exists(fs::symlink_status(shm, ec));
   PrefsFile f = OpenPrefsFile(file, Access::Read);
+  if (!hadWal) fs::remove(wal, ec);
+  if (!hadShm) fs::remove(shm, ec);
   // Where the folder refuses new files, a WAL store can only be read as an immutable file.
   if (f.fault == Fault::Unusable) f = OpenPrefsFile(file, Access::ReadImmutable);
   if (f.fault == Fault::None) {
@@ -95,6 +102,15 @@ PrefsStore::PrefsStore(fs::path file, std::unordered_map<std::string, int> value
       persistent_(db != nullptr) {}
 
 PrefsStore::~PrefsStore() {
+  if (db_ && !unsaved_.empty()) {
+    // A normal exit: give a lock held elsewhere a moment to go before the values are lost.
+    sqlite3_busy_timeout(db_, kExitWaitMs);
+    SavePending();
+    if (!unsaved_.empty()) {
+      Log::Error("prefs: " + std::to_string(unsaved_.size()) + " changes could not be saved to " + file_.string() +
+                 " before the exit (" + sqlite3_errmsg(db_) + ")");
+    }
+  }
   sqlite3_finalize(upsert_);
   sqlite3_close_v2(db_);
 }
@@ -123,6 +139,14 @@ void PrefsStore::SetInt(std::string_view key, int value) {
                "); changes are kept in memory until a write succeeds");
   }
   persistent_ = false;
+}
+
+void PrefsStore::SavePending() {
+  if (!db_ || unsaved_.empty()) return;
+  if (SaveUnsaved()) {
+    Log::Info("prefs: changes reach " + file_.string() + " again");
+    persistent_ = true;
+  }
 }
 
 bool PrefsStore::Save(std::string_view key, int value) {

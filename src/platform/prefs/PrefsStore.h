@@ -1,7 +1,9 @@
 #pragma once
 // Saved progress and settings: 32-bit whole numbers under exact text keys, kept in
 // "prefs.sqlite3" in the data folder. Every write is committed before it returns, so a killed
-// game loses nothing it saved; reads are served from a copy in memory.
+// game loses nothing it saved; reads are served from a copy in memory. A write that cannot be
+// committed yet (another program holds the store's lock, the disk refuses it) never waits: the
+// value stays pending, is retried every frame and once more, with a short wait, at a normal exit.
 
 #include <filesystem>
 #include <memory>
@@ -29,10 +31,15 @@ class PrefsStore {
 
   /// The stored value, or defaultValue when the key was never written.
   int GetInt(std::string_view key, int defaultValue = 0) const;
-  /// Stores the value, committed before this returns and seen at once by every later read. The
-  /// commit survives the game being killed or crashing; a power loss or OS crash may lose the last
-  /// writes (WAL with synchronous=NORMAL), never the store's consistency.
+  /// Stores the value, seen at once by every later read and committed before this returns unless the
+  /// store is locked or failing (then pending). The commit survives the game being killed or crashing;
+  /// a power loss or OS crash may lose the last writes (WAL with synchronous=NORMAL), never the store's
+  /// consistency.
   void SetInt(std::string_view key, int value);
+  /// Writes the pending values, if any; cheap when there are none. The engine calls it every frame.
+  void SavePending();
+  /// Values written in memory that have not reached the file yet.
+  size_t pendingCount() const { return unsaved_.size(); }
   /// True once the key has been written (in this run or an earlier one).
   bool HasKey(std::string_view key) const;
   /// False while writes reach memory only (unwritable folder, failing disk, in-memory store).

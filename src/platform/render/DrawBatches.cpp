@@ -10,11 +10,13 @@ struct Key {
   bool blended;
   MeshKind mesh;
   int texture;
-  uint32_t Packed() const { return (blended ? 1u << 31 : 0u) | (uint32_t(mesh) << 24) | uint32_t(texture + 2); }
+  uint64_t Packed() const {
+    return (blended ? 1ull << 63 : 0ull) | (uint64_t(mesh) << 32) | uint64_t(uint32_t(texture + 2));
+  }
 };
 
 Key KeyOf(const DrawItem& item, const BatchOptions& o) {
-  MeshKind mesh = item.mesh < MeshKind::Count ? item.mesh : MeshKind::Box;
+  MeshKind mesh = int(item.mesh) < o.meshCount ? item.mesh : MeshKind::Box;
   if (o.shadowPass) return {false, mesh, kNoTexture};
   int tex = item.texture;
   if (tex < 0) tex = kNoTexture;
@@ -28,20 +30,21 @@ void BuildBatches(std::span<const DrawItem> items, std::span<const uint8_t> incl
                   BatchList& out) {
   out.instances.clear();
   out.batches.clear();
-  thread_local std::unordered_map<uint32_t, uint32_t> slotOf;
+  thread_local std::unordered_map<uint64_t, uint32_t> slotOf;
   thread_local std::vector<uint32_t> itemSlot;
   thread_local std::vector<uint32_t> order;
   slotOf.clear();
   itemSlot.assign(items.size(), UINT32_MAX);
 
   // Pass 1: find each item's batch and count them. Neighbouring items usually share one.
-  uint32_t lastKey = UINT32_MAX, lastSlot = 0;
+  uint64_t lastKey = UINT64_MAX;
+  uint32_t lastSlot = 0;
   const size_t n = std::min(items.size(), include.size());
   for (size_t i = 0; i < n; ++i) {
     if (!include[i]) continue;
     if (options.shadowPass && (items[i].color.a < 1.0f || !items[i].castsShadow)) continue;
     Key key = KeyOf(items[i], options);
-    uint32_t packed = key.Packed();
+    uint64_t packed = key.Packed();
     if (packed != lastKey) {
       auto [it, added] = slotOf.try_emplace(packed, uint32_t(out.batches.size()));
       if (added) out.batches.push_back({key.mesh, key.texture, key.blended, 0, 0});
@@ -75,7 +78,7 @@ void BuildBatches(std::span<const DrawItem> items, std::span<const uint8_t> incl
   for (size_t i = 0; i < n; ++i) {
     if (itemSlot[i] == UINT32_MAX) continue;
     const DrawItem& item = items[i];
-    out.instances[cursor[newSlot[itemSlot[i]]]++] = {item.model, item.color, glm::vec4(item.uvScale, 0, 0)};
+    out.instances[cursor[newSlot[itemSlot[i]]]++] = {item.model, item.color, glm::vec4(item.uvScale, item.brakeGlow, item.worldUvTile)};
   }
 }
 

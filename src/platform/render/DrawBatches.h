@@ -17,7 +17,7 @@ namespace curb {
 struct InstanceData {
   glm::mat4 model;
   glm::vec4 color;
-  glm::vec4 extra;  ///< xy: uv scale
+  glm::vec4 extra;  ///< xy: uv scale, z: brake glow, w: world uv tile (metres; 0 = the mesh's own uvs)
 };
 
 constexpr int kNoTexture = -1;
@@ -39,6 +39,7 @@ struct BatchList {
 struct BatchOptions {
   int textureCount = 0;    ///< ids 0..textureCount-1 exist
   bool shadowPass = false; ///< group by mesh only and leave out blended items
+  int meshCount = int(MeshKind::Count);  ///< meshes 0..meshCount-1 exist; others draw as boxes
 };
 
 /// Fills `out` with the items whose `include` entry is non-zero; within a batch items keep their order.

@@ -20,7 +20,8 @@ namespace curb {
 /// The built-in meshes, all fitting the unit box −0.5..0.5 in model space (scale by the model matrix).
 /// Box: a cube. Ramp: a wedge rising from −Z (height 0) to +Z (full height). Cylinder: axis +Y.
 /// Sphere: radius 0.5. Plane: the XZ square at y = 0 facing +Y. Wheel: a tyre with a light hub, axle +X.
-enum class MeshKind : uint8_t { Box, Ramp, Cylinder, Sphere, Plane, Wheel, Count };
+/// Values from Count on name meshes made with Renderer::RegisterMesh (the parts of loaded models).
+enum class MeshKind : uint16_t { Box, Ramp, Cylinder, Sphere, Plane, Wheel, Count };
 
 constexpr int kRenderLayers = 32;
 
@@ -32,6 +33,8 @@ struct DrawItem {
   int layer = 0;                        ///< render layer 0..31, for per-layer cull distances
   bool castsShadow = true;
   glm::vec2 uvScale{1, 1};              ///< texture repeats across the mesh (ground tiles)
+  float brakeGlow = 0;                  ///< 0..1, lights the mesh's brake-light vertices
+  float worldUvTile = 0;                ///< > 0: texture laid in world space, one tile per this many metres
 };
 
 struct CameraView {

@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "platform/ads/AdsSdk.h"
+#include "platform/android/JavaBridge.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderSystem.h"
@@ -99,6 +100,10 @@ void GameUi::Draw(RenderSystem& system, const UiFonts& fonts, glm::ivec2 windowP
   }
   painter.Draw(dl, nodes_, canvas, pointer_, focused_);
   DrawAds(dl, system, fonts, canvas);
+  // A notice is the system's word to the player: above everything, full-screen ads included.
+  if (auto* bridge = dynamic_cast<const DesktopJavaBridge*>(&engine_.javaBridge())) {
+    if (auto notice = bridge->Notice(engine_.time().realtimeSinceStartup)) painter.DrawNotice(dl, *notice, canvas);
+  }
   EndFullscreenCanvas();
 }
 

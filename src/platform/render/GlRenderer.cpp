@@ -38,7 +38,10 @@ glm::vec3 ToLinear(glm::vec3 c) {
   return c * c;
 }
 
-GlMesh UploadMesh(const MeshData& data) {
+static_assert(offsetof(MeshVertex, glow) == offsetof(MeshVertex, paint) + sizeof(float) &&
+              offsetof(MeshVertex, brake) == offsetof(MeshVertex, glow) + sizeof(float));
+
+GlMesh UploadMeshData(const MeshData& data) {
   GlMesh m;
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
@@ -56,6 +59,7 @@ GlMesh UploadMesh(const MeshData& data) {
   attrib(shaders::kNormal, 3, offsetof(MeshVertex, normal));
   attrib(shaders::kUv, 2, offsetof(MeshVertex, uv));
   attrib(shaders::kTint, 3, offsetof(MeshVertex, tint));
+  attrib(shaders::kMaterial, 3, offsetof(MeshVertex, paint));  // paint, glow, brake follow each other
   for (GLuint loc = shaders::kModel0; loc <= shaders::kExtra; ++loc) {
     glEnableVertexAttribArray(loc);
     glVertexAttribDivisor(loc, 1);
@@ -99,7 +103,7 @@ GLuint MakeTexture(const Image& image, bool crisp) {
 
 struct GlRenderer::Gl {
   GlProgram scene, shadow, sky, post;
-  std::array<GlMesh, size_t(MeshKind::Count)> meshes{};
+  std::vector<GlMesh> meshes;  // built-ins first, then registered ones by id
   GLuint instanceVbo = 0;
   GLuint emptyVao = 0;
   GLuint white = 0, placeholder = 0;
@@ -149,7 +153,7 @@ struct GlRenderer::Gl {
     }
     for (const DrawBatch& b : list.batches) {
       if (pass != Pass::Shadow && b.blended != (pass == Pass::Blended)) continue;
-      const GlMesh& mesh = meshes[size_t(b.mesh)];
+      const GlMesh& mesh = meshes[size_t(b.mesh) < meshes.size() ? size_t(b.mesh) : 0];
       glBindVertexArray(mesh.vao);
       PointInstances(bufferOffset + b.first * sizeof(InstanceData));
       if (bindTextures) {
@@ -179,7 +183,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
       !gl.post.Build("post", shaders::kPostVertex, shaders::kPostFragment, &why)) {
     return nullptr;
   }
-  for (int k = 0; k < int(MeshKind::Count); ++k) gl.meshes[k] = UploadMesh(BuildMesh(MeshKind(k)));
+  for (int k = 0; k < int(MeshKind::Count); ++k) gl.meshes.push_back(UploadMeshData(BuildMesh(MeshKind(k))));
   glGenBuffers(1, &gl.instanceVbo);
   glGenVertexArrays(1, &gl.emptyVao);
   const Image white{1, 1, {255, 255, 255, 255}};
@@ -211,6 +215,11 @@ void GlRenderer::UploadTexture(int id, const Image& image) {
   if (gl_->textures[size_t(id)] != 0) glDeleteTextures(1, &gl_->textures[size_t(id)]);  // replaced pixels
   gl_->textures[size_t(id)] = MakeTexture(image, false);
   gl_->ApplyAnisotropy(gl_->textures[size_t(id)], qualitySettings().anisotropy);
+}
+
+void GlRenderer::UploadMesh(MeshKind id, const MeshData& data) {
+  if (size_t(id) >= gl_->meshes.size()) gl_->meshes.resize(size_t(id) + 1);
+  gl_->meshes[size_t(id)] = UploadMeshData(data);
 }
 
 void GlRenderer::OnQualityChanged() {
@@ -289,6 +298,7 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   gl.scene.Set("uSkyGround", sky.ground);
   gl.scene.Set("uCameraPos", camera.position);
   gl.scene.Set("uFogColor", ToLinear(frame.fogColor));
+  gl.scene.Set("uExposure", 1.0f);
   const bool fog = frame.fogEnd > frame.fogStart;
   gl.scene.Set("uFog", glm::vec2(frame.fogStart, fog ? 1.0f / (frame.fogEnd - frame.fogStart) : 0.0f));
   glActiveTexture(GL_TEXTURE1);
@@ -306,6 +316,7 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   gl.sky.Set("uGround", sky.ground);
   gl.sky.Set("uToLight", toLight);
   gl.sky.Set("uLightColor", lightColor);
+  gl.sky.Set("uExposure", 1.0f);
   glBindVertexArray(gl.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

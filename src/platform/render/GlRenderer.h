@@ -39,6 +39,7 @@ class GlRenderer : public Renderer {
  protected:
   void Draw(const FrameDesc& frame, const CameraView& camera) override;
   void UploadTexture(int id, const Image& image) override;
+  void UploadMesh(MeshKind id, const MeshData& data) override;
   void OnQualityChanged() override;
 
  private:

@@ -13,6 +13,7 @@ layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iExtra;
+layout(location = 10) in vec3 aMaterial;  // paint, glow, brake
 
 uniform mat4 uViewProj;
 
@@ -20,6 +21,8 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vEmit;
+flat out float vTile;
 
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -31,8 +34,12 @@ void main() {
   vWorld = world.xyz;
   vNormal = cof * aNormal * handed;
   vUv = aUv * iExtra.xy;
-  vec3 c = min(iColor.rgb * aTint, vec3(1.0));
+  // Painted parts take the item's colour; glass, tyres and lamps keep their own.
+  vec3 c = min(mix(vec3(1.0), iColor.rgb, aMaterial.x) * aTint, vec3(1.0));
   vColor = vec4(c * c, iColor.a);  // display colours to linear light (gamma 2)
+  vec3 t = min(aTint, vec3(1.0));
+  vEmit = t * t * (aMaterial.y + aMaterial.z * iExtra.z) * 2.5;
+  vTile = iExtra.w;
   gl_Position = uViewProj * world;
 }
 )";
@@ -42,6 +49,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vEmit;
+flat in float vTile;
 
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
@@ -62,20 +71,57 @@ uniform vec3 uSkyGround;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;              // start, 1 / (end - start); y = 0 turns fog off
+uniform float uExposure;
 
 out vec4 fragColor;
 
+// Tone curve: exact up to a knee, then highlights (sun, lamps, glints) roll off towards white
+// instead of clipping, so the colours a scene was authored with stay as they are.
+vec3 ToneMap(vec3 x) {
+  x = max(x * uExposure, vec3(0.0));
+  const float k = 0.6;
+  vec3 over = max(x - k, vec3(0.0));
+  return min(x, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
+}
+
+// Half a display step of noise, so dark gradients do not band in 8 bits.
+float Dither() {
+  return fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5;
+}
+
+// World-space texture coordinates for pieces stretched to any size (roads, walls, facades): the
+// face's dominant axis picks the plane. A negative tile leaves upward faces (roofs) untextured.
+vec4 WorldTexel(vec3 n) {
+  vec3 a = abs(n);
+  float tile = abs(vTile);
+  if (a.y > max(a.x, a.z)) {
+    if (vTile < 0.0) return vec4(1.0);
+    return texture(uTexture, vWorld.xz / tile);
+  }
+  vec2 w = a.x > a.z ? vec2(vWorld.z, -vWorld.y) : vec2(vWorld.x, -vWorld.y);
+  return texture(uTexture, w / tile);
+}
+
 float Shadow(vec3 n, float ndl) {
-  if (uShadowsOn == 0) return 1.0;
+  if (uShadowsOn == 0 || ndl <= 0.0) return 1.0;  // faces turned away get no sun to shade
   vec3 p = vWorld + n * uNormalOffset * (2.0 - ndl);
   vec4 s = uShadowViewProj * vec4(p, 1.0);
   vec3 c = s.xyz / s.w * 0.5 + 0.5;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
   float lit = 0.0;
   float taps = 0.0;
-  for (int y = -uPcfRadius; y <= uPcfRadius; ++y) {
+  if (uPcfRadius == 0) {
+    // Four filtered taps half a texel apart: a tent over 3x3 texels, which smooths the stair-steps
+    // of one tap at a quarter of the 5x5 kernel's cost.
+    float z = c.z - 0.0006;
+    float h = 0.5 * uShadowTexel;
+    lit = texture(uShadowMap, vec3(c.xy + vec2(-h, -h), z)) + texture(uShadowMap, vec3(c.xy + vec2(h, -h), z)) +
+          texture(uShadowMap, vec3(c.xy + vec2(-h, h), z)) + texture(uShadowMap, vec3(c.xy + vec2(h, h), z));
+    taps = 4.0;
+  }
+  for (int y = -uPcfRadius; uPcfRadius > 0 && y <= uPcfRadius; ++y) {
     for (int x = -uPcfRadius; x <= uPcfRadius; ++x) {
-      lit += texture(uShadowMap, vec3(c.xy + vec2(x, y) * uShadowTexel, c.z - 0.0004));
+      lit += texture(uShadowMap, vec3(c.xy + vec2(x, y) * uShadowTexel, c.z - 0.0006));
       taps += 1.0;
     }
   }
@@ -85,10 +131,10 @@ float Shadow(vec3 n, float ndl) {
 }
 
 void main() {
-  vec4 texel = texture(uTexture, vUv);
-  vec4 base = vec4(texel.rgb * texel.rgb, texel.a) * vColor;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
+  vec4 texel = vTile != 0.0 ? WorldTexel(n) : texture(uTexture, vUv);
+  vec4 base = vec4(texel.rgb * texel.rgb, texel.a) * vColor;
   float ndl = max(dot(n, uToLight), 0.0);
   float shadow = Shadow(n, ndl);
 
@@ -100,11 +146,11 @@ void main() {
   float s2 = max(dot(n, halfway), 0.0);
   s2 *= s2; s2 *= s2; s2 *= s2; s2 *= s2; s2 *= s2;  // ^32, a soft highlight without pow()
   float highlight = s2 * 0.18 * ndl;
-  vec3 color = base.rgb * (fill + uLightColor * ndl * shadow) + uLightColor * highlight * shadow;
+  vec3 color = base.rgb * (fill + uLightColor * ndl * shadow) + uLightColor * highlight * shadow + vEmit;
 
   float fog = clamp((length(uCameraPos - vWorld) - uFog.x) * uFog.y, 0.0, 1.0);
   color = mix(color, uFogColor, fog * fog * (3.0 - 2.0 * fog));
-  fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), base.a);  // back to display values
+  fragColor = vec4(sqrt(ToneMap(color)) + Dither() / 255.0, base.a);  // back to display values
 }
 )";
 
@@ -155,7 +201,17 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
+uniform float uExposure;
 out vec4 fragColor;
+vec3 ToneMap(vec3 x) {
+  x = max(x * uExposure, vec3(0.0));
+  const float k = 0.6;
+  vec3 over = max(x - k, vec3(0.0));
+  return min(x, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
+}
+float Dither() {
+  return fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5;
+}
 void main() {
   vec3 dir = normalize(vRay);
   float y = dir.y;
@@ -165,7 +221,7 @@ void main() {
   float sun = max(dot(dir, uToLight), 0.0);
   float glow = sun * sun; glow *= glow; glow *= glow; glow *= glow;  // ^16
   c += uLightColor * (smoothstep(0.9995, 0.9998, sun) * 4.0 + glow * 0.25);
-  fragColor = vec4(sqrt(clamp(c, 0.0, 1.0)), 1.0);
+  fragColor = vec4(sqrt(ToneMap(c)) + Dither() / 255.0, 1.0);
 }
 )";
 

@@ -13,6 +13,7 @@ extern const char* const kPostVertex;
 extern const char* const kPostFragment;
 
 /// Vertex attribute locations shared by the mesh setup and the shaders.
-enum Attribute { kPosition = 0, kNormal = 1, kUv = 2, kTint = 3, kModel0 = 4, kColor = 8, kExtra = 9 };
+enum Attribute { kPosition = 0, kNormal = 1, kUv = 2, kTint = 3, kModel0 = 4, kColor = 8, kExtra = 9,
+                 kMaterial = 10 };
 
 }  // namespace curb::shaders

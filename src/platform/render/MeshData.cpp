@@ -167,4 +167,14 @@ Aabb MeshBounds(MeshKind kind) {
   return {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
 }
 
+Aabb MeshBounds(const MeshData& data) {
+  if (data.vertices.empty()) return MeshBounds(MeshKind::Box);
+  Aabb box{data.vertices[0].position, data.vertices[0].position};
+  for (const MeshVertex& v : data.vertices) {
+    box.min = glm::min(box.min, v.position);
+    box.max = glm::max(box.max, v.position);
+  }
+  return box;
+}
+
 }  // namespace curb

@@ -18,6 +18,9 @@ struct MeshVertex {
   glm::vec3 normal;  ///< unit
   glm::vec2 uv;
   glm::vec3 tint;    ///< multiplies the item colour (1 = the colour as given)
+  float paint = 1;   ///< 1: the item colour applies; 0: the tint alone (glass, tyres, lights of a model)
+  float glow = 0;    ///< light of its own, times the tint (head lights)
+  float brake = 0;   ///< light of its own while the item's brake glow is on (tail lights)
 };
 
 struct MeshData {
@@ -28,5 +31,7 @@ struct MeshData {
 MeshData BuildMesh(MeshKind kind);
 /// Model-space bounds of a built-in mesh (the unit box; the plane is flat in y).
 Aabb MeshBounds(MeshKind kind);
+/// Bounds of any vertex list (empty data: the unit box).
+Aabb MeshBounds(const MeshData& data);
 
 }  // namespace curb

@@ -6,13 +6,15 @@
 namespace curb {
 
 QualitySettings QualityForLevel(int level) {
-  // Medium keeps one filtered shadow tap: the 3×3 kernel doubled the lit pass on a software GL.
+  // Medium keeps four filtered shadow taps: the 3×3 kernel doubled the lit pass on a software GL.
+  // Anisotropic filtering stays low up to High: on a software GL it costs more than the rest of the
+  // frame on textured ground seen at a grazing angle.
   //                                 scale  map   pcf  shadowDist msaa fxaa  draw   aniso
   static const std::array<QualitySettings, 6> kLevels = {{
       {0.50f, 0, 0, 0, 0, false, 0.50f, 1},
       {0.75f, 0, 0, 0, 0, true, 0.70f, 1},
-      {0.85f, 1024, 0, 45, 0, true, 0.85f, 4},
-      {1.00f, 2048, 1, 60, 2, false, 1.00f, 8},
+      {0.85f, 1024, 0, 45, 0, true, 0.85f, 1},
+      {1.00f, 2048, 1, 60, 2, false, 1.00f, 2},
       {1.00f, 2048, 1, 75, 4, false, 1.15f, 16},
       {1.00f, 4096, 2, 90, 4, true, 1.30f, 16},
   }};

@@ -11,6 +11,7 @@
 #include "platform/render/ChaseCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelFile.h"
 #include "platform/render/Quality.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Visibility.h"
@@ -79,6 +80,30 @@ int RenderSystem::Texture(const std::string& name, const char* folder) {
   return id;
 }
 
+const std::vector<RenderSystem::ModelPiece>& RenderSystem::Model(const std::string& name) {
+  if (auto it = models_.find(name); it != models_.end()) return it->second;
+  std::filesystem::path path(name);
+  if (path.is_relative()) path = engine_.config().assetsDir / "models" / path;
+  ModelData data;
+  std::string why;
+  std::vector<ModelPiece> pieces;
+  if (LoadModelFile(path, data, &why)) {
+    for (const ModelPart& part : data.parts) {
+      ModelPiece piece;
+      piece.mesh = renderer_.RegisterMesh(part.mesh);
+      piece.texture = part.texture.empty() ? -1 : Texture(part.texture.string());
+      piece.alpha = part.alpha;
+      piece.worldUvTile = part.worldUvTile;
+      piece.repeatAlongZ = part.repeatAlongZ;
+      pieces.push_back(piece);
+    }
+  } else {
+    Log::Warning("Render: the model " + path.string() + " " + why + "; drawing the placeholder");
+    pieces.push_back({MeshKind::Box, kPlaceholderTexture, 1, 0, 0});
+  }
+  return models_.emplace(name, std::move(pieces)).first->second;
+}
+
 int RenderSystem::ImageTexture(const std::shared_ptr<const Image>& image) {
   if (auto it = uploaded_.find(image.get()); it != uploaded_.end()) {
     if (it->second.image.lock() == image) return it->second.id;
@@ -133,14 +158,10 @@ void RenderSystem::Visit(GameObject& object, const glm::mat4& parentWorld, bool 
       auto* r = static_cast<MeshRenderer*>(component);
       r->lastFrame = frameNo_;
       if (!r->enabled()) {
-        tracked_.push_back({r, -1});
+        tracked_.push_back({r, -1, 0});
         continue;
       }
       DrawItem item;
-      if (!MeshKindFromName(r->mesh, item.mesh) && !reportedMesh_) {
-        reportedMesh_ = true;
-        Log::Warning("Render: " + object.path() + " asks for the mesh \"" + r->mesh + "\", which does not exist; drawn as a box");
-      }
       item.model = world;
       item.model[3] += world[0] * r->offset.x + world[1] * r->offset.y + world[2] * r->offset.z;
       item.model[0] *= r->size.x;
@@ -151,8 +172,27 @@ void RenderSystem::Visit(GameObject& object, const glm::mat4& parentWorld, bool 
       item.layer = object.layer();
       item.castsShadow = r->castShadows;
       item.uvScale = r->textureScale;
-      tracked_.push_back({r, int(frame_.items.size())});
-      frame_.items.push_back(item);
+      item.brakeGlow = r->brakeGlow;
+      item.worldUvTile = r->textureTile;
+      const int first = int(frame_.items.size());
+      if (r->model.empty()) {
+        if (!MeshKindFromName(r->mesh, item.mesh) && !reportedMesh_) {
+          reportedMesh_ = true;
+          Log::Warning("Render: " + object.path() + " asks for the mesh \"" + r->mesh + "\", which does not exist; drawn as a box");
+        }
+        frame_.items.push_back(item);
+      } else {
+        for (const ModelPiece& piece : Model(r->model)) {
+          item.mesh = piece.mesh;
+          if (r->texture.empty()) item.texture = piece.texture;
+          item.color.a = r->color.a * piece.alpha;
+          item.worldUvTile = r->textureTile > 0 ? r->textureTile : piece.worldUvTile;
+          item.uvScale = r->textureScale;
+          if (piece.repeatAlongZ > 0) item.uvScale.y *= glm::length(glm::vec3(item.model[2])) / piece.repeatAlongZ;
+          frame_.items.push_back(item);
+        }
+      }
+      tracked_.push_back({r, first, int(frame_.items.size()) - first});
     } else if (type == typeid(Camera)) {
       cameras_.push_back({static_cast<Camera*>(component), world});
     } else if (type == typeid(Light) && !light_) {
@@ -177,8 +217,8 @@ void RenderSystem::SetUpFrame() {
     frame_.ambient = light_->ambient;
   } else {
     frame_.lightDir = settings.sky.sunDirection;
-    frame_.lightColor = FrameDesc{}.lightColor;
-    frame_.ambient = FrameDesc{}.ambient;
+    frame_.lightColor = settings.sky.sunColor;
+    frame_.ambient = settings.sky.ambient;
   }
 
   // The highest depth wins; on a tie the later one in the hierarchy, as it would draw over.
@@ -222,7 +262,10 @@ void RenderSystem::UpdateVisibility() {
   stats_.cameras = int(cameras_.size());
   stats_.renderers = int(frame_.items.size());
   for (const Tracked& t : tracked_) {
-    bool now = t.item >= 0 && (onScreen[size_t(t.item)] || (anyExtra && extra_[size_t(t.item)]));
+    bool now = false;
+    for (int i = t.item; i >= 0 && i < t.item + t.count && !now; ++i) {
+      now = onScreen[size_t(i)] || (anyExtra && extra_[size_t(i)]);
+    }
     stats_.visible += now;
     if (now == t.renderer->visible) continue;
     t.renderer->visible = now;

@@ -51,6 +51,18 @@ class RenderSystem : public EngineSystem {
   /// that is gone is reused for the next one, so menu reloads do not pile up textures.
   int ImageTexture(const std::shared_ptr<const Image>& image);
 
+  /// One drawable part of a model: its mesh, texture and how it is drawn.
+  struct ModelPiece {
+    MeshKind mesh = MeshKind::Box;
+    int texture = -1;
+    float alpha = 1;
+    float worldUvTile = 0;
+    float repeatAlongZ = 0;
+  };
+  /// The parts of a model under assets/models/ (or an absolute path), loaded once; a file that is
+  /// missing or cannot be read gives one log line and the placeholder: a box in the checker texture.
+  const std::vector<ModelPiece>& Model(const std::string& name);
+
   Renderer& renderer() const { return renderer_; }
   /// The frame handed to the renderer last.
   const FrameDesc& frame() const { return frame_; }
@@ -61,7 +73,8 @@ class RenderSystem : public EngineSystem {
  private:
   struct Tracked {
     MeshRenderer* renderer;
-    int item;  // index into frame_.items, −1 when disabled
+    int item;   // first index into frame_.items, −1 when disabled
+    int count;  // items drawn for it (a model's parts)
   };
   void Gather();
   void Visit(GameObject& object, const glm::mat4& parentWorld, bool parentIsIdentity);
@@ -80,6 +93,7 @@ class RenderSystem : public EngineSystem {
   std::vector<uint8_t> extra_;
   std::vector<std::pair<MeshRenderer*, bool>> changes_;
   std::unordered_map<std::string, int> textures_;
+  std::unordered_map<std::string, std::vector<ModelPiece>> models_;
   struct Uploaded {
     std::weak_ptr<const Image> image;
     int id;

@@ -12,7 +12,21 @@
 
 namespace curb {
 
-Renderer::Renderer() : settings_(QualityForLevel(kDefaultQuality)) {}
+Renderer::Renderer() : settings_(QualityForLevel(kDefaultQuality)) {
+  for (int k = 0; k < int(MeshKind::Count); ++k) meshBounds_.push_back(MeshBounds(MeshKind(k)));
+}
+
+MeshKind Renderer::RegisterMesh(const MeshData& data) {
+  const auto id = MeshKind(meshBounds_.size());
+  meshBounds_.push_back(MeshBounds(data));
+  UploadMesh(id, data);
+  return id;
+}
+
+const Aabb& Renderer::BoundsOf(MeshKind mesh) const {
+  size_t i = size_t(mesh);
+  return meshBounds_[i < meshBounds_.size() ? i : 0];
+}
 
 void Renderer::Render(const FrameDesc& frame) {
   auto start = std::chrono::steady_clock::now();
@@ -22,11 +36,10 @@ void Renderer::Render(const FrameDesc& frame) {
   boxes_.resize(frame.items.size());
   for (size_t i = 0; i < frame.items.size(); ++i) {
     const DrawItem& item = frame.items[i];
-    MeshKind mesh = item.mesh < MeshKind::Count ? item.mesh : MeshKind::Box;
-    boxes_[i] = {Aabb::Transformed(MeshBounds(mesh), item.model), item.layer};
+    boxes_[i] = {Aabb::Transformed(BoundsOf(item.mesh), item.model), item.layer};
   }
   ComputeVisibility(camera, Aspect(), boxes_, visible_, settings_.drawDistance);
-  BuildBatches(frame.items, visible_, {textureCount_, false}, plan_.scene);
+  BuildBatches(frame.items, visible_, {textureCount_, false, meshCount()}, plan_.scene);
   for (const DrawBatch& b : plan_.scene.batches) {
     if (b.texture == kPlaceholderTexture) {
       for (const DrawItem& item : frame.items) {
@@ -59,7 +72,7 @@ void Renderer::PlanShadows(const FrameDesc& frame, const CameraView& camera) {
   Frustum light = Frustum::FromMatrix(plan_.shadowView.viewProjection);
   casters_.resize(boxes_.size());
   for (size_t i = 0; i < boxes_.size(); ++i) casters_[i] = light.Intersects(boxes_[i].box) ? 1 : 0;
-  BuildBatches(frame.items, casters_, {textureCount_, true}, plan_.shadow);
+  BuildBatches(frame.items, casters_, {textureCount_, true, meshCount()}, plan_.shadow);
 }
 
 void Renderer::CheckFrame(const FrameDesc& frame) {
@@ -77,7 +90,7 @@ void Renderer::CheckFrame(const FrameDesc& frame) {
       Log::Warning("Render: a draw item is on layer " + std::to_string(item.layer) +
                    ", outside 0..31; it is drawn to the far clip");
     }
-    if (item.mesh >= MeshKind::Count && !reportedMesh_) {
+    if (int(item.mesh) >= meshCount() && !reportedMesh_) {
       reportedMesh_ = true;
       Log::Warning("Render: a draw item has mesh " + std::to_string(int(item.mesh)) + ", which does not exist; drawn as a box");
     }

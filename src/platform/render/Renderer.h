@@ -23,6 +23,8 @@
 
 namespace curb {
 
+struct MeshData;
+
 struct RenderStats {
   int items = 0;            ///< items in the frame
   int visibleItems = 0;     ///< of those, seen by the camera
@@ -54,6 +56,11 @@ class Renderer {
   /// Puts new pixels into an existing texture (a bad image gives the checker placeholder).
   void ReplaceTexture(int id, const Image& image);
   int textureCount() const { return textureCount_; }
+  /// A mesh of its own (a model's part); its id counts up from MeshKind::Count.
+  MeshKind RegisterMesh(const MeshData& data);
+  int meshCount() const { return int(meshBounds_.size()); }
+  /// Model-space bounds of a built-in or registered mesh (the unit box for an unknown one).
+  const Aabb& BoundsOf(MeshKind mesh) const;
   /// Pixel size of a texture (0 x 0 for an unknown id).
   glm::ivec2 TextureSize(int id) const;
 
@@ -90,6 +97,8 @@ class Renderer {
   virtual void Draw(const FrameDesc& frame, const CameraView& camera) = 0;
   /// Makes a texture of a valid image; returns its id (ids count up from 0 in creation order).
   virtual void UploadTexture(int id, const Image& image) = 0;
+  /// Makes a registered mesh drawable (nothing to do without a GPU).
+  virtual void UploadMesh(MeshKind /*id*/, const MeshData& /*data*/) {}
   virtual void OnQualityChanged() {}
 
   bool IsTexture(int id) const { return id >= 0 && id < textureCount_; }
@@ -111,6 +120,7 @@ class Renderer {
   std::function<void()> uiCallback_;
   int textureCount_ = 0;
   std::vector<glm::ivec2> textureSizes_;
+  std::vector<Aabb> meshBounds_;
   std::vector<CullBox> boxes_;
   std::vector<uint8_t> visible_;
   std::vector<uint8_t> casters_;

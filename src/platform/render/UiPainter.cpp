@@ -261,12 +261,33 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       if (e.color.a <= 0.0f) continue;
       const glm::vec4 fill = highContrast_ ? glm::vec4(glm::vec3(e.color) * 0.3f, std::max(e.color.a, 0.92f)) : e.color;
       const float round = panel->rounding * k;
+      if (panel->fadeRight > 0.0f) {
+        // A smooth fade (one vertex colour ramp) in place of stacked steps, which band.
+        const float fadeX = std::max(a.x, b.x - panel->fadeRight * k);
+        const ImU32 solid = Col(e.color), clear = Col(glm::vec4(glm::vec3(e.color), 0.0f));
+        dl->AddRectFilled(a, ImVec2(fadeX, b.y), solid);
+        dl->AddRectFilledMultiColor(ImVec2(fadeX, a.y), b, solid, clear, clear, solid);
+        continue;
+      }
       if (e.color.a > 0.6f && round > 0.0f) {  // solid panels float a little above the game
         dl->AddRectFilled(ImVec2(a.x, a.y + 6.0f * k), ImVec2(b.x, b.y + 6.0f * k), Col(0, 0, 0, 0.25f), round);
       }
       dl->AddRectFilled(a, b, Col(fill), round);
     }
   }
+}
+
+void UiPainter::DrawNotice(ImDrawList* dl, std::string_view text, const UiCanvas& canvas) {
+  ImFont* font = fonts_.bold;
+  if (!font || text.empty()) return;
+  const float k = canvas.scale;
+  const float px = 26.0f * k;
+  const std::string line(text);
+  const ImVec2 ts = font->CalcTextSizeA(px, FLT_MAX, 0.0f, line.c_str());
+  const glm::vec2 bottom = canvas.ToPixels({UiElement::kReference.x * 0.5f, UiElement::kReference.y - 90.0f});
+  const ImVec2 a(bottom.x - ts.x * 0.5f - 24.0f * k, bottom.y - ts.y - 14.0f * k), b(bottom.x + ts.x * 0.5f + 24.0f * k, bottom.y + 14.0f * k);
+  dl->AddRectFilled(a, b, IM_COL32(20, 22, 28, 230), (b.y - a.y) * 0.5f);
+  dl->AddText(font, px, ImVec2(bottom.x - ts.x * 0.5f, bottom.y - ts.y), IM_COL32_WHITE, line.c_str());
 }
 
 void UiPainter::DrawControls(ImDrawList* dl, const OnScreenLayout& l, const OnScreenControls& c, const UiCanvas& canvas) {

@@ -43,6 +43,8 @@ class UiPainter {
   void Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiCanvas& canvas, const UiPointer& pointer,
             const UiButton* focused = nullptr);
   void DrawControls(ImDrawList* dl, const OnScreenLayout& layout, const OnScreenControls& controls, const UiCanvas& canvas);
+  /// A short notice (the Android bridge's toast) in a dark box above the bottom edge.
+  void DrawNotice(ImDrawList* dl, std::string_view text, const UiCanvas& canvas);
 
  private:
   void Sprite(ImDrawList* dl, std::string_view name, const UiRect& rect, unsigned tint, float fill, bool preserveAspect);

@@ -16,12 +16,16 @@ struct SkyMaterial {
   glm::vec3 horizon{0.75f, 0.85f, 0.95f};
   glm::vec3 ground{0.35f, 0.35f, 0.32f};
   glm::vec3 sunDirection{-0.4f, -1.0f, -0.3f};
+  glm::vec3 sunColor{1.0f, 0.96f, 0.88f};  ///< sRGB, when the scene has no Light of its own
+  float ambient = 0.45f;                    ///< 0..1, strength of this sky's fill light
   static void Describe(RecordFields<SkyMaterial>& f) {
     f.Field("name", &SkyMaterial::name)
         .Field("top", &SkyMaterial::top)
         .Field("horizon", &SkyMaterial::horizon)
         .Field("ground", &SkyMaterial::ground)
-        .Field("sunDirection", &SkyMaterial::sunDirection);
+        .Field("sunDirection", &SkyMaterial::sunDirection)
+        .Field("sunColor", &SkyMaterial::sunColor)
+        .Field("ambient", &SkyMaterial::ambient);
   }
 };
 

@@ -23,26 +23,17 @@ constexpr size_t kMaxPrefabBytes = size_t{64} << 20;  // prefab text copied into
 
 constexpr int kMaxJsonDepth = 4 * kMaxDepth;  // objects, their children lists and fields
 
-// Copying and merging a parsed value recurse through it, so a file nested thousands deep is refused
-// before it is parsed. Brackets inside texts do not count.
-bool NestsTooDeep(std::string_view text) {
-  int depth = 0;
-  bool inText = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inText) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inText = false;
-      }
-    } else if (c == '"') {
-      inText = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
+// Copying and merging a value recurse through it: a prefab, and an instance merged into one, that
+// nest thousands deep are refused first. Parsing and freeing do not recurse, so a plain scene needs
+// no such check.
+bool NestsTooDeep(const json& value) {
+  std::vector<std::pair<const json*, int>> todo{{&value, 1}};
+  while (!todo.empty()) {
+    auto [j, depth] = todo.back();
+    todo.pop_back();
+    if (!j->is_structured()) continue;
+    if (depth > kMaxJsonDepth) return true;
+    for (const json& item : *j) todo.emplace_back(&item, depth + 1);
   }
   return false;
 }
@@ -51,10 +42,6 @@ bool ReadJson(const std::filesystem::path& file, json& out, size_t& bytes, std::
   std::optional<std::string> text = ReadFileBounded(file, kMaxFileBytes, error);
   if (!text) return false;
   bytes = text->size();
-  if (NestsTooDeep(*text)) {
-    error = "nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-    return false;
-  }
   out = json::parse(*text, nullptr, false);
   if (out.is_discarded()) {
     error = "is not valid JSON";
@@ -136,6 +123,10 @@ class PrefabExpander {
       }
       const Cached* base = Load(name, path, error);
       if (!base) return false;
+      if (NestsTooDeep(obj)) {
+        error = path + ": nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return false;
+      }
       copiedBytes_ += base->bytes;
       if (copiedBytes_ > kMaxPrefabBytes) {
         error = path + ": the prefabs expand to more than " + std::to_string(kMaxPrefabBytes >> 20) + " MiB";
@@ -160,8 +151,9 @@ class PrefabExpander {
     if (it != cache_.end()) return &it->second;
     Cached c;
     std::string why;
-    if (!ReadJson(dir_ / (name + ".json"), c.doc, c.bytes, why) || !c.doc.is_object()) {
-      error = path + ": prefab \"" + name + "\" " + (why.empty() ? "is not an object" : why);
+    if (!ReadJson(dir_ / (name + ".json"), c.doc, c.bytes, why) || !c.doc.is_object() || NestsTooDeep(c.doc)) {
+      if (why.empty()) why = c.doc.is_object() ? "nests deeper than " + std::to_string(kMaxJsonDepth) + " levels" : "is not an object";
+      error = path + ": prefab \"" + name + "\" " + why;
       return nullptr;
     }
     return &cache_.emplace(name, std::move(c)).first->second;

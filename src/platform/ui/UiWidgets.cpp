@@ -89,7 +89,7 @@ void RegisterUiComponents(ComponentRegistry& reg) {
   UiModal::Register(reg);
   Element<UiElement>(reg, "UiElement");
   Element<UiDrivingControls>(reg, "UiDrivingControls");
-  Element<UiPanel>(reg, "UiPanel").Field("rounding", &UiPanel::rounding);
+  Element<UiPanel>(reg, "UiPanel").Field("rounding", &UiPanel::rounding).Field("fadeRight", &UiPanel::fadeRight);
   Element<UiText>(reg, "UiText")
       .Field("text", &UiText::text)
       .Field("fontSize", &UiText::fontSize)

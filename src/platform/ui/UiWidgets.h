@@ -18,6 +18,7 @@ struct Image;
 class UiPanel : public UiElement {
  public:
   float rounding = 12.0f;
+  float fadeRight = 0.0f;  ///< reference pixels at the right edge over which the colour fades out (square corners)
 };
 
 class UiText : public UiElement {

@@ -20,11 +20,9 @@ VehicleController::~VehicleController() {
 
 RigidBody* VehicleController::body() const { return gameObject().GetComponent<RigidBody>(); }
 
-void VehicleController::Create() {
-  PhysicsSystem* sys = PhysicsSystem::Of(engine());
-  if (!sys || !id_.IsNull()) return;
+physics::VehicleDef VehicleController::Def(const physics::Pose& pose) const {
   physics::VehicleDef def;
-  def.pose = {gameObject().position(), gameObject().rotation()};
+  def.pose = pose;
   def.mass = mass;
   def.enginePower = enginePower;
   def.maxDriveForce = maxDriveForce;
@@ -34,8 +32,22 @@ void VehicleController::Create() {
   def.maxSteerAngle = maxSteerAngle;
   def.chassisHalfExtents = chassisHalfExtents;
   def.wheelRadius = wheelRadius;
+  def.rollInfluence = rollInfluence;
+  def.centerOfMassHeight = centerOfMassHeight;
+  def.steerSpeed = steerSpeed;
+  def.suspensionStiffness = suspensionStiffness;
+  def.suspensionDamping = suspensionDamping;
+  def.drive = driveWheels == 0 ? physics::DriveWheels::Front
+              : driveWheels == 2 ? physics::DriveWheels::All : physics::DriveWheels::Rear;
   const float x = track * 0.5f, z = wheelBase * 0.5f, y = -chassisHalfExtents.y * 0.55f;
   def.wheelPositions = {{{-x, y, -z}, {x, y, -z}, {-x, y, z}, {x, y, z}}};
+  return def;
+}
+
+void VehicleController::Create() {
+  PhysicsSystem* sys = PhysicsSystem::Of(engine());
+  if (!sys || !id_.IsNull()) return;
+  const physics::VehicleDef def = Def({gameObject().position(), gameObject().rotation()});
   id_ = sys->world().CreateVehicle(def);
   sys->AdoptVehicleChassis(gameObject(), sys->world().GetVehicleChassis(id_), this);
   if (RigidBody* rb = body()) sys->world().SetLinearDrag(rb->id(), rb->linearDrag);
@@ -91,6 +103,7 @@ void VehicleController::AfterPhysicsStep() {
   speed_ = st.speedKmh;
   forwardSpeed_ = st.forwardSpeedKmh;
   gear_ = st.gear;
+  wheelsOnGround_ = st.wheelsOnGround;
   for (size_t i = 0; i < wheels.size() && i < st.wheels.size(); ++i) {
     if (!wheels[i]) continue;
     wheels[i]->SetPosition(st.wheels[i].position);

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/VehicleDef.h"
 #include "platform/scene/Component.h"
 
 namespace curb {
@@ -39,6 +40,12 @@ class VehicleController : public Component {
   float wheelRadius = 0.34f;        ///< m
   float wheelBase = 2.6f;           ///< m between the axles
   float track = 1.6f;               ///< m between left and right wheels
+  float rollInfluence = 0.1f;       ///< 0..1; how far side forces lean the body
+  float centerOfMassHeight = -0.25f;  ///< m, in the chassis frame; lower is steadier
+  float steerSpeed = 2.5f;          ///< rad/s at which the front wheels turn toward the target
+  float suspensionStiffness = 30.0f;  ///< spring force per kg per m
+  float suspensionDamping = 3.5f;   ///< damper force per kg per m/s
+  int driveWheels = 1;              ///< 0 front, 1 rear, 2 all four
   std::vector<GameObject*> wheels;  ///< wheel visuals: front left, front right, rear left, rear right
 
   // Driver inputs.
@@ -65,6 +72,10 @@ class VehicleController : public Component {
   /// The physics body of the car (the RigidBody on the car's object).
   RigidBody* body() const;
   physics::VehicleId id() const { return id_; }
+  /// The physics description of this car at `pose`, from the tuning above.
+  physics::VehicleDef Def(const physics::Pose& pose) const;
+  /// Wheels touching the ground after the last step.
+  int wheelsOnGround() const { return wheelsOnGround_; }
 
   ~VehicleController() override;
   void OnStart() override;
@@ -86,6 +97,7 @@ class VehicleController : public Component {
   physics::VehicleId id_;
   float rpm_ = 0, speed_ = 0, forwardSpeed_ = 0;
   int gear_ = 1;
+  int wheelsOnGround_ = 0;
 };
 
 }  // namespace curb

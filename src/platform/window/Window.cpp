@@ -247,6 +247,13 @@ glm::ivec2 Window::drawableSize() const {
   return {w, h};
 }
 
+float Window::displayDpi() const {
+  float ddpi = 0;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 96.0f;
+  return ddpi;
+}
+
 std::string Window::glVersion() const {
   int v = epoxy_gl_version();
   return std::to_string(v / 10) + "." + std::to_string(v % 10);

@@ -42,6 +42,8 @@ class Window {
 
   glm::ivec2 size() const;          ///< window units
   glm::ivec2 drawableSize() const;  ///< framebuffer pixels
+  /// Dots per inch of the display the window is on; 96 when the system does not say.
+  float displayDpi() const;
   /// "major.minor" of the context, e.g. "4.5".
   std::string glVersion() const;
 

@@ -191,6 +191,16 @@ const DamageCase kDamageCases[] = {
        StoreWithKeys(f, 3);
        RawSql(f, "INSERT INTO prefs VALUES('NumberOfCoin', 4294967296)");
      }},
+    {"a trigger that empties the values on every save",
+     [](const fs::path& f) {
+       StoreWithKeys(f, 3);
+       RawSql(f, "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END");
+     }},
+    {"a view beside the table",
+     [](const fs::path& f) {
+       StoreWithKeys(f, 3);
+       RawSql(f, "CREATE VIEW coins AS SELECT value FROM prefs WHERE key = 'NumberOfCoin'");
+     }},
 };
 
 // What was at `file` (bytes, or the listing of a folder), to compare with the moved copy.
@@ -262,30 +272,53 @@ bool CanCreateFileIn(const fs::path& dir) {
   return true;
 }
 
-// Makes a folder read-only while it lives. Root ignores permission bits through CAP_DAC_OVERRIDE,
-// so that is dropped from this thread's effective set meanwhile (and raised again afterwards).
-class ReadOnlyFolder {
+bool CanWrite(const fs::path& path) {
+  if (fs::is_directory(path)) return CanCreateFileIn(path);
+  int fd = ::open(path.c_str(), O_WRONLY);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// Root ignores permission bits through CAP_DAC_OVERRIDE: this drops it from the thread's effective
+// set while it lives (and raises it again afterwards), so the bits hold as for a player.
+class WithoutOverride {
  public:
-  explicit ReadOnlyFolder(const fs::path& dir) : dir_(dir) {
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  WithoutOverride() {
     if (syscall(SYS_capget, &header_, saved_) != 0) return;
     __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
     lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
     header_.pid = 0;
     lowered_ = syscall(SYS_capset, &header_, lowered) == 0;
   }
-  ~ReadOnlyFolder() {
+  ~WithoutOverride() {
     if (lowered_) syscall(SYS_capset, &header_, saved_);
-    fs::permissions(dir_, fs::perms::owner_all);
   }
-  /// False where this process can still write into it (some other privilege at work).
-  bool holds() const { return !CanCreateFileIn(dir_); }
+  WithoutOverride(const WithoutOverride&) = delete;
+  WithoutOverride& operator=(const WithoutOverride&) = delete;
 
  private:
-  fs::path dir_;
   __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct saved_[2]{};
   bool lowered_ = false;
+};
+
+// Makes a folder (or a file) read-only while it lives.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const fs::path& dir) : dir_(dir) {
+    fs::permissions(dir_, fs::is_directory(dir_) ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_read);
+  }
+  ~ReadOnlyFolder() {
+    std::error_code ec;  // owner permissions need no privilege
+    fs::permissions(dir_, fs::is_directory(dir_) ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write, ec);
+  }
+  /// False where this process can still write into it (some other privilege at work).
+  bool holds() const { return !CanWrite(dir_); }
+
+ private:
+  WithoutOverride override_;
+  fs::path dir_;
 };
 
 constexpr const char* kStillWritable = "this process can write into a read-only folder";
@@ -312,6 +345,34 @@ TEST(PrefsStore, ReadOnlyFolderShowsSavedValuesAndKeepsChangesInMemory) {
   EXPECT_EQ(ReadBytes(file), before);
   EXPECT_TRUE(DamagedCopies(dir.path()).empty());
   EXPECT_EQ(PrefsStore::Open(dir.path())->GetInt("NumberOfCoin"), 480);
+}
+
+// A store file made read-only is read, not written; the run leaves no read-only side file behind,
+// so the first run after the file is writable again saves as usual.
+TEST(PrefsStore, ReadOnlyStoreFileLeavesNothingThatBreaksTheNextWritableRun) {
+  TempFolder dir;
+  const fs::path file = dir.path() / "prefs.sqlite3";
+  PrefsStore::Open(dir.path())->SetInt("NumberOfCoin", 480);
+  WithoutOverride asPlayer;  // a read-only side file must stop the next run as it would a player's
+  {
+    ReadOnlyFolder readOnly(file);
+    if (!readOnly.holds()) GTEST_SKIP() << kStillWritable;
+    LoggedLines log;
+    auto store = PrefsStore::Open(dir.path());
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->GetInt("NumberOfCoin"), 480);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].second.find("cannot write " + file.string()), std::string::npos) << log.lines[0].second;
+  }
+  EXPECT_FALSE(fs::exists(file.string() + "-shm"));
+  LoggedLines log;
+  auto store = PrefsStore::Open(dir.path());
+  EXPECT_TRUE(store->persistent());
+  store->SetInt("NumberOfCoin", 500);
+  EXPECT_TRUE(store->persistent());
+  EXPECT_TRUE(log.lines.empty()) << log.lines[0].second;
+  store.reset();
+  EXPECT_EQ(PrefsStore::Open(dir.path())->GetInt("NumberOfCoin"), 500);
 }
 
 TEST(PrefsStore, EmptyReadOnlyFolderGivesAStoreInMemory) {

@@ -60,13 +60,15 @@ struct BadScene {
 
 std::ostream& operator<<(std::ostream& os, const BadScene& b) { return os << b.what; }
 
-// `depth` objects, each the only child of the one before.
-std::string NestedChildren(int depth) {
-  std::string text;
+// A list of `depth` objects, each the only child of the one before.
+std::string NestedChain(int depth) {
+  std::string text = "[";
   for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
   for (int i = 0; i < depth; ++i) text += "]}";
-  return R"({"objects": [)" + text + "]}";
+  return text + "]";
 }
+
+std::string NestedChildren(int depth) { return R"({"objects": )" + NestedChain(depth) + "}"; }
 
 // Prefab fan-out: each level holds `width` instances of the next, `levels` deep.
 std::vector<std::pair<std::string, std::string>> FanOut(int width, int levels) {
@@ -80,10 +82,13 @@ std::vector<std::pair<std::string, std::string>> FanOut(int width, int levels) {
   return prefabs;
 }
 
-std::string DeepList(int depth) {
-  return R"({"objects": [{"name": "X", "components": [{"type": "Probe", "list": )" + std::string(depth, '[') +
-         std::string(depth, ']') + "}]}]}";
+// An object whose Probe list field nests `depth` deep; an instance of prefab "p" when `prefab`.
+std::string DeepList(int depth, bool prefab) {
+  return R"({"objects": [{"name": "X", )" + std::string(prefab ? R"("prefab": "p", )" : "") +
+         R"("components": [{"type": "Probe", "list": )" + std::string(depth, '[') + std::string(depth, ']') + "}]}]}";
 }
+
+const std::vector<std::pair<std::string, std::string>> kProbePrefab = {{"p", R"({"components": [{"type": "Probe"}]})"}};
 
 class SceneLoaderFaults : public ::testing::TestWithParam<BadScene> {};
 
@@ -149,9 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"a", R"({"name": "A", "children": [{"name": "B", "prefab": "b"}]})"},
                   {"b", R"({"name": "B", "children": [{"name": "A", "prefab": "a"}]})"}}},
         BadScene{"prefab fan-out", R"({"objects": [{"name": "X", "prefab": "f0"}]})", "more than 100000 objects", FanOut(20, 6)},
-        BadScene{"children 10k deep", NestedChildren(10000), "nests deeper than"},
+        BadScene{"children 10k deep", NestedChildren(10000), "objects nest deeper than 64 levels"},
         BadScene{"children 70 deep", NestedChildren(70), "objects nest deeper than 64 levels"},
-        BadScene{"a field nested 100k deep", DeepList(100000), "nests deeper than"},
+        BadScene{"a field nested 100k deep", DeepList(100000, false), "Probe.list: item 0: expected an object path"},
+        BadScene{"a field nested 100k deep over a prefab", DeepList(100000, true), "/X: nests deeper than 256 levels", kProbePrefab},
+        BadScene{"a prefab nested 100k deep", R"({"objects": [{"name": "X", "prefab": "deep"}]})",
+                 "prefab \"deep\" nests deeper than 256 levels",
+                 {{"deep", R"({"components": [{"type": "Probe", "list": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}"}}},
+        BadScene{"an instance with children 10k deep", R"({"objects": [{"name": "X", "prefab": "p", "children": )" +
+                 NestedChain(10000) + "}]}", "/X: nests deeper than 256 levels", kProbePrefab},
         BadScene{"number as a name", R"({"objects": [{"name": 5}]})", "no name"},
         BadScene{"number as a name, with a prefab", R"({"objects": [{"name": 5, "prefab": "p"}]})", "no name",
                  {{"p", R"({"components": [{"type": "Probe"}]})"}}},

@@ -1,0 +1,198 @@
+// What the art costs. Windowed ones run under xvfb-run at 1280×720 and skip without a display.
+//
+//   BM_WindowedProgramToFirstMenuFrame  the curbline program in its window, one menu frame, until it has
+//                                       exited (the player's wait before the menu shows)
+//   BM_WindowedStartPieces              the same start taken apart in one process: window and GL context,
+//                                       renderer (shaders, UI fonts), menu scene file, first frame (which
+//                                       loads the menu's models and decodes their textures), as counters
+//   BM_LoadEveryModel                   every model of assets/models read and baked; counters: models,
+//                                       triangles, the size of assets/ in KiB
+//   BM_GameplaySceneWithModels          the gameplay scene loaded headless and its first free-drive frame
+//                                       drawn by the null renderer (every car and kit model it names is
+//                                       loaded); counters: resident memory it added, distinct meshes
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <epoxy/gl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/ComponentCatalogue.h"
+#include "app/GameWindow.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/ModelFile.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/window/Window.h"
+
+extern char** environ;
+
+namespace curb {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+fs::path BenchData(const char* name) {
+  fs::path d = fs::temp_directory_path() / ("curb-bench-art-" + std::string(name) + "-" + std::to_string(getpid()));
+  fs::create_directories(d);
+  return d;
+}
+
+bool NoDisplay(benchmark::State& state) {
+  if (std::getenv("DISPLAY")) return false;
+  state.SkipWithError("no display (run under xvfb-run)");
+  return true;
+}
+
+double ResidentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double AssetsKiB() {
+  uintmax_t bytes = 0;
+  for (const auto& e : fs::recursive_directory_iterator(CURB_BENCH_ASSETS)) {
+    if (e.is_regular_file()) bytes += e.file_size();
+  }
+  return double(bytes) / 1024.0;
+}
+
+void BM_WindowedProgramToFirstMenuFrame(benchmark::State& state) {
+  if (NoDisplay(state)) return;
+  const std::string bin = CURB_BENCH_BINARY;
+  const std::string data = BenchData("program").string();
+  std::vector<std::string> args = {bin, "--frames", "1", "--data-dir", data};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", 1, 0);
+  for (auto _ : state) {
+    pid_t pid;
+    if (posix_spawn(&pid, bin.c_str(), &quiet, nullptr, argv.data(), environ) != 0) state.SkipWithError("spawn");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the program failed");
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+}
+BENCHMARK(BM_WindowedProgramToFirstMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_WindowedStartPieces(benchmark::State& state) {
+  if (NoDisplay(state)) return;
+  Log::SetStderr(false);
+  RegisterAllComponents();
+  const fs::path data = BenchData("pieces");
+  double window = 0, renderer = 0, scene = 0, frame = 0, models = 0;
+  for (auto _ : state) {
+    std::string why;
+    const auto t0 = Clock::now();
+    {
+      auto bare = Window::Open("bench", 1280, 720, &why);
+      if (!bare) {
+        state.SkipWithError(why.c_str());
+        return;
+      }
+      const auto t1 = Clock::now();
+      auto r = GlRenderer::Create(*bare, &why);
+      glFinish();
+      const auto t2 = Clock::now();
+      window += Ms(t0, t1);
+      renderer += Ms(t1, t2);
+    }
+    Engine engine(EngineConfig{CURB_BENCH_ASSETS, data});
+    engine.SetPrefs(PrefsStore::OpenInMemory());
+    PhysicsSystem physics(engine);
+    auto game = GameWindow::Open(engine, &why);
+    if (!game) {
+      state.SkipWithError(why.c_str());
+      return;
+    }
+    const auto t3 = Clock::now();
+    if (!engine.LoadSceneNow("MainMenuScene")) state.SkipWithError("the menu scene does not load");
+    const auto t4 = Clock::now();
+    game->BeforeFrame(1.0 / 60);
+    engine.RunFrame(1.0 / 60);
+    glFinish();
+    const auto t5 = Clock::now();
+    scene += Ms(t3, t4);
+    frame += Ms(t4, t5);
+    // The first frame's model work on its own: the same files read and baked again.
+    const auto t6 = Clock::now();
+    for (const char* m : {"car_hatch.glb", "car_coupe.glb", "car_rally.glb", "car_super.glb", "wheel_sport_l.glb",
+                          "wheel_sport_r.glb", "kit_building.glb", "kit_kerb.glb"}) {
+      ModelData d;
+      LoadModelFile(fs::path(CURB_BENCH_ASSETS) / "models" / m, d, nullptr);
+    }
+    models += Ms(t6, Clock::now());
+  }
+  const double n = double(state.iterations());
+  state.counters["windowMs"] = window / n;
+  state.counters["shadersFontsMs"] = renderer / n;
+  state.counters["menuSceneMs"] = scene / n;
+  state.counters["firstFrameMs"] = frame / n;
+  state.counters["menuModelsMs"] = models / n;
+}
+BENCHMARK(BM_WindowedStartPieces)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadEveryModel(benchmark::State& state) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(fs::path(CURB_BENCH_ASSETS) / "models")) files.push_back(e.path());
+  size_t triangles = 0;
+  for (auto _ : state) {
+    triangles = 0;
+    for (const fs::path& f : files) {
+      ModelData d;
+      if (!LoadModelFile(f, d, nullptr)) state.SkipWithError("a model does not load");
+      for (const ModelPart& p : d.parts) triangles += p.mesh.indices.size() / 3;
+    }
+  }
+  state.counters["models"] = double(files.size());
+  state.counters["triangles"] = double(triangles);
+  state.counters["assetsKiB"] = AssetsKiB();
+}
+BENCHMARK(BM_LoadEveryModel)->Unit(benchmark::kMillisecond);
+
+void BM_GameplaySceneWithModels(benchmark::State& state) {
+  Log::SetStderr(false);
+  RegisterAllComponents();
+  const fs::path data = BenchData("scene");
+  double grew = 0;
+  int meshes = 0;
+  for (auto _ : state) {
+    const double before = ResidentMiB();
+    Engine engine(EngineConfig{CURB_BENCH_ASSETS, data});
+    engine.SetPrefs(PrefsStore::OpenInMemory());
+    engine.prefs().SetInt("ModeSelection", 2);
+    NullRenderer renderer;
+    RenderSystem system(engine, renderer);
+    PhysicsSystem physics(engine);
+    if (!engine.LoadSceneNow("FreeWorldScene")) state.SkipWithError("the gameplay scene does not load");
+    engine.RunFrame(1.0 / 60);
+    grew = ResidentMiB() - before;
+    meshes = renderer.meshCount();
+  }
+  state.counters["residentMiB"] = grew;
+  state.counters["meshes"] = meshes;
+}
+BENCHMARK(BM_GameplaySceneWithModels)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace curb

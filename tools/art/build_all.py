@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""Rebuilds every model and texture of the game: python3 tools/art/build_all.py [name ...]
+
+Without names it writes all of assets/textures/*.png and assets/models/*.glb; with names only those
+(e.g. `car_rally kit_cone textures`). Needs only Python 3; the output is the same bytes on every run.
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import cars  # noqa: E402
+import kit  # noqa: E402
+import textures  # noqa: E402
+from glb import write_glb  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+MODELS = os.path.join(ROOT, "assets", "models")
+TEXTURES = os.path.join(ROOT, "assets", "textures")
+
+
+def targets():
+    t = {"textures": lambda: textures.build(TEXTURES)}
+    for name, shape in cars.CARS.items():
+        t["car_" + name] = lambda n=name, s=shape: write_glb(f"{MODELS}/car_{n}.glb", "car_" + n, cars.car(n, s))
+    for style in ("steel", "sport"):
+        for side, tag in ((-1, "l"), (1, "r")):
+            t[f"wheel_{style}_{tag}"] = lambda st=style, sd=side, tg=tag: write_glb(
+                f"{MODELS}/wheel_{st}_{tg}.glb", f"wheel_{st}_{tg}", cars.wheel(st, sd))
+    for name, make in kit.PIECES.items():
+        t["kit_" + name] = lambda n=name, m=make: write_glb(f"{MODELS}/kit_{n}.glb", "kit_" + n, m())
+    return t
+
+
+def main(names):
+    os.makedirs(MODELS, exist_ok=True)
+    os.makedirs(TEXTURES, exist_ok=True)
+    t = targets()
+    unknown = [n for n in names if n not in t]
+    if unknown:
+        sys.exit("unknown asset(s): " + ", ".join(unknown) + "; known: " + ", ".join(sorted(t)))
+    for name in names or sorted(t):
+        t[name]()
+        print("built", name)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

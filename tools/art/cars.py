@@ -1,0 +1,213 @@
+"""The garage cars and their wheels.
+
+Car space is the car object's: origin at the chassis centre, the ground at y = -0.64, front at -z,
+wheels centred at x = +-0.8, y = -0.30, z = +-1.3 (radius 0.34), which is where the raycast vehicle
+puts them. The body is "paint" (the scene's colour); glass, lamps, tyres and trim keep their own.
+The driver sits at hip height 0.30 with the head up to 0.67, so every roof clears 0.72.
+"""
+import math
+
+from glb import Material, Part, write_glb
+from shapes import Mesh, strut
+from textures import uv
+
+ATLAS = "kit_atlas.png"  # every part samples the atlas (plain parts its white corner): one texture, one draw
+
+PAINT = Material("paint", (1, 1, 1, 1), metallic=0.3, roughness=0.4, texture=ATLAS)
+GLASS = Material("glass", (0.12, 0.16, 0.22, 0.5), roughness=0.1, texture=ATLAS)
+TRIM = Material("trim", (0.08, 0.08, 0.09, 1), texture=ATLAS)
+CHROME = Material("chrome", (0.75, 0.76, 0.78, 1), metallic=1, roughness=0.3, texture=ATLAS)
+HEAD = Material("headlight", (1.0, 0.97, 0.85, 1), emissive=(0.6, 0.58, 0.5), texture=ATLAS)
+TAIL = Material("brake light", (0.75, 0.06, 0.05, 1), emissive=(0, 0, 0), texture=ATLAS)
+ARCH = Material("arch", (0.03, 0.03, 0.035, 1), texture=ATLAS)
+TRIM_TEX = Material("trim textured", (1, 1, 1, 1), texture=ATLAS)
+TYRE = Material("tyre", (1, 1, 1, 1), texture=ATLAS, roughness=0.95)
+RIM = Material("rim", (0.78, 0.79, 0.82, 1), metallic=1, roughness=0.35, texture=ATLAS)
+RIM_DARK = Material("rim dark", (0.5, 0.52, 0.56, 1), metallic=1, roughness=0.35, texture=ATLAS)
+STRIPE = Material("stripe", (0.95, 0.95, 0.95, 1), texture=ATLAS)
+INTERIOR = Material("interior", (0.1, 0.1, 0.11, 1), texture=ATLAS)
+
+# name: shape
+CARS = {
+    # short and upright, a steep hatch at the back
+    "hatch": dict(length=3.9, half_width=0.86, nose=0.02, bonnet=0.16, belt=0.26, roof=0.82, tail=0.22,
+                  wind_base=-0.70, roof_front=-0.25, roof_back=1.15, rear_base=1.85),
+    # a long bonnet, a short glasshouse and a boot
+    "coupe": dict(length=4.3, half_width=0.88, nose=-0.06, bonnet=0.06, belt=0.2, roof=0.74, tail=0.18,
+                  wind_base=-0.30, roof_front=0.2, roof_back=0.8, rear_base=1.45, boot=0.22),
+    # a hatch on its toes: spoiler, bonnet stripes, a taller roof
+    "rally": dict(length=4.0, half_width=0.9, nose=0.0, bonnet=0.12, belt=0.25, roof=0.84, tail=0.22,
+                  wind_base=-0.62, roof_front=-0.15, roof_back=0.95, rear_base=1.7, boot=0.26, spoiler=0.46,
+                  stripes=True),
+    # low and wide with a fastback running to the tail
+    "super": dict(length=4.4, half_width=0.96, nose=-0.18, bonnet=-0.04, belt=0.14, roof=0.72, tail=0.12,
+                  wind_base=-0.15, roof_front=0.3, roof_back=0.62, rear_base=1.95, boot=0.12, spoiler=0.32),
+    # a tall cab and an open load bed
+    "pickup": dict(length=4.4, half_width=0.9, nose=0.1, bonnet=0.22, belt=0.3, roof=0.9, tail=0.3,
+                   wind_base=-0.95, roof_front=-0.6, roof_back=0.15, rear_base=0.25, bed=True),
+    # no roof: a raked screen and roll hoops
+    "roadster": dict(length=3.9, half_width=0.86, nose=-0.06, bonnet=0.08, belt=0.24, roof=None, tail=0.2,
+                     wind_base=-0.40, roof_front=-0.12, roof_back=0.9, rear_base=1.4, boot=0.22),
+}
+
+GROUND = -0.64
+BOTTOM = -0.42
+WHEEL_Z = 1.3
+WHEEL_Y = -0.30
+
+
+def ring(z, half_width, bottom, top, taper=0.07):
+    """A body cross-section, counter-clockwise seen from behind."""
+    w, t = half_width, half_width - taper
+    mid = bottom + (top - bottom) * 0.55
+    return [(w, bottom, z), (w, mid, z), (t, top, z), (-t, top, z), (-w, mid, z), (-w, bottom, z)]
+
+
+def body_rings(c):
+    L, w = c["length"], c["half_width"]
+    f, r = -L / 2, L / 2
+    boot = c.get("boot", c["tail"])
+    stations = [
+        (f, w - 0.08, BOTTOM + 0.06, c["nose"]),
+        (f + 0.12, w - 0.02, BOTTOM, c["nose"] + 0.08),
+        (f + 0.45, w, BOTTOM, (c["nose"] + c["bonnet"]) / 2 + 0.04),
+        (c["wind_base"], w, BOTTOM, c["belt"] - 0.02),
+        (c["rear_base"], w, BOTTOM, c["belt"]),
+        (r - 0.3, w, BOTTOM, boot),
+        (r - 0.08, w - 0.03, BOTTOM, c["tail"]),
+        (r, w - 0.1, BOTTOM + 0.06, c["tail"] - 0.06),
+    ]
+    stations.sort(key=lambda s: s[0])
+    return [ring(z, hw, b, t) for z, hw, b, t in stations]
+
+
+def greenhouse(c, glass, paint):
+    """Glass between the belt and the roof, with pillars and the roof panel in paint."""
+    w = c["half_width"] - 0.09
+    belt = c["belt"] - 0.02
+    wr = w - 0.14
+    roof = c["roof"]
+    zf, z0, z1, zb = c["wind_base"], c["roof_front"], c["roof_back"], c["rear_base"]
+    a = [(-w, belt, zf), (w, belt, zf)]
+    b = [(-wr, roof, z0), (wr, roof, z0)]
+    cc = [(-wr, roof, z1), (wr, roof, z1)]
+    d = [(-w, belt, zb), (w, belt, zb)]
+    # windscreen, rear window, the two sides
+    glass.quad(a[0], a[1], b[1], b[0])
+    glass.quad(d[1], d[0], cc[0], cc[1])
+    glass.poly([a[1], d[1], cc[1], b[1]])
+    glass.poly([d[0], a[0], b[0], cc[0]])
+    # roof panel
+    paint.box(((b[0][0] + b[1][0]) / 2, roof + 0.02, (z0 + z1) / 2), (2 * wr + 0.04, 0.04, z1 - z0 + 0.06))
+    for side in (-1, 1):
+        strut(paint, (side * w, belt, zf), (side * wr, roof, z0), 0.07)          # A pillar
+        strut(paint, (side * w, belt, zb), (side * wr, roof, z1), 0.09)          # C pillar
+        mid_belt = zf + (zb - zf) * 0.52
+        mid_roof = z0 + (z1 - z0) * 0.52
+        strut(paint, (side * (w + 0.005), belt, mid_belt), (side * (wr + 0.005), roof, mid_roof), 0.06)  # B pillar
+
+
+def wheel_arch(mesh, side, z, half_width):
+    x = side * (half_width + 0.004)
+    r = 0.43
+    pts = [(x, BOTTOM - 0.001, z + r)]
+    for i in range(11):
+        a = math.pi * i / 10
+        pts.append((x, WHEEL_Y + r * math.sin(a) * 0.92, z + r * math.cos(a)))
+    pts.append((x, BOTTOM - 0.001, z - r))
+    if side < 0:
+        pts.reverse()
+    # the points run front-to-back over the top; seen from outside on +x that is counter-clockwise
+    mesh.poly(list(reversed(pts)) if side > 0 else list(reversed(pts)))
+
+
+def car(name, c):
+    paint, glass, trim, head, tail, arch, grille, chrome, stripe, interior = (Mesh() for _ in range(10))
+    paint.loft(body_rings(c))
+    L, w = c["length"], c["half_width"]
+    f, r = -L / 2, L / 2
+    if c["roof"] is not None:
+        greenhouse(c, glass, paint)
+    else:
+        # open top: a raked windscreen in a frame and two roll hoops behind the seats
+        ws = c["half_width"] - 0.12
+        zf = c["wind_base"]
+        top = (zf + 0.28, 0.62)
+        glass.quad((-ws, c["belt"], zf), (ws, c["belt"], zf), (ws, top[1], top[0]), (-ws, top[1], top[0]))
+        strut(trim, (-ws, top[1], top[0]), (ws, top[1], top[0]), 0.04)
+        for x in (-0.38, 0.38):
+            strut(trim, (x - 0.18, c["belt"], 0.95), (x - 0.1, 0.62, 0.95), 0.05)
+            strut(trim, (x + 0.18, c["belt"], 0.95), (x + 0.1, 0.62, 0.95), 0.05)
+            strut(trim, (x - 0.1, 0.62, 0.95), (x + 0.1, 0.62, 0.95), 0.05)
+    # a dark cabin floor and seats show through the glass
+    interior.box((0, c["belt"] - 0.04, (c["wind_base"] + c["rear_base"]) / 2),
+                 (2 * (w - 0.14), 0.06, c["rear_base"] - c["wind_base"] - 0.2), faces="Y")
+    for x in (-0.38, 0.38):
+        interior.box((x, c["belt"] + 0.02, 0.62), (0.46, 0.1, 0.5))
+        interior.box((x, c["belt"] + 0.14, 0.86), (0.46, 0.22, 0.1))  # low backs: the driver shows from behind
+    # bumpers, grille, plates, lamps, mirrors
+    trim.box((0, BOTTOM + 0.1, f - 0.02), (2 * w - 0.1, 0.16, 0.12))
+    trim.box((0, BOTTOM + 0.1, r + 0.02), (2 * w - 0.1, 0.16, 0.12))
+    trim.box((0, BOTTOM - 0.005, 0), (2 * w - 0.2, 0.01, L - 0.6), faces="y")
+    nose_y = c["nose"]
+    grille.box((0, (BOTTOM + 0.2 + nose_y) / 2, f + 0.03), (0.8, max(0.1, nose_y - BOTTOM - 0.24), 0.1), uv=uv("grille"))
+    grille.box((0, BOTTOM + 0.12, f - 0.085), (0.42, 0.1, 0.01), uv=uv("plate"))
+    grille.box((0, BOTTOM + 0.26, r + 0.005), (0.42, 0.1, 0.02), uv=uv("plate"))
+    for side in (-1, 1):
+        head.box((side * (w - 0.2), nose_y - 0.04, f + 0.1), (0.3, 0.09, 0.2))
+        tail.box((side * (w - 0.18), c["tail"] - 0.08, r - 0.04), (0.3, 0.1, 0.1))
+        if c["roof"] is not None or True:
+            m = (side * (w + 0.06), c["belt"] + 0.08, c["wind_base"] + 0.12)
+            paint.box(m, (0.1, 0.08, 0.14))
+            trim.box((side * (w + 0.01), c["belt"] + 0.05, c["wind_base"] + 0.14), (0.06, 0.03, 0.05))
+        for z in (-WHEEL_Z, WHEEL_Z):
+            wheel_arch(arch, side, z, w)
+    if c.get("spoiler"):
+        h = c["spoiler"]
+        trim.box((0, h, r - 0.22), (2 * w - 0.1, 0.04, 0.3))
+        for side in (-1, 1):
+            trim.box((side * (w - 0.3), (h + c.get("boot", c["tail"])) / 2, r - 0.22),
+                     (0.05, h - c.get("boot", c["tail"]), 0.14))
+    if c.get("stripes"):
+        for x in (-0.16, 0.16):
+            stripe.box((x, c["bonnet"] + 0.045, f + 0.7), (0.14, 0.01, 1.1), faces="Y")
+    if c.get("bed"):
+        # the open load bed behind the cab: a dark floor and painted walls
+        z0, z1 = c["rear_base"] + 0.12, r - 0.1
+        interior.box((0, c["belt"] + 0.005, (z0 + z1) / 2), (2 * (w - 0.09), 0.01, z1 - z0), faces="Y")
+        for side in (-1, 1):
+            paint.box((side * (w - 0.05), c["belt"] + 0.12, (z0 + z1) / 2), (0.08, 0.24, z1 - z0))
+        paint.box((0, c["belt"] + 0.12, z1), (2 * w - 0.1, 0.24, 0.08))
+        paint.box((0, c["belt"] + 0.12, z0), (2 * w - 0.1, 0.24, 0.08))
+
+    parts = [Part("body", PAINT, *_arrays(paint)), Part("trim", TRIM, *_arrays(trim)),
+             Part("arches", ARCH, *_arrays(arch)), Part("head lights", HEAD, *_arrays(head)),
+             Part("tail lights", TAIL, *_arrays(tail)), Part("grille", TRIM_TEX, *_arrays(grille)),
+             Part("interior", INTERIOR, *_arrays(interior)), Part("glass", GLASS, *_arrays(glass))]
+    if stripe.positions:
+        parts.append(Part("stripes", STRIPE, *_arrays(stripe)))
+    return [p for p in parts if p.positions]
+
+
+def _arrays(m):
+    return m.positions, m.normals, m.uvs, m.indices
+
+
+def wheel(style, side):
+    """A wheel with its axle on x, centred at the origin; `side` +1 has the rim facing +x."""
+    tyre, rim = Mesh(), Mesh()
+    tyre.cylinder((0, 0, 0), 0.34, 0.24, axis="x", segments=22, uv=uv("tread"), cap_uv=uv("tread"))
+    rim.cylinder((0.115, 0, 0), 0.22, 0.02, axis="x", segments=18)
+    rim.cylinder((0.13, 0, 0), 0.06, 0.03, axis="x", segments=10)
+    spokes = 5 if style == "sport" else 8
+    for i in range(spokes):
+        a = 2 * math.pi * i / spokes
+        p = (0.128, math.cos(a) * 0.19, math.sin(a) * 0.19)
+        if style == "sport":
+            strut(rim, (0.128, 0, 0), p, 0.05)
+        else:
+            rim.box(p, (0.012, 0.04, 0.04))
+    if side < 0:
+        tyre, rim = tyre.mirrored_x(), rim.mirrored_x()
+    mat = RIM if style == "steel" else RIM_DARK
+    return [Part("tyre", TYRE, *_arrays(tyre)), Part("rim", mat, *_arrays(rim))]

@@ -1,0 +1,370 @@
+// The autopilot: steers the real car through a level's route (tools/level_routes.json) with the real
+// physics, headless, and writes what it did as a recorded drive. It is how the shipped tracks of
+// assets/tracks/ are made, and it writes the tracks that must fail a level (ramming into the bay).
+//
+//   curb_autopilot --mode 0|1 --level N --out FILE [--style drive|ram] [--car N] [--routes FILE]
+//                  [--assets DIR] [--speed-scale S]
+//
+// It prints one line of JSON: whether the level completed, the frames taken, hearts and time left.
+// Exit code 0 when the drive did what its style asks (drive: completed; ram: did not), else 1.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/ComponentCatalogue.h"
+#include "app/Track.h"
+#include "game/GameManager.h"
+#include "game/MyCarScript.h"
+#include "game/TimerScript.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/vehicle/DrivingInput.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace curb {
+namespace {
+
+struct Point {
+  glm::vec2 p;
+  float kmh;  // negative: reversing
+};
+
+struct Options {
+  int mode = 0, level = 0, car = 0;
+  std::string out, style = "drive", routes = std::string(CURB_SOURCE_DIR) + "/tools/level_routes.json";
+  std::string assets = std::string(CURB_SOURCE_DIR) + "/assets";
+  float speedScale = 1.0f;
+};
+
+// The same world a headless run of the game builds: every system, null renderer and audio.
+struct World {
+  Engine engine;
+  PhysicsSystem physics;
+  AnimationSystem animation;
+  NullRenderer renderer;
+  RenderSystem render;
+  explicit World(const std::string& assets)
+      : engine(EngineConfig{assets, std::filesystem::temp_directory_path()}),
+        physics(engine),
+        animation(engine),
+        render(engine, renderer) {
+    engine.SetPrefs(PrefsStore::OpenInMemory());
+    engine.SetAudio(std::make_unique<NullAudioDevice>());
+  }
+};
+
+bool Completed() {
+  return GameManager::GM && GameManager::GM->LevelCompletePanel && GameManager::GM->LevelCompletePanel->shown();
+}
+bool Failed() { return GameManager::GM && GameManager::GM->LevelFailPanel && GameManager::GM->LevelFailPanel->shown(); }
+
+float Quantize(float v, float step) { return std::round(v / step) * step; }
+
+class Pilot {
+ public:
+  Pilot(std::vector<Point> route, bool parking, bool ram, float speedScale)
+      : route_(std::move(route)), parking_(parking), ram_(ram), scale_(speedScale) {
+    if (ram_ && route_.size() >= 2) {
+      // Ramming: the same way in, at speed, on through the far end of the bay.
+      const Point a = route_[route_.size() - 2], b = route_.back();
+      glm::vec2 dir = b.p - a.p;
+      if (glm::length(dir) > 1e-3f) dir = glm::normalize(dir);
+      route_.push_back({b.p + dir * 8.0f, b.kmh});
+      for (Point& q : route_) q.kmh = q.kmh < 0 ? std::min(q.kmh, -18.0f) : std::max(q.kmh, 22.0f);
+    }
+  }
+
+  /// Inputs for the next frame from the car's state now.
+  void Steer(const VehicleController& car, float& throttle, float& brake, float& steer) {
+    const glm::vec3 p3 = car.gameObject().position();
+    const glm::vec2 pos{p3.x, p3.z};
+    if (first_) last_ = pos, first_ = false;
+    const glm::vec3 f3 = car.gameObject().forward();
+    glm::vec2 fwd{f3.x, f3.z};
+    if (glm::length(fwd) > 1e-4f) fwd = glm::normalize(fwd);
+    const float speed = car.forwardSpeedKmh();
+    throttle = brake = steer = 0;
+    if (done_) {
+      brake = 1;
+      return;
+    }
+    // A fall zone sent the car back: pick the route up again from the nearest point.
+    if (glm::length(pos - last_) > 8.0f) {
+      size_t best = 0;
+      for (size_t i = 0; i < route_.size(); ++i)
+        if (glm::length(route_[i].p - pos) < glm::length(route_[best].p - pos)) best = i;
+      k_ = best;
+    }
+    last_ = pos;
+    // Where the current run in one direction ends.
+    size_t end = k_;
+    while (end + 1 < route_.size() && std::signbit(route_[end + 1].kmh) == std::signbit(route_[k_].kmh)) ++end;
+    const bool reverse = route_[k_].kmh < 0;
+    const glm::vec2 drive = reverse ? -fwd : fwd;
+    // Move on past the points the car has reached or left behind.
+    while (k_ < end) {
+      const glm::vec2 to = route_[k_].p - pos;
+      if (glm::length(to) < 2.0f || glm::dot(to, drive) < 0) ++k_;
+      else break;
+    }
+    const glm::vec2 toEnd = route_[end].p - pos;
+    const float distEnd = glm::length(toEnd);
+    const bool lastRun = end + 1 == route_.size();
+    const bool passedEnd = glm::dot(toEnd, drive) < 0 && k_ == end && distEnd < 15.0f;
+    if ((distEnd < 0.25f || passedEnd) && !(lastRun && ram_)) {
+      // The end of this run: stop, then turn round into the next one.
+      brake = 1;
+      if (std::abs(speed) < 0.5f) {
+        if (lastRun) {
+          done_ = !parking_ ? done_ : true;
+        } else {
+          k_ = end + 1;
+        }
+      }
+      if (lastRun && !parking_) {
+        brake = 1;
+        done_ = true;
+      }
+      return;
+    }
+    const float wheelbase = 2.6f;
+    if (parking_) {
+      // Stanley steering from the leading axle (the rear one when reversing): line the car up with
+      // the route's direction and pull it onto the line, softly at speed.
+      const glm::vec2 ref = pos + drive * (wheelbase * 0.5f);
+      size_t best = k_;
+      float bestD = 1e9f;
+      for (size_t i = k_ > 0 ? k_ - 1 : 0; i < end; ++i) {
+        const glm::vec2 a = route_[i].p, b = route_[i + 1].p;
+        const glm::vec2 ab = b - a;
+        const float u = std::clamp(glm::dot(ref - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+        const float d = glm::length(a + ab * u - ref);
+        if (d < bestD) bestD = d, best = i;
+      }
+      glm::vec2 tangent = best < end ? route_[best + 1].p - route_[best].p : route_[end].p - route_[std::max<size_t>(end, 1) - 1].p;
+      if (glm::length(tangent) < 1e-4f) tangent = drive;
+      tangent = glm::normalize(tangent);
+      const glm::vec2 rightOfDrive{-drive.y, drive.x};
+      const float psi = std::atan2(glm::dot(tangent, rightOfDrive), glm::dot(tangent, drive));
+      const glm::vec2 a = route_[best].p;
+      const glm::vec2 rightOfPath{-tangent.y, tangent.x};
+      const float cross = -glm::dot(ref - a, rightOfPath);  // > 0: the route lies to the right
+      const float v = std::abs(speed) / 3.6f;
+      const float delta = psi + std::atan2(1.2f * cross, v + 0.8f);
+      steer = std::clamp(delta / car.maxSteerAngle, -1.0f, 1.0f) * (reverse ? -1.0f : 1.0f);
+    } else {
+      // Pure pursuit toward a point a little ahead on the route.
+      const float lookahead = std::clamp(std::abs(speed) / 3.6f * 0.45f, 3.0f, 12.0f);
+      glm::vec2 target = route_[end].p;
+      for (size_t i = k_; i <= end; ++i) {
+        if (glm::length(route_[i].p - pos) >= lookahead) {
+          target = route_[i].p;
+          break;
+        }
+      }
+      const glm::vec2 to = target - pos;
+      const glm::vec2 rightOfDrive{-drive.y, drive.x};
+      const float alpha = std::atan2(glm::dot(to, rightOfDrive), glm::dot(to, drive));
+      const float delta = std::atan(2.0f * wheelbase * std::sin(alpha) / std::max(glm::length(to), 1.0f));
+      steer = std::clamp(delta / car.maxSteerAngle, -1.0f, 1.0f);
+    }
+    if (car.wheelsOnGround() == 0) steer = 0;  // in the air the wheel does nothing useful
+    // Speed: the route's, slowing for the end of the run so that the car can stop on it.
+    float want = std::abs(route_[k_].kmh) * scale_;
+    if (!(lastRun && ram_) && (parking_ || !lastRun)) {
+      const float stopKmh = std::sqrt(2.0f * 1.6f * std::max(distEnd - 0.2f, 0.0f)) * 3.6f + 1.5f;
+      want = std::min(want, stopKmh);
+    }
+    const float have = reverse ? -speed : speed;
+    const float err = want - have;
+    if (err > 0) {
+      throttle = std::clamp(err * 0.25f, 0.0f, 1.0f) * (reverse ? -1.0f : 1.0f);
+    } else if (err < -2.5f) {
+      brake = std::clamp(-err * 0.08f, 0.0f, 1.0f);
+    }
+  }
+
+  bool done() const { return done_; }
+
+ private:
+  std::vector<Point> route_;
+  bool parking_, ram_;
+  float scale_;
+  size_t k_ = 0;
+  bool done_ = false;
+  glm::vec2 last_{0.0f};
+  bool first_ = true;
+};
+
+std::optional<std::vector<Point>> ReadRoute(const Options& o, float& countdown) {
+  std::ifstream in(o.routes);
+  if (!in) return std::nullopt;
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded()) return std::nullopt;
+  const char* list = o.mode == 0 ? "parking" : "stunt";
+  for (const auto& r : doc[list]) {
+    if (r.value("index", -1) != o.level) continue;
+    std::vector<Point> pts;
+    for (const auto& q : r["points"]) pts.push_back({{q[0].get<float>(), q[1].get<float>()}, q[2].get<float>()});
+    countdown = r.value("countdown", 0.0f);
+    return pts;
+  }
+  return std::nullopt;
+}
+
+struct Outcome {
+  bool completed = false, failed = false;
+  long frames = 0;
+  int hearts = 0;
+  float timeLeft = 0;
+  glm::vec3 position{0};
+};
+
+std::vector<std::pair<std::string, int>> Prefs(const Options& o) {
+  std::vector<std::pair<std::string, int>> p = {{"ModeSelection", o.mode}, {"SelectedCar", o.car},
+                                                {"parkingmode", o.mode == 0 ? 1 : 0}};
+  p.emplace_back(o.mode == 0 ? "ParkingLevel" : "StuntLevels", o.level);
+  return p;
+}
+
+Outcome Finish(long frames) {
+  Outcome out;
+  out.completed = Completed();
+  out.failed = Failed();
+  out.frames = frames;
+  if (MyCarScript::CS) out.hearts = MyCarScript::CS->Health;
+  if (TimerScript::timer) out.timeLeft = TimerScript::timer->timeRemaining;
+  if (VehicleController::current) out.position = VehicleController::current->gameObject().position();
+  return out;
+}
+
+Outcome Fly(const Options& o, const std::vector<Point>& route, float limitSeconds, Track& track) {
+  World w(o.assets);
+  for (const auto& [k, v] : Prefs(o)) w.engine.prefs().SetInt(k, v);
+  if (!w.engine.LoadSceneNow("FreeWorldScene")) return {};
+  Pilot pilot(route, o.mode == 0, o.style == "ram", o.speedScale);
+  float lastT = -1, lastB = -1, lastS = -2;
+  long completeAt = -1;
+  const long limit = std::lround(limitSeconds * 60);
+  long frame = 0;
+  const bool trace = std::getenv("AUTOPILOT_TRACE") != nullptr;
+  for (; frame < limit; ++frame) {
+    float t = 0, b = 0, s = 0;
+    if (VehicleController* car = VehicleController::current) {
+      pilot.Steer(*car, t, b, s);
+      t = Quantize(t, 0.25f);
+      b = Quantize(b, 0.25f);
+      s = Quantize(s, 0.05f);
+      if (t != lastT || b != lastB || s != lastS) {
+        TrackStep step;
+        step.t = frame / 60.0;
+        step.throttle = t;
+        step.brake = b;
+        step.steer = s;
+        track.steps.push_back(step);
+        lastT = t, lastB = b, lastS = s;
+      }
+      car->throttleInput = t;
+      car->brakeInput = b;
+      car->steerInput = s;
+    }
+    w.engine.RunFrame(1.0 / 60.0);
+    if (trace && frame % 20 == 0 && VehicleController::current) {
+      const glm::vec3 q = VehicleController::current->gameObject().position();
+      const glm::vec3 fw = VehicleController::current->gameObject().forward();
+      std::fprintf(stderr, "%ld %.2f %.2f yaw=%.1f v=%.1f t=%.2f b=%.2f s=%.2f h=%d\n", frame, q.x, q.z,
+                   glm::degrees(std::atan2(-fw.x, -fw.z)),
+                   VehicleController::current->forwardSpeedKmh(), lastT, lastB, lastS,
+                   MyCarScript::CS ? MyCarScript::CS->Health : -1);
+    }
+    if (completeAt < 0 && Completed()) completeAt = frame;
+    if (completeAt >= 0 && frame >= completeAt + 10) break;
+    if (Failed() && frame > 30) break;
+  }
+  if (frame == limit) --frame;  // the last frame that ran
+  TrackStep last;
+  last.t = frame / 60.0;
+  track.steps.push_back(last);
+  return Finish(frame);
+}
+
+Outcome Replay(const Options& o, const Track& track) {
+  World w(o.assets);
+  for (const auto& [k, v] : Prefs(o)) w.engine.prefs().SetInt(k, v);
+  if (!w.engine.LoadSceneNow("FreeWorldScene")) return {};
+  TrackPlayer player(track);
+  const long last = player.lastFrame();
+  long f = 0;
+  for (; f <= last; ++f) {
+    player.BeforeFrame(w.engine, f);
+    w.engine.RunFrame(1.0 / 60.0);
+  }
+  return Finish(f);
+}
+
+int Run(const Options& o) {
+  float countdown = 0;
+  auto route = ReadRoute(o, countdown);
+  if (!route) {
+    std::fprintf(stderr, "curb_autopilot: no route for mode %d level %d in %s\n", o.mode, o.level, o.routes.c_str());
+    return 2;
+  }
+  const float limit = o.mode == 0 ? (o.style == "ram" ? 30.0f : countdown) : 120.0f;
+  Track track;
+  const Outcome flown = Fly(o, *route, limit, track);
+  // The written track must do on replay exactly what the autopilot saw.
+  const Outcome replayed = Replay(o, track);
+  const bool same = replayed.completed == flown.completed && glm::distance(replayed.position, flown.position) < 0.01f;
+  nlohmann::json j = {{"mode", o.mode},           {"level", o.level},        {"style", o.style},
+                      {"completed", replayed.completed}, {"failed", replayed.failed}, {"frames", replayed.frames},
+                      {"hearts", replayed.hearts}, {"timeLeft", replayed.timeLeft}, {"replayMatches", same},
+                      {"steps", track.steps.size()},
+                      {"end", {replayed.position.x, replayed.position.y, replayed.position.z}}};
+  std::printf("%s\n", j.dump().c_str());
+  const bool ok = same && (o.style == "ram" ? !replayed.completed : replayed.completed);
+  if (std::string why; ok && !o.out.empty() && !WriteTrack(track, o.out, why)) {
+    std::fprintf(stderr, "curb_autopilot: cannot write %s: %s\n", o.out.c_str(), why.c_str());
+    return 2;
+  }
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace curb
+
+int main(int argc, char** argv) {
+  curb::Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i], v = argv[i + 1];
+    if (a == "--mode") o.mode = std::stoi(v);
+    else if (a == "--level") o.level = std::stoi(v);
+    else if (a == "--car") o.car = std::stoi(v);
+    else if (a == "--out") o.out = v;
+    else if (a == "--style") o.style = v;
+    else if (a == "--routes") o.routes = v;
+    else if (a == "--assets") o.assets = v;
+    else if (a == "--speed-scale") o.speedScale = std::stof(v);
+    else {
+      std::fprintf(stderr, "curb_autopilot: unknown option %s\n", a.c_str());
+      return 2;
+    }
+  }
+  curb::RegisterAllComponents();
+  curb::Log::SetStderr(false);
+  curb::DrivingInput::suppressed = true;
+  return curb::Run(o);
+}

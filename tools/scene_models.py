@@ -1,0 +1,178 @@
+"""Gives the generated scenes their models and textures (tools/art makes them): the cars' bodies and
+paint, the ground, roads, kerbs, buildings and the stunt and parking pieces that the level layout
+still builds from primitives, and hides the look of trigger volumes (the player sees the painted bay,
+the gate and the arch, never a tinted box).
+
+It runs over a finished object tree and finds what it needs by name and prefab, so the layout can
+change without touching it. make_freeworld.py calls apply_freeworld, make_mainmenu.py apply_menu.
+Pieces built from the level kit (assets/prefabs/kit_*.json) already carry their models.
+"""
+
+# Garage order: model and paint. Colours read against the dark garage and the asphalt.
+CAR_LOOKS = {
+    "Hatch": ("car_hatch.glb", (0.86, 0.12, 0.1, 1)),
+    "Coupe": ("car_coupe.glb", (0.12, 0.42, 0.92, 1)),
+    "Rally": ("car_rally.glb", (0.98, 0.74, 0.08, 1)),
+    "Super": ("car_super.glb", (0.45, 0.86, 0.16, 1)),
+    "Pickup": ("car_pickup.glb", (0.96, 0.46, 0.1, 1)),
+    "Roadster": ("car_roadster.glb", (0.92, 0.92, 0.94, 1)),
+}
+CAR_ORDER = ["Hatch", "Coupe", "Rally", "Super", "Pickup", "Roadster"]
+
+ROAD_REPEAT = 28.0  # metres of road per repeat of road.png
+
+
+def _walk(objects, fn, parent=""):
+    for o in objects:
+        path = parent + "/" + o.get("name", "")
+        fn(o, path)
+        _walk(o.get("children", []), fn, path)
+
+
+def _renderer(o):
+    for c in o.get("components", []):
+        if c.get("type") == "MeshRenderer":
+            return c
+    c = {"type": "MeshRenderer"}
+    o.setdefault("components", []).append(c)
+    return c
+
+
+def _look(o, **fields):
+    """Sets the object's renderer fields; a model drops the primitive's mesh, size and offset."""
+    r = _renderer(o)
+    if "model" in fields:
+        for k in ("mesh", "size", "offset"):
+            if k not in fields:
+                r.pop(k, None)
+    r.update(fields)
+
+
+def car_look(index):
+    name = CAR_ORDER[index] if index < len(CAR_ORDER) else CAR_ORDER[0]
+    return CAR_LOOKS[name]
+
+
+def _car(o, index):
+    model, color = car_look(index)
+    _look(o, model=model, color=list(color))
+
+
+# --------------------------------------------------------------------------------------------------
+# Gameplay scene
+
+
+def _road(o, along_x):
+    """A flat road strip: the road model, turned so its markings run along the strip."""
+    sx, sy, sz = o["scale"]
+    if along_x:
+        o["scale"] = [sz, sy, sx]
+        o["rotation"] = [0, 90, 0]
+    o["components"] = [{"type": "MeshRenderer", "model": "kit_road.glb", "color": [1, 1, 1, 1], "castShadows": False}]
+
+
+def _is_block(o, *names):
+    return o.get("prefab") == "block" and any(o.get("name", "").startswith(n) for n in names)
+
+
+def apply_freeworld(objects):
+    cars = next((o for o in objects if o.get("name") == "Cars"), None)
+    for i, car in enumerate(cars.get("children", []) if cars else []):
+        _car(car, i)
+
+    def visit(o, path):
+        name = o.get("name", "")
+        if o.get("prefab") == "volume":
+            # triggers are felt, not seen
+            o["components"] = [c for c in o.get("components", []) if c.get("type") != "MeshRenderer"]
+            if not o["components"]:
+                del o["components"]
+        elif name == "Ground" and o.get("prefab") == "block":
+            _look(o, texture="grass.png", textureTile=8, color=[1, 1, 1, 1])
+        elif name.startswith("RoadNS") or name.startswith("RoadEW"):
+            _road(o, name.startswith("RoadEW"))
+        elif _is_block(o, "Road") and "/StuntMode/" in path:
+            _look(o, model="kit_road.glb", color=[1, 1, 1, 1])
+        elif _is_block(o, "Building"):
+            _look(o, model="kit_building.glb")
+        elif _is_block(o, "Kerb", "BackWall", "EndWall"):
+            _look(o, model="kit_kerb.glb", color=[1, 1, 1, 1])
+        elif _is_block(o, "Edge"):
+            _look(o, model="kit_barrier.glb", color=[1, 1, 1, 1])
+        elif o.get("prefab") == "ramp":
+            _look(o, model="kit_ramp.glb", color=[1, 1, 1, 1])
+        elif o.get("prefab") == "cone" and "scale" not in o:
+            # the cone prefab is a unit cylinder scaled 0.5 x 0.8 x 0.5 about its middle
+            _look(o, model="kit_cone.glb", size=[2, 1.25, 2], offset=[0, -0.5, 0], color=[1, 1, 1, 1])
+        elif name == "FinishArch" and o.get("prefab") == "block":
+            x, y, z = o["position"]
+            o.pop("prefab")
+            o["position"] = [x, round(y - 5, 3), z]
+            o.pop("scale", None)
+            o["components"] = [{"type": "MeshRenderer", "model": "kit_arch.glb", "color": [1, 1, 1, 1]}]
+        elif name == "StationRoof" and o.get("prefab") == "block":
+            # the station model stands on the ground; the roof block stays the arrow's target
+            sx, sy, sz = o["scale"]
+            _look(o, model="kit_fuel_station.glb", size=[round(1 / sx, 5), round(1 / sy, 5), round(1 / sz, 5)],
+                  offset=[0, round(-o["position"][1] / sy, 4), 0], color=[1, 1, 1, 1])
+        elif name.startswith("StationPillar") and o.get("prefab") == "block":
+            _look(o, color=[1, 1, 1, 0])  # the model has the pillars; the blocks stay solid
+
+    _walk(objects, visit)
+    _add_bay_markings(objects)
+    _add_gates(objects)
+
+
+def _child(o, name):
+    return next((c for c in o.get("children", []) if c.get("name") == name), None)
+
+
+def _add_bay_markings(objects):
+    """The painted bay where a parking level's stop volume is; the old outline lines go."""
+    def visit(o, path):
+        place = _child(o, "ParkingPlace")
+        if not place:
+            return
+        o["children"] = [c for c in o["children"] if not c.get("name", "").startswith("BayLine")]
+        x, _, z = place["position"]
+        sx, _, sz = place["scale"]
+        o["children"].append({"name": "BayMarking", "position": [x, 0.02, z], "scale": [sx + 0.2, 1, sz + 0.2],
+                              "components": [{"type": "MeshRenderer", "model": "kit_bay.glb", "castShadows": False}]})
+    _walk(objects, visit)
+
+
+def _add_gates(objects):
+    """A checkpoint gate round every stunt checkpoint volume, standing on the road below it."""
+    def visit(o, path):
+        if "/StuntMode/" not in path + "/":
+            return
+        cp = _child(o, "CheckPoint")
+        if not cp or _child(o, "CheckPointGate"):
+            return
+        x, y, z = cp["position"]
+        o["children"].append({"name": "CheckPointGate", "position": [x, round(y - cp["scale"][1] / 2, 3), z],
+                              "components": [{"type": "MeshRenderer", "model": "kit_gate.glb"}]})
+    _walk(objects, visit)
+
+
+# --------------------------------------------------------------------------------------------------
+# Menu scene
+
+
+def apply_menu(objects):
+    def visit(o, path):
+        name = o.get("name", "")
+        if name.startswith("CarModel") and name[8:].isdigit():
+            _car(o, int(name[8:]))
+        elif name == "MainMenuCar":
+            _car(o, 2)
+        elif path.startswith("/Street/"):
+            if name == "Ground":
+                _look(o, texture="asphalt.png", textureTile=4, color=[1, 1, 1, 1])
+            elif name == "Pavement":
+                _look(o, texture="pavement.png", textureTile=3, color=[1, 1, 1, 1])
+            elif name == "Kerb":
+                _look(o, model="kit_kerb.glb", color=[1, 1, 1, 1])
+            elif name.startswith("Building"):
+                _look(o, model="kit_building.glb")
+    _walk(objects, visit)
