@@ -111,8 +111,6 @@ bool GameWindow::quitRequested() const { return parts_->input.quitRequested; }
 
 bool GameWindow::SaveScreenshot(const std::filesystem::path& file) { return parts_->renderer->SaveScreenshot(file); }
 
-void GameWindow::SetVsync(bool on) { parts_->window->SetVsync(on); }
-
 void GameWindow::SetTimedRun(bool timed) {
   parts_->timedRun = timed;
   parts_->applied.reset();  // applied again before the next frame

@@ -28,8 +28,6 @@ class GameWindow {
   bool quitRequested() const;
   /// Saves what the window shows as PNG; false with one log line on failure.
   bool SaveScreenshot(const std::filesystem::path& file);
-  /// Waits for the display between frames (interactive play) or not (timed runs).
-  void SetVsync(bool on);
   /// A run with a frame count never waits for the display, whatever the player's vsync setting.
   void SetTimedRun(bool timed);
   /// The GL renderer and the render system (statistics for benchmarks).

@@ -201,9 +201,13 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       dl->AddText(font, px, ImVec2(x, y), Col(color), s.c_str());
     };
     if (auto* button = dynamic_cast<const UiButton*>(&e)) {
-      // A clear button with nothing on it is a tap area over a picture (a promotion banner).
-      if (e.color.a <= 0.0f && button->label.empty() && button->sprite.empty()) continue;
       const bool live = button->interactable && !n.inert;
+      // A clear button with nothing on it is a tap area over a picture (a promotion banner): only the
+      // key focus shows on it.
+      if (e.color.a <= 0.0f && button->label.empty() && button->sprite.empty()) {
+        if (live && focused == button) dl->AddRect(a, b, IM_COL32_WHITE, 8.0f * k, 0, 3.0f * k);
+        continue;
+      }
       const bool hot = live && (pointer.hoveredButton() == button || focused == button);
       const bool down = hot && pointer.pressedButton() == button;
       glm::vec4 face = live ? e.color : Grey(e.color);

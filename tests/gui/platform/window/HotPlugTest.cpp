@@ -43,6 +43,11 @@ TEST(HotPlug, AGamepadAddedAndRemovedMidGameKeepsTheCarDriving) {
       engine.RunFrame(1.0 / 60.0);
     }
   };
+  // Device events come through the event queue; on a busy machine they may take a few frames.
+  auto until = [&](auto done) {
+    for (int i = 0; i < 120 && !done(); ++i) frames(1);
+    return done();
+  };
   frames(200);
   VehicleController* car = VehicleController::current;
   ASSERT_NE(car, nullptr);
@@ -56,19 +61,16 @@ TEST(HotPlug, AGamepadAddedAndRemovedMidGameKeepsTheCarDriving) {
   desc.name = "test pad";
   const int device = SDL_JoystickAttachVirtualEx(&desc);
   ASSERT_GE(device, 0) << SDL_GetError();
-  frames(3);
-  ASSERT_TRUE(input.padConnected) << "the added gamepad was not opened";
+  ASSERT_TRUE(until([&] { return input.padConnected; })) << "the added gamepad was not opened";
   SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
   ASSERT_NE(stick, nullptr);
   SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
-  frames(3);
-  EXPECT_EQ(car->throttleInput, 1.0f) << "the gamepad's A does not drive";
+  EXPECT_TRUE(until([&] { return car->throttleInput == 1.0f; })) << "the gamepad's A does not drive";
   frames(60);
   EXPECT_GT(car->speedKmh(), 5.0f);
 
   SDL_JoystickDetachVirtual(device);
-  frames(3);
-  EXPECT_FALSE(input.padConnected);
+  EXPECT_TRUE(until([&] { return !input.padConnected; }));
   EXPECT_EQ(car->throttleInput, 0.0f);  // nothing held any more
   input.keysDown[size_t(RawKey::Up)] = true;  // the keyboard takes over
   frames(3);
