@@ -14,7 +14,7 @@ CAR_LOOKS = {
     "Coupe": ("car_coupe.glb", (0.12, 0.42, 0.92, 1)),
     "Rally": ("car_rally.glb", (0.98, 0.74, 0.08, 1)),
     "Super": ("car_super.glb", (0.45, 0.86, 0.16, 1)),
-    "Pickup": ("car_pickup.glb", (0.96, 0.46, 0.1, 1)),
+    "Pickup": ("car_pickup.glb", (0.1, 0.62, 0.62, 1)),  # teal: orange would vanish into the garage stripe
     "Roadster": ("car_roadster.glb", (0.92, 0.92, 0.94, 1)),
 }
 CAR_ORDER = ["Hatch", "Coupe", "Rally", "Super", "Pickup", "Roadster"]

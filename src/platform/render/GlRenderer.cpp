@@ -114,6 +114,7 @@ struct GlRenderer::Gl {
   bool hasFrame = false;
   bool reportedGlError = false;
   bool reportedTargets = false;
+  int softwareGl = -1;  // -1 not yet asked; a software rasteriser gets edge smoothing in place of MSAA
   std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
 
   ~Gl() {
@@ -228,7 +229,17 @@ void GlRenderer::OnQualityChanged() {
 
 void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   Gl& gl = *gl_;
-  const QualitySettings& q = qualitySettings();
+  if (gl.softwareGl < 0) {
+    const std::string gpu = gpuName();
+    gl.softwareGl = gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos;
+  }
+  QualitySettings q = qualitySettings();
+  // Multisampled targets cost a software rasteriser seconds a frame once the city is textured;
+  // the post pass's edge smoothing gives most of the look for a fraction of it.
+  if (gl.softwareGl && q.msaaSamples > 0) {
+    q.msaaSamples = 0;
+    q.fxaa = true;
+  }
   const FramePlan& plan = this->plan();
   const glm::ivec2 size = viewportSize();
   if (size.x <= 0 || size.y <= 0) return;  // minimised: nothing to show
