@@ -24,6 +24,9 @@ namespace {
 
 TEST(HotPlug, AGamepadAddedAndRemovedMidGameKeepsTheCarDriving) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  // Other tests' windows share the display and may hold the focus; SDL drops the pad's events of an
+  // unfocused window by default, which is not what this test is about.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   std::string why;
   auto window = Window::Open("hot-plug", 640, 360, &why);
   ASSERT_TRUE(window) << why;
