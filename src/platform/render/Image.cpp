@@ -34,6 +34,10 @@ Image DecodeImageBytes(std::span<const uint8_t> bytes, std::string* why) {
     *why = std::string("is not an image the decoder knows (") + stbi_failure_reason() + ")";
     return {};
   }
+  if (w <= 0 || h <= 0) {
+    *why = "has no pixels (" + std::to_string(w) + "x" + std::to_string(h) + ")";
+    return {};
+  }
   if (w > kMaxImageSide || h > kMaxImageSide) {
     *why = "is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than " + std::to_string(kMaxImageSide);
     return {};
@@ -41,6 +45,11 @@ Image DecodeImageBytes(std::span<const uint8_t> bytes, std::string* why) {
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
   if (!pixels) {
     *why = std::string("cannot be decoded (") + stbi_failure_reason() + ")";
+    return {};
+  }
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {  // the decoder's own answer may differ
+    stbi_image_free(pixels);
+    *why = "decodes to an unusable size " + std::to_string(w) + "x" + std::to_string(h);
     return {};
   }
   Image image{w, h, std::vector<uint8_t>(pixels, pixels + size_t(w) * size_t(h) * 4)};

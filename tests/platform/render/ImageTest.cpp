@@ -71,6 +71,12 @@ TEST(Image, BytesInMemoryDecodeAndOversizedHeadersAreRefusedBeforeDecoding) {
   bytes[20] = 0, bytes[21] = 0, bytes[22] = 0x23, bytes[23] = 0x28;
   EXPECT_TRUE(DecodeImageBytes(bytes, &why).empty());
   EXPECT_NE(why.find("9000x9000, larger than"), std::string::npos) << why;
+
+  // Found by the banner fuzzer: a picture header of no width was refused without a reason.
+  const std::string empty = "P6\n0 5\n255\n";
+  why.clear();
+  EXPECT_TRUE(DecodeImageBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(empty.data()), empty.size()), &why).empty());
+  EXPECT_FALSE(why.empty());
 }
 
 // Paths that are no file at all: each is refused at once, without blocking on a pipe or reading a
