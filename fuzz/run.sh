@@ -60,7 +60,7 @@ for t in SceneFuzz TrackFuzz StoreFuzz PromoFeedFuzz PromoImageFuzz; do
   echo "fuzz: $t for ${seconds}s"
   # A fixed seed and a count of runs: a CI run walks the same inputs as the run checked before it
   # landed.
-  if ! "$bin/$t" "$work/corpus/$t" -seed=1 -runs="${CURB_FUZZ_RUNS:-3000}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  if ! "$bin/$t" "$work/corpus/$t" -seed=1 -runs="${CURB_FUZZ_RUNS:-20000}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
         -artifact_prefix="$work/crashes/$t-" -print_final_stats=1 >"$work/$t.log" 2>&1; then
     echo "fuzz: $t FOUND A CRASH; log $work/$t.log, input(s):"; ls "$work/crashes"; tail -40 "$work/$t.log"
     failed=1
