@@ -121,6 +121,7 @@ def apply_freeworld(objects):
     _walk(objects, visit)
     _add_bay_markings(objects)
     _add_gates(objects)
+    _walk(objects, lambda o, path: _mark_streets(o) if o.get("name") == "FreeWorld" else None)
 
 
 def _child(o, name):
@@ -158,6 +159,98 @@ def _add_gates(objects):
         o["children"].append({"name": "CheckPointGate", "position": [x, round(y - cp["scale"][1] / 2, 3), z],
                               "components": [{"type": "MeshRenderer", "model": "kit_gate.glb"}]})
     _walk(objects, visit)
+
+
+# --------------------------------------------------------------------------------------------------
+# The city's streets: plain asphalt slabs (they stay the colliders), with the marked road laid over
+# each stretch between two crossings, so no lane line runs through a junction; a stop line where a
+# street meets a crossing.
+
+MARK_LIFT = 0.015   # the marked strips lie this far over their slab: clear of depth fighting at range
+LINE = [0.95, 0.95, 0.9, 1]
+STOP_DEPTH = 0.45   # metres along the road
+
+
+def _slab(o):
+    """(centre x, centre z, top y, size x, size z) of a street slab; its length runs along the longer side."""
+    x, y, z = o["position"]
+    sx, sy, sz = o["scale"]
+    return x, z, y + sy / 2, sx, sz
+
+
+def _is_street(o):
+    return o.get("prefab") == "kit_road" and o.get("name", "").startswith(("StreetNS", "StreetEW", "Ring"))
+
+
+def _cuts(s, others):
+    """The stretches of slab s's length that a crossing slab covers from side to side: (start, end, kind)."""
+    x, z, _, sx, sz = _slab(s)
+    along_x = sx > sz
+    out = []
+    for t in others:
+        tx, tz, _, tsx, tsz = _slab(t)
+        if (tsx > tsz) == along_x:
+            continue  # parallel
+        if along_x:  # t runs along z: it crosses s when it spans s's width
+            spans = tz - tsz / 2 <= z - sz / 2 and tz + tsz / 2 >= z + sz / 2
+            lo, hi, inside = tx - tsx / 2, tx + tsx / 2, x - sx / 2 <= tx <= x + sx / 2
+        else:
+            spans = tx - tsx / 2 <= x - sx / 2 and tx + tsx / 2 >= x + sx / 2
+            lo, hi, inside = tz - tsz / 2, tz + tsz / 2, z - sz / 2 <= tz <= z + sz / 2
+        if spans and inside:
+            out.append((lo, hi, t["name"]))
+    return sorted(out)
+
+
+def _mark_streets(free_world):
+    kids = free_world.get("children", [])
+    for o in kids:
+        if o.get("prefab") == "kit_road" and o.get("name") == "Ground":
+            _look(o, texture="grass.png", textureTile=8, color=[1, 1, 1, 1])
+    streets = [o for o in kids if _is_street(o)]
+    if not streets:
+        return
+    # The old dashes ran through the crossings; the marked strips carry the lines now.
+    kids[:] = [o for o in kids if not o.get("name", "").startswith(("LineNS", "RingDash"))]
+    marks = []
+    for s in streets:
+        _look(s, texture="asphalt.png", textureTile=4, color=[1, 1, 1, 1])
+        x, z, top, sx, sz = _slab(s)
+        along_x = sx > sz
+        width, length = (sz, sx) if along_x else (sx, sz)
+        start, end = (x - sx / 2, x + sx / 2) if along_x else (z - sz / 2, z + sz / 2)
+        edges, pos = [], start
+        for lo, hi, what in _cuts(s, [t for t in streets if t is not s]):
+            edges.append((pos, lo, what))
+            pos = hi
+        edges.append((pos, end, None))
+        prev = None
+        for k, (a, b, ahead) in enumerate(edges):
+            behind, prev = prev, ahead
+            if b - a < 1:
+                continue
+            mid = (a + b) / 2
+            cx, cz = (mid, z) if along_x else (x, mid)
+            strip = {"name": f"{s['name']}Marks{k}", "position": [round(cx, 3), round(top + MARK_LIFT, 3), round(cz, 3)],
+                     "scale": [width, 0.002, round(b - a, 3)],
+                     "components": [{"type": "MeshRenderer", "model": "kit_road.glb", "castShadows": False}]}
+            if along_x:
+                strip["rotation"] = [0, 90, 0]
+            marks.append(strip)
+            # Stop lines where a street runs into a crossing (the ring's corners are bends, not junctions).
+            for at, heading, other in ((b, 1, ahead), (a, -1, behind)):
+                if other is None or (s["name"].startswith("Ring") and other.startswith("Ring")):
+                    continue
+                c = at - heading * STOP_DEPTH / 2
+                side = -heading * width / 4 if not along_x else heading * width / 4  # the right-hand lane
+                px, pz = (c, z + side) if along_x else (x + side, c)
+                size = [STOP_DEPTH, 0.002, width / 2 - 0.8] if along_x else [width / 2 - 0.8, 0.002, STOP_DEPTH]
+                marks.append({"name": f"{s['name']}Stop{k}{'ab'[heading < 0]}",
+                              "position": [round(px, 3), round(top + MARK_LIFT + 0.004, 3), round(pz, 3)],
+                              "scale": [round(v, 3) for v in size],
+                              "components": [{"type": "MeshRenderer", "mesh": "box", "color": LINE,
+                                              "castShadows": False}]})
+    kids.extend(marks)
 
 
 # --------------------------------------------------------------------------------------------------

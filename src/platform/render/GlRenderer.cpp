@@ -114,7 +114,6 @@ struct GlRenderer::Gl {
   bool hasFrame = false;
   bool reportedGlError = false;
   bool reportedTargets = false;
-  int softwareGl = -1;  // -1 not yet asked; a software rasteriser gets edge smoothing in place of MSAA
   std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
 
   ~Gl() {
@@ -194,6 +193,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &gl.maxAnisotropy);
   }
   gl.ui = UiContext::Create(&window, options.ui);  // without it the game still draws, just no UI
+  r->SetSoftwareRasteriser(IsSoftwareRasteriser(r->gpuName()));
   r->SetQuality(options.quality);
   return r;
 }
@@ -229,17 +229,7 @@ void GlRenderer::OnQualityChanged() {
 
 void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   Gl& gl = *gl_;
-  if (gl.softwareGl < 0) {
-    const std::string gpu = gpuName();
-    gl.softwareGl = gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos;
-  }
-  QualitySettings q = qualitySettings();
-  // Multisampled targets cost a software rasteriser seconds a frame once the city is textured;
-  // the post pass's edge smoothing gives most of the look for a fraction of it.
-  if (gl.softwareGl && q.msaaSamples > 0) {
-    q.msaaSamples = 0;
-    q.fxaa = true;
-  }
+  const QualitySettings& q = qualitySettings();
   const FramePlan& plan = this->plan();
   const glm::ivec2 size = viewportSize();
   if (size.x <= 0 || size.y <= 0) return;  // minimised: nothing to show

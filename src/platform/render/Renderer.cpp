@@ -147,14 +147,19 @@ void Renderer::SetQuality(int level) {
     Log::Warning("Render: graphics quality " + std::to_string(level) + " is outside 0..5; using " + std::to_string(clamped));
   }
   quality_ = clamped;
-  settings_ = QualityForLevel(clamped);
+  settings_ = QualityForLevel(clamped, softwareRasteriser_);
   settings_.renderScale *= scaleFactor_;
   OnQualityChanged();
 }
 
+void Renderer::SetSoftwareRasteriser(bool on) {
+  softwareRasteriser_ = on;
+  SetQuality(quality_);
+}
+
 void Renderer::SetRenderScale(float factor) {
   scaleFactor_ = std::clamp(factor, 0.5f, 1.0f);
-  settings_.renderScale = QualityForLevel(quality_).renderScale * scaleFactor_;
+  settings_.renderScale = QualityForLevel(quality_, softwareRasteriser_).renderScale * scaleFactor_;
   OnQualityChanged();
 }
 

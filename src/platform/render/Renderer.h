@@ -66,6 +66,9 @@ class Renderer {
 
   /// Graphics quality 0..5 (clamped); see Quality.h for what each level does.
   void SetQuality(int level);
+  /// Draws on a software rasteriser: the quality levels trade what costs it most (see Quality.h).
+  void SetSoftwareRasteriser(bool on);
+  bool softwareRasteriser() const { return softwareRasteriser_; }
   /// The player's render scale, 0.5..1, on top of the quality level's.
   void SetRenderScale(float factor);
   float renderScaleFactor() const { return scaleFactor_; }
@@ -116,6 +119,7 @@ class Renderer {
 
   int quality_ = kDefaultQuality;
   float scaleFactor_ = 1.0f;
+  bool softwareRasteriser_ = false;
   QualitySettings settings_;
   std::function<void()> uiCallback_;
   int textureCount_ = 0;
