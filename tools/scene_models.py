@@ -121,6 +121,8 @@ def apply_freeworld(objects):
     _walk(objects, visit)
     _add_bay_markings(objects)
     _add_gates(objects)
+    for car in cars.get("children", []) if cars else []:
+        _dress_driver(car)
     _walk(objects, lambda o, path: _mark_streets(o) if o.get("name") == "FreeWorld" else None)
 
 
@@ -159,6 +161,45 @@ def _add_gates(objects):
         o["children"].append({"name": "CheckPointGate", "position": [x, round(y - cp["scale"][1] / 2, 3), z],
                               "components": [{"type": "MeshRenderer", "model": "kit_gate.glb"}]})
     _walk(objects, visit)
+
+
+# --------------------------------------------------------------------------------------------------
+# The driver: the rig's bones (make_freeworld.driver_parts) keep their joints and poses and draw the
+# art pipeline's driver models in place of boxes: one body (torso, neck, head and hair), one limb
+# shape sized per bone, the steering wheel.
+
+LIMB_SIZES = {  # bone name ending: its limb's thickness across, thickness up, length (metres)
+    "UpperArm": (0.068, 0.064, 0.18), "LowerArm": (0.058, 0.054, 0.18), "Hand": (0.055, 0.038, 0.08),
+    "UpperLeg": (0.095, 0.09, 0.23), "LowerLeg": (0.078, 0.074, 0.23), "Foot": (0.07, 0.055, 0.12),
+}
+
+
+def _dress_driver(car):
+    def visit(o, path):
+        name = o.get("name", "")
+        if name == "SteeringWheel":
+            o["components"] = [{"type": "MeshRenderer", "model": "steering_wheel.glb"}]
+            o.pop("children", None)
+        elif name == "Torso" and "/Driver/" in path:
+            _look(o, model="driver_body.glb")
+        elif name == "Head" and "/Driver/" in path:
+            o["components"] = [c for c in o.get("components", []) if c.get("type") != "MeshRenderer"]
+        elif "/Driver/" in path:
+            size = next((v for k, v in LIMB_SIZES.items() if name.endswith(k)), None)
+            if size and any(c.get("type") == "MeshRenderer" for c in o.get("components", [])):
+                _look(o, model="driver_limb.glb", size=list(size))
+    _walk([car], visit)
+
+
+def seated_driver():
+    """The driver at the wheel of a car on show (the garage, the menu): the play rig without its
+    animation, resting hands on the rim."""
+    from make_freeworld import driver_parts  # the one rig; imported here as that script imports this one
+    column, _, _, driver = driver_parts("")
+    driver["components"] = []
+    holder = {"name": "ShowDriver", "children": [column, driver]}
+    _dress_driver(holder)
+    return [column, driver]
 
 
 # --------------------------------------------------------------------------------------------------
@@ -202,11 +243,17 @@ def _cuts(s, others):
     return sorted(out)
 
 
+def _plain(o, texture, tile):
+    """A kit slab drawn as the built-in box in a world-laid texture: every such slab is one draw."""
+    r = _renderer(o)
+    r.update({"model": "", "mesh": "box", "texture": texture, "textureTile": tile, "color": [1, 1, 1, 1]})
+
+
 def _mark_streets(free_world):
     kids = free_world.get("children", [])
     for o in kids:
         if o.get("prefab") == "kit_road" and o.get("name") == "Ground":
-            _look(o, texture="grass.png", textureTile=8, color=[1, 1, 1, 1])
+            _plain(o, "grass.png", 8)
     streets = [o for o in kids if _is_street(o)]
     if not streets:
         return
@@ -214,7 +261,7 @@ def _mark_streets(free_world):
     kids[:] = [o for o in kids if not o.get("name", "").startswith(("LineNS", "RingDash"))]
     marks = []
     for s in streets:
-        _look(s, texture="asphalt.png", textureTile=4, color=[1, 1, 1, 1])
+        _plain(s, "asphalt.png", 4)
         x, z, top, sx, sz = _slab(s)
         along_x = sx > sz
         width, length = (sz, sx) if along_x else (sx, sz)
@@ -232,8 +279,9 @@ def _mark_streets(free_world):
             mid = (a + b) / 2
             cx, cz = (mid, z) if along_x else (x, mid)
             strip = {"name": f"{s['name']}Marks{k}", "position": [round(cx, 3), round(top + MARK_LIFT, 3), round(cz, 3)],
-                     "scale": [width, 0.002, round(b - a, 3)],
-                     "components": [{"type": "MeshRenderer", "model": "kit_road.glb", "castShadows": False}]}
+                     "scale": [width, 1, round(b - a, 3)],
+                     "components": [{"type": "MeshRenderer", "mesh": "plane", "texture": "road.png",
+                                      "textureScale": [1, round((b - a) / ROAD_REPEAT, 4)], "castShadows": False}]}
             if along_x:
                 strip["rotation"] = [0, 90, 0]
             marks.append(strip)
@@ -257,13 +305,20 @@ def _mark_streets(free_world):
 # Menu scene
 
 
+def _seat_driver(car):
+    if not any(c.get("name") == "Driver" for c in car.get("children", [])):
+        car.setdefault("children", []).extend(seated_driver())
+
+
 def apply_menu(objects):
     def visit(o, path):
         name = o.get("name", "")
         if name.startswith("CarModel") and name[8:].isdigit():
             _car(o, int(name[8:]))
+            _seat_driver(o)
         elif name == "MainMenuCar":
             _car(o, 2)
+            _seat_driver(o)
         elif path.startswith("/Street/"):
             if name == "Ground":
                 _look(o, texture="asphalt.png", textureTile=4, color=[1, 1, 1, 1])

@@ -50,7 +50,7 @@ TEST(CityMarkings, NoLaneLineRunsThroughACrossingAndEveryMouthHasAStopLine) {
   for (const GameObject* s : strips) {
     EXPECT_EQ(s->GetComponent<BoxCollider>(), nullptr) << s->name() << ": markings are painted, not solid";
     ASSERT_NE(s->GetComponent<MeshRenderer>(), nullptr);
-    EXPECT_EQ(s->GetComponent<MeshRenderer>()->model, "kit_road.glb") << s->name();
+    EXPECT_EQ(s->GetComponent<MeshRenderer>()->texture, "road.png") << s->name();
   }
   for (const GameObject* s : ns) EXPECT_NE(s->GetComponent<BoxCollider>(), nullptr) << s->name() << " still carries the car";
 

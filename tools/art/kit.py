@@ -68,8 +68,9 @@ def barrier():
     m, foot = Mesh(), Mesh()
     m.box((0, 0.1, 0), (1, 0.8, 1))
     foot.box((0, -0.4, 0), (1.02, 0.2, 1.02), faces="xXzZ")
+    # the foot darkens the same striped texture, so the barrier stays one part (one draw)
     return parts_of({"stripes": (mat("paint barrier", (1, 1, 1, 1), "kerb.png", tile=2.4), m),
-                     "foot": (PLAIN("foot", (0.15, 0.15, 0.16, 1)), foot)})
+                     "foot": (mat("foot", (0.15, 0.15, 0.16, 1), "kerb.png", tile=2.4), foot)})
 
 
 def ramp():
