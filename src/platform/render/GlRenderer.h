@@ -16,6 +16,7 @@ class Window;
 struct GlRendererOptions {
   int quality = kDefaultQuality;
   UiOptions ui;
+  bool singleDraws = false;  ///< one draw call per batch even where the GL has multi-draw (to compare the two)
 };
 
 class GlRenderer : public Renderer {
@@ -35,6 +36,8 @@ class GlRenderer : public Renderer {
   void* UiTexture(int id) const override;
   /// The driver's name for the GPU, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
   std::string gpuName() const;
+  /// Each run of batches sharing a texture goes to the GL as one multi-draw (GL 4.3 and not turned off).
+  bool multiDraws() const override;
 
  protected:
   void Draw(const FrameDesc& frame, const CameraView& camera) override;

@@ -52,9 +52,10 @@ void Renderer::Render(const FrameDesc& frame) {
   stats_ = {};
   stats_.items = static_cast<int>(frame.items.size());
   for (uint8_t v : visible_) stats_.visibleItems += v;
-  stats_.drawCalls = 1 + static_cast<int>(plan_.scene.batches.size());
+  stats_.batches = static_cast<int>(plan_.scene.batches.size());
+  stats_.drawCalls = 1 + (multiDraws() ? CountDrawRuns(plan_.scene) : stats_.batches);
   if (plan_.shadows) {
-    stats_.shadowDrawCalls = static_cast<int>(plan_.shadow.batches.size());
+    stats_.shadowDrawCalls = multiDraws() ? CountDrawRuns(plan_.shadow) : static_cast<int>(plan_.shadow.batches.size());
     stats_.shadowCasters = static_cast<int>(plan_.shadow.instances.size());
   }
   Draw(frame, camera);
