@@ -221,9 +221,9 @@ def fuel_station():
 def parked_car():
     """A parked hatch standing on the ground (base at the origin), wheels included, front at -z."""
     parts = cars.car("hatch", cars.CARS["hatch"])
-    for style_side, x in (("l", -0.8), ("r", 0.8)):
+    for x in (-0.8, 0.8):
         for z in (-cars.WHEEL_Z, cars.WHEEL_Z):
-            for w in cars.wheel("steel", -1 if style_side == "l" else 1):
+            for w in cars.wheel("steel"):
                 w.positions = [(p[0] + x, p[1] + cars.WHEEL_Y, p[2] + z) for p in w.positions]
                 parts.append(w)
     lift = -cars.GROUND

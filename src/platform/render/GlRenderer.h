@@ -3,6 +3,7 @@
 // distance fog, shadow map at the higher quality levels, one instanced draw per group of items
 // sharing mesh and texture, then the UI (Dear ImGui) on top at full window resolution.
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,8 @@ struct GlRendererOptions {
   int quality = kDefaultQuality;
   UiOptions ui;
   bool singleDraws = false;  ///< one draw call per batch even where the GL has multi-draw (to compare the two)
+  /// The UI's fonts, when the caller started baking them (BakeFonts with `ui`) before the window.
+  std::future<std::unique_ptr<BakedFonts>> fonts;
 };
 
 class GlRenderer : public Renderer {

@@ -177,7 +177,7 @@ TEST_F(GlRendererTest, MultiDrawShowsTheSamePictureAsOneDrawPerBatchInFewerCalls
   GlRendererOptions options;
   options.quality = 2;
   options.singleDraws = true;
-  renderer_ = GlRenderer::Create(*window_, &why, options);
+  renderer_ = GlRenderer::Create(*window_, &why, std::move(options));
   ASSERT_NE(renderer_, nullptr) << why;
   ASSERT_FALSE(renderer_->multiDraws());
   Image single = RenderAndRead(MakeDemoScene(*renderer_).frame, 2);
