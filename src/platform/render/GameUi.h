@@ -42,6 +42,10 @@ struct PanelKeys {
   bool press = false;  ///< click the focused button
 };
 
+/// The live buttons of a layout in the order the panel keys visit them: focus group, then reading
+/// order (rows top to bottom, each left to right).
+std::vector<UiButton*> FocusOrder(const std::vector<UiNode>& nodes);
+
 /// Whether the on-screen driving controls are up.
 bool DrivingControlsShown(const Engine& engine);
 

@@ -30,6 +30,38 @@ Binding KeyBindings::Default(Action a) {
   }
 }
 
+bool KeyBindings::Clash(Action a, Action b) {
+  auto driving = [](Action x) { return x <= Action::Brake; };
+  if (a == b) return false;
+  return a == Action::Back || b == Action::Back || driving(a) == driving(b);
+}
+
+Action KeyBindings::SwapKey(Action a, RawKey key) {
+  for (int i = 0; i < kActionCount; ++i) {
+    const Action other = Action(i);
+    if (Clash(a, other) && Get(other).key == key) {
+      SetKey(other, Get(a).key);
+      SetKey(a, key);
+      return other;
+    }
+  }
+  SetKey(a, key);
+  return Action::Count;
+}
+
+Action KeyBindings::SwapPad(Action a, PadButton button) {
+  for (int i = 0; i < kActionCount; ++i) {
+    const Action other = Action(i);
+    if (Clash(a, other) && Get(other).pad == button) {
+      SetPad(other, Get(a).pad);
+      SetPad(a, button);
+      return other;
+    }
+  }
+  SetPad(a, button);
+  return Action::Count;
+}
+
 const char* KeyBindings::Name(Action a) {
   static constexpr const char* kNames[kActionCount] = {"Throttle", "Reverse", "SteerLeft", "SteerRight", "Brake",
                                                       "Back",     "Confirm", "Previous",  "Next"};
