@@ -27,8 +27,9 @@ namespace curb {
 
 bool DrivingControlsShown(const Engine& engine) {
   VehicleController* car = VehicleController::current;
+  // Under a modal panel (a level's end, the speed-camera view) they would drive the car behind it.
   return car && car->gameObject().shown() && car->gameObject().GetComponent<DrivingInput>() && UiDrivingControls::AnyShown() &&
-         engine.timeScale() > 0.0f;
+         engine.timeScale() > 0.0f && !TopModal();
 }
 
 void GameUi::Pointer(const PointerFrame& f) {
