@@ -49,7 +49,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, std::string* whyNot
     *whyNot = "the OpenGL 3.3 renderer cannot start (" + *whyNot + "); run with --headless";
     return nullptr;
   }
-  LoadPadMappings(engine.config().dataDir);
+  if (LoadPadMappings(engine.config().dataDir) > 0) parts->window->OpenFirstController();
   parts->render = std::make_unique<RenderSystem>(engine, *parts->renderer);
   Parts* p = parts.get();
   if (UiContext* ui = p->renderer->ui()) {

@@ -159,7 +159,7 @@ TEST_F(PanelStackShot, TheFailPanelStandsOverTheLevelAndSaysWhy) {
     }
     for (int i = 0; i < 200 && !w.engine.Find("/Canvas/LevelFailPanel")->shown(); ++i) w.Frames(1);
     ASSERT_TRUE(w.engine.Find("/Canvas/LevelFailPanel")->shown());
-    w.Frames(40);  // the hit flash is over (0.6 s)
+    w.Frames(20);  // the red veil is gone (0.3 s)
     const Image shot = w.Shot(c.hearts ? "panels-fail-hearts" : "panels-fail-time");
     ExpectNotBlank(shot, c.what);
     EXPECT_EQ(TopModal()->gameObject().path(), "/Canvas/LevelFailPanel");
