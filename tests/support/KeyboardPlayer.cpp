@@ -9,18 +9,20 @@
 
 namespace curb::test {
 
-KeyboardPlayer::KeyboardPlayer(GameWorld& world) : w(world), ui(world.engine) {
-  w.engine.SetInput(std::make_unique<WindowInput>(keys));
+KeyboardPlayer::KeyboardPlayer(Engine& e, std::function<void()> f) : engine(e), frame(std::move(f)), ui(e) {
+  engine.SetInput(std::make_unique<WindowInput>(keys));
   DrivingInput::suppressed = false;  // the keys drive, as in the window
 }
 
-KeyboardPlayer::~KeyboardPlayer() { w.engine.SetInput(std::make_unique<ScriptedInput>()); }
+KeyboardPlayer::KeyboardPlayer(GameWorld& w) : KeyboardPlayer(w.engine, [&w] { w.Frames(1); }) {}
+
+KeyboardPlayer::~KeyboardPlayer() { engine.SetInput(std::make_unique<ScriptedInput>()); }
 
 void KeyboardPlayer::Frames(int n) {
   for (int i = 0; i < n; ++i) {
     ui.Pointer(PointerFrame{});
-    ApplyPanelKeys(w.engine, ui, keys);
-    w.Frames(1);
+    ApplyPanelKeys(engine, ui, keys);
+    frame();
     keys.BeginFrame();
   }
 }
@@ -40,7 +42,7 @@ void KeyboardPlayer::TapPad(PadButton button) {
 }
 
 bool KeyboardPlayer::FocusOn(std::string_view path) {
-  GameObject* object = w.Find(path);
+  GameObject* object = engine.Find(path);
   const UiButton* wanted = object ? object->GetComponent<UiButton>() : nullptr;
   for (int i = 0; i < 40 && wanted; ++i) {
     if (ui.focused() == wanted) return true;

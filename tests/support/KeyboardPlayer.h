@@ -1,8 +1,9 @@
 #pragma once
-// A player at the keyboard (and gamepad) of a headless GameWorld: each frame goes the way the window
+// A player at the keyboard (and gamepad) of a headless world: each frame goes the way the window
 // sends it, the screen furniture's pointer pass, the panel keys, then the engine's frame, so the keys
 // move the focus ring, press buttons, go back and drive exactly as in the window.
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -14,7 +15,9 @@ namespace curb::test {
 struct GameWorld;
 
 struct KeyboardPlayer {
-  explicit KeyboardPlayer(GameWorld& world);  ///< puts the window's input on the world's engine
+  /// Puts the window's input on `engine`; `frame` runs one engine frame of the world.
+  KeyboardPlayer(Engine& engine, std::function<void()> frame);
+  explicit KeyboardPlayer(GameWorld& world);
   ~KeyboardPlayer();
 
   void Frames(int n);
@@ -26,7 +29,8 @@ struct KeyboardPlayer {
   bool FocusOn(std::string_view path);
   const UiButton* focused() const { return ui.focused(); }
 
-  GameWorld& w;
+  Engine& engine;
+  std::function<void()> frame;
   InputState keys;  ///< what the window saw this frame
   GameUi ui;
 };

@@ -1,17 +1,19 @@
-// The keyboard's way round the main menu: Tab and the arrows visit the menu's own buttons first, row
-// by row from the top and left to right in a row, and the promotion banners last. The consent
-// question of a first launch, floating over the menu, is answered first.
+// The keyboard in the menu: Tab and the arrows visit the menu's own buttons first, row by row from
+// the top and left to right in a row, and the promotion banners last; the consent question of a first
+// launch, floating over the menu, is answered first; Escape over a full-screen ad closes the ad only.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UiModal.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/window/InputState.h"
 #include "support/GameWorld.h"
 #include "support/KeyboardPlayer.h"
+#include "MenuWorld.h"
 
 namespace curb {
 namespace {
@@ -75,6 +77,24 @@ TEST(FocusOrder, TheConsentQuestionOverTheMenuIsAnsweredFirst) {
   for (int i = 0; i < 4; ++i, p.Tap(RawKey::Tab)) order.push_back(p.focused()->gameObject().path());
   EXPECT_EQ(order, (std::vector<std::string>{"/Canvas/AdsPersonlize/Box/Manage", "/Canvas/AdsPersonlize/Box/Privacy",
                                              "/Canvas/AdsPersonlize/Box/Continue", "/Canvas/MainMenuPanel/Start"}));
+}
+
+TEST(MenuKeys, EscapeOverAFullScreenAdClosesTheAdAndNothingElse) {
+  test::MenuWorld m;
+  m.engine().prefs().SetInt("PolicyCheck", 1);
+  m.Relaunch();
+  KeyboardPlayer p(m.engine(), [&] { m.Frames(1); });
+  p.Frames(5);
+  p.Tap(RawKey::Tab);
+  ASSERT_EQ(p.focused()->gameObject().path(), "/Canvas/MainMenuPanel/Start");
+  p.Tap(RawKey::Enter);  // the garage, with an interstitial over it soon after
+  for (int i = 0; i < 300 && !m.adsSdk().core().covering(); ++i) p.Frames(1);
+  ASSERT_TRUE(m.adsSdk().core().covering());
+  p.Tap(RawKey::Escape);
+  EXPECT_FALSE(m.adsSdk().core().covering());
+  EXPECT_EQ(TopModal()->gameObject().path(), "/Canvas/CarSelectionPanel");
+  p.Tap(RawKey::Escape);  // and the next one goes back
+  EXPECT_EQ(TopModal()->gameObject().path(), "/Canvas/MainMenuPanel");
 }
 
 }  // namespace
