@@ -36,31 +36,24 @@ bool KeyBindings::Clash(Action a, Action b) {
   return a == Action::Back || b == Action::Back || driving(a) == driving(b);
 }
 
-Action KeyBindings::SwapKey(Action a, RawKey key) {
+template <class T>
+Action KeyBindings::Swap(Action a, T Binding::*field, T value) {
+  Binding& mine = table_[Index(a)];
   for (int i = 0; i < kActionCount; ++i) {
-    const Action other = Action(i);
-    if (Clash(a, other) && Get(other).key == key) {
-      SetKey(other, Get(a).key);
-      SetKey(a, key);
-      return other;
+    Binding& other = table_[size_t(i)];
+    if (Clash(a, Action(i)) && other.*field == value) {
+      other.*field = mine.*field;
+      mine.*field = value;
+      return Action(i);
     }
   }
-  SetKey(a, key);
+  mine.*field = value;
   return Action::Count;
 }
 
-Action KeyBindings::SwapPad(Action a, PadButton button) {
-  for (int i = 0; i < kActionCount; ++i) {
-    const Action other = Action(i);
-    if (Clash(a, other) && Get(other).pad == button) {
-      SetPad(other, Get(a).pad);
-      SetPad(a, button);
-      return other;
-    }
-  }
-  SetPad(a, button);
-  return Action::Count;
-}
+Action KeyBindings::SwapKey(Action a, RawKey key) { return Swap(a, &Binding::key, key); }
+
+Action KeyBindings::SwapPad(Action a, PadButton button) { return Swap(a, &Binding::pad, button); }
 
 const char* KeyBindings::Name(Action a) {
   static constexpr const char* kNames[kActionCount] = {"Throttle", "Reverse", "SteerLeft", "SteerRight", "Brake",

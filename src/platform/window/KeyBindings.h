@@ -44,6 +44,8 @@ class KeyBindings {
 
  private:
   static size_t Index(Action a) { return static_cast<size_t>(a); }
+  template <class T>
+  Action Swap(Action a, T Binding::*field, T value);
   std::array<Binding, kActionCount> table_;
 };
 

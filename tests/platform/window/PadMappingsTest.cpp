@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/window/PadMappings.h"
 #include "support/TestWorld.h"
+#include "support/VirtualPad.h"
 
 namespace curb {
 namespace {
@@ -38,20 +39,10 @@ struct PadMappings : ::testing::Test {
 };
 
 TEST_F(PadMappings, AMappingLineMakesAnUnknownPadAControllerWithItsButtonsInPlace) {
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;  // no mapping of SDL's own
-  desc.naxes = 2;
-  desc.nbuttons = 6;
-  desc.vendor_id = 0x1d5e;
-  desc.product_id = 0x0c0b;
-  desc.name = "curbline test stick";
-  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  const int device = test::AttachPlainPad(0x0c0b);
   ASSERT_GE(device, 0) << SDL_GetError();
   EXPECT_FALSE(SDL_IsGameController(device));
-
-  char guid[64];
-  SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device), guid, sizeof guid);
+  const std::string guid = test::GuidOf(device);
   dir.Write(kPadMappingFile, std::string("# our test pad\n") +
                                  "03000000ffffffffffffffffffffffff,Some Windows Pad,a:b0,platform:Windows,\n" +
                                  "this is not a mapping\r\n" + guid +

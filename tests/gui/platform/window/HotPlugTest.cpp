@@ -21,6 +21,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowInput.h"
 #include "support/TestWorld.h"
+#include "support/VirtualPad.h"
 
 namespace curb::test {
 namespace {
@@ -88,23 +89,14 @@ TEST(HotPlug, APadKnownOnlyFromTheDataFoldersMappingFileDrives) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;  // a plain joystick: no mapping of SDL's own
-  desc.naxes = 2;
-  desc.nbuttons = 6;
-  desc.vendor_id = 0x1d5e;
-  desc.product_id = 0x0c0c;
-  desc.name = "curbline unknown pad";
-  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  const int device = AttachPlainPad(0x0c0c);
   ASSERT_GE(device, 0) << SDL_GetError();
   ASSERT_FALSE(SDL_IsGameController(device));
-  char guid[64];
-  SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device), guid, sizeof guid);
+  const std::string guid = GuidOf(device);
 
   RegisterAllComponents();
   TempDir dir;
-  dir.Write("gamecontrollerdb.txt", std::string(guid) + ",Unknown Pad,a:b4,b:b5,x:b0,y:b1,leftx:a0,lefty:a1,platform:" +
+  dir.Write("gamecontrollerdb.txt", guid + ",Unknown Pad,a:b4,b:b5,x:b0,y:b1,leftx:a0,lefty:a1,platform:" +
                                         SDL_GetPlatform() + ",\n");
   Engine engine(EngineConfig{CURB_TEST_ASSETS, dir.path()});
   engine.SetPrefs(PrefsStore::OpenInMemory());
