@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <optional>
 
 #include "app/AdServices.h"
@@ -129,6 +130,10 @@ int RunApp(const CommandLine& cl) {
   if (cl.controls) VehicleController::controlScheme = *cl.controls;
   // Headless runs see the world through the null renderer, which works out visibility as the
   // window would; windowed runs draw it.
+  // The store (a first launch creates it: tens of milliseconds on a slow disk) and the sound device
+  // open on workers while the window and the GL driver start; the engine gets them below.
+  auto prefs = std::async(std::launch::async, [&data] { return PrefsStore::Open(data); });
+  auto audio = std::async(std::launch::async, [headless = cl.headless] { return OpenAudioDevice(headless); });
   std::unique_ptr<GameWindow> window;
   std::unique_ptr<NullRenderer> nullRenderer;
   std::unique_ptr<RenderSystem> headlessRender;
@@ -148,8 +153,8 @@ int RunApp(const CommandLine& cl) {
     window->SetTimedRun(cl.frames.has_value());
   }
   if (!cl.headless) engine.SetBrowser(std::make_unique<SystemBrowser>());
-  engine.SetPrefs(PrefsStore::Open(data));
-  engine.SetAudio(OpenAudioDevice(cl.headless));
+  engine.SetPrefs(prefs.get());
+  engine.SetAudio(audio.get());
   PhysicsSystem physics(engine);
   AnimationSystem animation(engine);
   EngineSound engineSound(engine);

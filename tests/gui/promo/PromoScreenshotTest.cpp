@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 // Screen pixels of the main panel's two banners (1280 x 720 window = the UI reference): six pixels
 // in from their top-left corners, where each banner shows its own sky colour.
-constexpr glm::ivec2 kBanner1{618, 594}, kBanner2{942, 594};
+constexpr glm::ivec2 kBanner1{618, 560}, kBanner2{942, 560};
 constexpr Rgb kHarbourSky{22, 73, 92}, kTinRallySky{122, 83, 42};  // the sample banners' top rows
 
 TEST(PromoScreenshot, BannersFromTheSampleFeedAndThenFromTheCache) {
