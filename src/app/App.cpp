@@ -130,10 +130,9 @@ int RunApp(const CommandLine& cl) {
   if (cl.controls) VehicleController::controlScheme = *cl.controls;
   // Headless runs see the world through the null renderer, which works out visibility as the
   // window would; windowed runs draw it.
-  // The store (a first launch creates it: tens of milliseconds on a slow disk) and the sound device
-  // open on workers while the window and the GL driver start; the engine gets them below.
+  // The store opens on a worker while the window and the GL driver start (a first launch creates
+  // it: tens of milliseconds on a slow disk); the engine gets it below.
   auto prefs = std::async(std::launch::async, [&data] { return PrefsStore::Open(data); });
-  auto audio = std::async(std::launch::async, [headless = cl.headless] { return OpenAudioDevice(headless); });
   std::unique_ptr<GameWindow> window;
   std::unique_ptr<NullRenderer> nullRenderer;
   std::unique_ptr<RenderSystem> headlessRender;
@@ -154,7 +153,7 @@ int RunApp(const CommandLine& cl) {
   }
   if (!cl.headless) engine.SetBrowser(std::make_unique<SystemBrowser>());
   engine.SetPrefs(prefs.get());
-  engine.SetAudio(audio.get());
+  engine.SetAudio(OpenAudioDevice(cl.headless));
   PhysicsSystem physics(engine);
   AnimationSystem animation(engine);
   EngineSound engineSound(engine);

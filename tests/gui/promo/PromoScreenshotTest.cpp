@@ -29,7 +29,7 @@ TEST(PromoScreenshot, BannersFromTheSampleFeedAndThenFromTheCache) {
     ExpectNotBlank(shot.image, "menu with banners");
     EXPECT_LE(ColorDistance(PixelAt(shot.image, kBanner1), kHarbourSky), 24) << "launch " << launch;
     EXPECT_LE(ColorDistance(PixelAt(shot.image, kBanner2), kTinRallySky), 24) << "launch " << launch;
-    for (const char* file : {"harbourtow_3.png", "tinrally_3.png"})
+    for (const char* file : {"harbourtow_4.png", "tinrally_4.png"})
       EXPECT_TRUE(fs::is_regular_file(dir.path() / "promo" / "promo-cache" / file)) << file;
   }
 }
