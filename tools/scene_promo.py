@@ -2,7 +2,8 @@
 panels. tools/make_mainmenu.py imports this module and places what it returns.
 
 A view is one object with the banner picture (UiRawImage, transparent until its banner arrives) and
-an invisible button on top of it whose tap calls IAS_Handler.FncBtnPress on the same object.
+an invisible button on top of it whose tap calls IAS_Handler.FncBtnPress on the same object; the
+keyboard focus reaches it after the panel's own buttons (focus group 1).
 Main banner k shows screen k of the feed; backscreen banners 1..3 are three different games.
 """
 
@@ -20,7 +21,7 @@ def view(name, path, banner_id, backscreen, anchor, pivot, offset, width):
     place = {"anchor": list(anchor), "pivot": list(pivot), "offset": list(offset), "size": size}
     return {"name": name, "layer": "UI", "components": [
         dict({"type": "UiRawImage", "color": [1, 1, 1, 0]}, **place),
-        dict({"type": "UiButton", "label": "", "color": [0, 0, 0, 0],
+        dict({"type": "UiButton", "label": "", "color": [0, 0, 0, 0], "focusGroup": 1,
               "onClick": [{"target": path + "/" + name, "component": "IAS_Handler", "op": "FncBtnPress"}]}, **place),
         {"type": "IAS_Handler", "bannerID": banner_id, "backscreen_ad": backscreen}]}
 

@@ -3,7 +3,6 @@
 #include <future>
 #include <optional>
 
-#include "platform/ads/AdsSdk.h"
 #include "platform/android/JavaBridge.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -11,8 +10,8 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/UiModal.h"
 #include "platform/ui/UiWidgets.h"
+#include "platform/window/PadMappings.h"
 #include "platform/window/PanelKeys.h"
 #include "platform/vehicle/OnScreenControls.h"
 #include "platform/window/Window.h"
@@ -55,6 +54,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, std::string* whyNot
     *whyNot = "the OpenGL 3.3 renderer cannot start (" + *whyNot + "); run with --headless";
     return nullptr;
   }
+  if (LoadPadMappings(engine.config().dataDir) > 0) parts->window->OpenFirstController();
   parts->render = std::make_unique<RenderSystem>(engine, *parts->renderer);
   Parts* p = parts.get();
   if (UiContext* ui = p->renderer->ui()) {
@@ -88,15 +88,6 @@ void GameWindow::BeforeFrame(double dt) {
     if (!p.focused) OnScreenControls::Shared().Release();
     p.engine.SetAppFocus(p.focused);
   }
-  const PanelKeyFrame keys = ReadPanelKeys(p.input, TopModal() != nullptr);
-  // Back closes a full-screen ad first (a rewarded one closed early earns nothing).
-  ads::AdsSdk* ads = ads::AdsSdk::Of(p.engine);
-  if (keys.back && ads && ads->core().covering()) {
-    ads->core().CloseShown();
-  } else if (keys.back) {
-    PressBack();
-  }
-
   PointerFrame f;
   f.windowPixels = p.window->drawableSize();
   const glm::ivec2 units = p.window->size();
@@ -109,7 +100,7 @@ void GameWindow::BeforeFrame(double dt) {
   f.stickX = p.input.padConnected ? p.input.Axis(PadAxis::LeftX) : 0.0f;
   f.dt = float(dt);
   p.ui.Pointer(f);
-  p.ui.Keys(keys.keys);
+  ApplyPanelKeys(p.engine, p.ui, p.input);
 }
 
 bool GameWindow::quitRequested() const { return parts_->input.quitRequested; }

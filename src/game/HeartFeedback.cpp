@@ -3,6 +3,7 @@
 #include "game/MyCarScript.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/render/ChaseCamera.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiWidgets.h"
 #include "state/AudioManager.h"
@@ -18,6 +19,7 @@ void HeartFeedback::OnUpdate() {
 void HeartFeedback::HeartLost(int index) {
   AudioManager::PlaySound("HitSound");
   engine().input().Rumble(RumbleStrength, RumbleStrength, RumbleSeconds);
+  ChaseCamera::Shake(ShakeMetres);
   UiImage* heart = index >= 0 && index < static_cast<int>(Heart.size()) ? Heart[index] : nullptr;
   StartSequence(Flash(heart));
 }
@@ -45,7 +47,8 @@ void HeartFeedback::Register(ComponentRegistry& registry) {
       .Field("HitFlash", &HeartFeedback::HitFlash)
       .Field("FlashSeconds", &HeartFeedback::FlashSeconds)
       .Field("RumbleStrength", &HeartFeedback::RumbleStrength)
-      .Field("RumbleSeconds", &HeartFeedback::RumbleSeconds);
+      .Field("RumbleSeconds", &HeartFeedback::RumbleSeconds)
+      .Field("ShakeMetres", &HeartFeedback::ShakeMetres);
 }
 
 }  // namespace curb

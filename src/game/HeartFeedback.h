@@ -1,7 +1,8 @@
 #pragma once
 // A lost heart is felt: the heart that went out flashes, a red veil pulses over the screen edge, the
-// hit sound plays and a gamepad gives a short rumble. It watches the car script's hearts, so every
-// way of losing one (an obstacle, a landing after a reset) is shown the same.
+// hit sound plays, the chase camera gives a small shake and a gamepad a short rumble. It watches the
+// car script's hearts, so every way of losing one (an obstacle, a landing after a reset) is shown the
+// same.
 
 #include <vector>
 
@@ -19,6 +20,7 @@ class HeartFeedback : public Component {
   double FlashSeconds = 0.6;       ///< real seconds the lost heart flashes
   float RumbleStrength = 0.6f;     ///< 0..1
   double RumbleSeconds = 0.25;
+  float ShakeMetres = 0.15f;       ///< the chase camera's shake at its strongest
 
   void OnUpdate() override;
   static void Register(ComponentRegistry& registry);

@@ -1,8 +1,12 @@
 #pragma once
 // The key screen of the settings: a row per driving and panel action with its keyboard key and its
 // gamepad button. Choosing one waits for the next key (or button) and binds it at once; the binding
-// is saved and holds at the next launch. Back (Escape) leaves the screen and stops the wait.
+// is saved and holds at the next launch. While it waits, every key is the new binding, Enter and
+// Escape too, so a keyboard alone can rebind Confirm and Back; a key that another action in use at
+// the same time had is swapped with it. The wait ends unchanged after a few seconds, or at a press on
+// the other device. Back (Escape) leaves the screen when nothing is waited for.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -27,12 +31,21 @@ class KeyBindingScript : public Component {
   /// Every action back to its default key and button.
   void ResetAll();
 
+  void OnDestroy() override;
+
+  static constexpr double kWaitSeconds = 5.0;  ///< real seconds a wait lasts without a press
+
   static void Register(ComponentRegistry& registry);
 
  private:
   void Refresh();
-  int waiting_ = -1;           ///< the slot being rebound, −1 none
-  uint64_t armedFrame_ = 0;    ///< the frame of the press that started the wait (its key is not taken)
+  void StopWaiting();
+  void Bind(int key, int button);
+  int waiting_ = -1;         ///< the slot being rebound, −1 none
+  uint64_t armedFrame_ = 0;  ///< the frame in which the wait began
+  int armedKey_ = -1;        ///< the key (or button) whose press began the wait: not taken as the new one
+  int armedPad_ = -1;
+  double armedAt_ = 0;       ///< real seconds when the wait began
 };
 
 }  // namespace curb

@@ -2,15 +2,19 @@
 // rumble, the end panels give the result and the reason, and the coin counter stays up over them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/MyCarScript.h"
 #include "game/TimerScript.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GameUi.h"
+#include "platform/render/ChaseCamera.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiWidgets.h"
+#include "platform/vehicle/VehicleController.h"
 #include "support/GameWorld.h"
 
 namespace curb {
@@ -18,20 +22,9 @@ namespace {
 
 using test::GameWorld;
 
-std::string Text(const GameWorld& w, std::string_view path) { return w.Find(path)->GetComponent<UiText>()->text; }
-
-bool Drawn(const GameWorld& w, const std::string& path) {
-  std::vector<UiNode> nodes;
-  LayoutUi(w.engine, CanvasFor({1280, 720}), nodes);
-  for (const UiNode& n : nodes)
-    if (n.element->gameObject().path() == path) return true;
-  return false;
-}
-
 TEST(Feedback, ALostHeartFlashesPlaysTheHitSoundAndRumblesOnce) {
   GameWorld w;
-  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"parkingmode", 1}}));
-  w.Frames(2);
+  ASSERT_TRUE(w.LoadParkingLevel());
   GameObject* cone = w.Find("/Modes/ParkingMode/ParkingLevel0/ConeGateR");
   auto& input = static_cast<ScriptedInput&>(w.engine.input());
   w.car().OnContactBegin(*cone);
@@ -58,9 +51,8 @@ TEST(Feedback, ALostHeartFlashesPlaysTheHitSoundAndRumblesOnce) {
 
 TEST(Feedback, ReducedMotionKeepsTheScreenStill) {
   GameWorld w;
-  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"parkingmode", 1}}));
   w.engine.display().reducedMotion = true;
-  w.Frames(2);
+  ASSERT_TRUE(w.LoadParkingLevel());
   w.car().OnContactBegin(*w.Find("/Modes/ParkingMode/ParkingLevel0/ConeGateR"));
   UiImage* lost = w.Find("/Canvas/HealthBar/Heart2")->GetComponent<UiImage>();
   std::vector<glm::vec4> seen;
@@ -81,17 +73,16 @@ TEST(Feedback, ReducedMotionKeepsTheScreenStill) {
 
 TEST(Feedback, TheCompletePanelShowsTheScoreTheRewardAndTheNewBalanceUnderTheCoinCounter) {
   GameWorld w;
-  ASSERT_TRUE(w.Load("FreeWorldScene",
-                     {{"ModeSelection", 0}, {"ParkingLevel", 0}, {"parkingmode", 1}, {"NumberOfCoin", 40}}));
+  ASSERT_TRUE(w.LoadParkingLevel(0, {{"NumberOfCoin", 40}}));
   w.Drive("parking-0");
   ASSERT_TRUE(w.Shown("/Canvas/LevelCompletePanel"));
   w.Frames(1);
-  EXPECT_EQ(Text(w, "/Canvas/LevelCompletePanel/Score"), "Coins this level: 6");
-  EXPECT_EQ(Text(w, "/Canvas/LevelCompletePanel/Reward"), "Reward: +100");
-  EXPECT_EQ(Text(w, "/Canvas/LevelCompletePanel/Balance"), "Balance: " + std::to_string(w.Pref("NumberOfCoin")));
+  EXPECT_EQ(w.Text("/Canvas/LevelCompletePanel/Score"), "Coins this level: 6");
+  EXPECT_EQ(w.Text("/Canvas/LevelCompletePanel/Reward"), "Reward: +100");
+  EXPECT_EQ(w.Text("/Canvas/LevelCompletePanel/Balance"), "Balance: " + std::to_string(w.Pref("NumberOfCoin")));
   EXPECT_EQ(w.Pref("NumberOfCoin"), 146);
-  EXPECT_TRUE(Drawn(w, "/Canvas/CoinCounter/Value"));
-  EXPECT_EQ(Text(w, "/Canvas/CoinCounter/Value"), "46");
+  EXPECT_TRUE(w.Drawn("/Canvas/CoinCounter/Value"));
+  EXPECT_EQ(w.Text("/Canvas/CoinCounter/Value"), "46");
 }
 
 TEST(Feedback, TheFailPanelSaysWhy) {
@@ -103,8 +94,7 @@ TEST(Feedback, TheFailPanelSaysWhy) {
   for (const Case& c : {Case{"three hits", true, "Out of hearts"}, Case{"the countdown", false, "Out of time"}}) {
     SCOPED_TRACE(c.what);
     GameWorld w;
-    ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"parkingmode", 1}}));
-    w.Frames(2);
+    ASSERT_TRUE(w.LoadParkingLevel());
     if (c.hearts) {
       GameObject* cone = w.Find("/Modes/ParkingMode/ParkingLevel0/ConeGateR");
       for (int hit = 0; hit < 3; ++hit) {
@@ -117,8 +107,52 @@ TEST(Feedback, TheFailPanelSaysWhy) {
     }
     ASSERT_TRUE(w.RunUntil([&] { return w.Shown("/Canvas/LevelFailPanel"); }, 200));
     w.Frames(1);
-    EXPECT_EQ(Text(w, "/Canvas/LevelFailPanel/Reason"), c.reason);
-    EXPECT_TRUE(Drawn(w, "/Canvas/CoinCounter"));
+    EXPECT_EQ(w.Text("/Canvas/LevelFailPanel/Reason"), c.reason);
+    EXPECT_TRUE(w.Drawn("/Canvas/CoinCounter"));
+    EXPECT_FALSE(DrivingControlsShown(w.engine)) << "the on-screen pedals would drive the car behind the panel";
+  }
+}
+
+// The chase camera: the view widens with speed and shakes a little on a hit; with reduced motion it
+// keeps its field of view and its place behind the car.
+TEST(Feedback, TheCameraZoomsWithSpeedAndShakesOnAHitUnlessMotionIsReduced) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "normal motion");
+    GameWorld w;
+    w.engine.display().reducedMotion = reduced;
+    ASSERT_TRUE(w.LoadParkingLevel());
+    GameObject* rig = w.Find("/CarCamera");
+    ASSERT_NE(rig, nullptr);
+    Camera& camera = *rig->GetComponent<Camera>();
+    ChaseCamera& chase = *rig->GetComponent<ChaseCamera>();
+    w.Frames(200);  // past the start panel
+    const float standing = camera.fieldOfView;
+    EXPECT_NEAR(standing, 60.0f, 0.1f);  // the scene's own, as good as still
+    // A hit: the camera leaves its followed place for a moment, then comes back to it.
+    w.car().OnContactBegin(*w.Find("/Modes/ParkingMode/ParkingLevel0/ConeGateR"));
+    float strongest = 0;
+    for (int i = 0; i < 12; ++i) {
+      w.Frames(1);
+      strongest = std::max(strongest, glm::length(chase.shakeOffset()));
+    }
+    if (reduced)
+      EXPECT_EQ(strongest, 0.0f);
+    else
+      EXPECT_GT(strongest, 0.03f);
+    w.Frames(30);
+    EXPECT_EQ(glm::length(chase.shakeOffset()), 0.0f);
+    // Speed: hold the throttle on the open ground until the car is fast.
+    w.vehicle().Teleport({0, 1, 0}, glm::quat(1, 0, 0, 0), false);
+    ASSERT_TRUE(w.RunUntil([&] {
+      w.vehicle().throttleInput = 1.0f;
+      return w.vehicle().speedKmh() > 60.0f;
+    }, 900));
+    w.Frames(30);
+    if (reduced)
+      EXPECT_FLOAT_EQ(camera.fieldOfView, standing);
+    else
+      EXPECT_GT(camera.fieldOfView, standing + 3.0f);
+    EXPECT_LE(camera.fieldOfView, standing + chase.speedZoom);
   }
 }
 

@@ -28,14 +28,6 @@ std::string TopPath() {
   return top ? top->gameObject().path() : "";
 }
 
-bool Drawn(const GameWorld& w, const std::string& path) {
-  std::vector<UiNode> nodes;
-  LayoutUi(w.engine, CanvasFor({1280, 720}), nodes);
-  for (const UiNode& n : nodes)
-    if (n.element->gameObject().path() == path) return true;
-  return false;
-}
-
 // One step of a case: Escape ("back") or a press of the button bound to an operation.
 struct Step {
   std::string press;      // "back" for Escape
@@ -99,10 +91,10 @@ TEST(PanelStack, TheTopPanelTakesThePressesAndDecidesTheTimeScale) {
       EXPECT_EQ(w.engine.timeScale(), s.timeScale);
       for (const std::string& path : s.hidden) {
         EXPECT_TRUE(w.Shown(path)) << path;
-        EXPECT_FALSE(Drawn(w, path)) << path;
+        EXPECT_FALSE(w.Drawn(path)) << path;
       }
       if (!s.top.empty()) {
-        EXPECT_TRUE(Drawn(w, s.top));
+        EXPECT_TRUE(w.Drawn(s.top));
       }
       w.Frames(2);
     }
@@ -166,8 +158,8 @@ TEST(ResetCar, RightsTheCarOnItsOwnHeadingAndLiftsItClear) {
 
 TEST(ResetCar, BesideAConeCostsNoMoreThanOneHeart) {
   GameWorld w;
-  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"ParkingLevel", 0}, {"parkingmode", 1}}));
-  w.Frames(30);
+  ASSERT_TRUE(w.LoadParkingLevel());
+  w.Frames(28);
   const glm::vec3 cone = w.Find("/Modes/ParkingMode/ParkingLevel0/ConeGateL")->position();
   VehicleController& v = w.vehicle();
   // Thrown onto its side against the cone, its upright footprint over the cone.

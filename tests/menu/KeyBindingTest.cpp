@@ -13,13 +13,17 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/window/KeyBindings.h"
 #include "platform/window/WindowInput.h"
+#include "menu/KeyBindingScript.h"
+#include "platform/ui/UiWidgets.h"
 #include "state/PlayerSettings.h"
 #include "support/GameWorld.h"
+#include "support/KeyboardPlayer.h"
 
 namespace curb {
 namespace {
 
 using test::GameWorld;
+using test::KeyboardPlayer;
 
 struct RebindWorld : ::testing::Test {
   GameWorld w;
@@ -105,6 +109,114 @@ TEST_F(RebindWorld, AReboundGamepadButtonDrivesAndDefaultsPutEverythingBack) {
   relaunched.SetPad(Action::Throttle, PadButton::Y);
   LoadBindings(w.engine.prefs(), relaunched);
   EXPECT_EQ(relaunched.Get(Action::Throttle).pad, PadButton::A);
+}
+
+// A player with a keyboard only: Escape, Tab and Enter reach the key screen, and every driving and
+// panel action takes its new key there, Enter and Escape included; the rebound Confirm presses and
+// the rebound Back goes back from then on.
+TEST(RebindByKeyboard, EveryDrivingAndPanelKeyConfirmAndBackToo) {
+  KeyBindings::Shared().Reset();
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}}));
+  KeyboardPlayer p(w);
+  p.Frames(200);
+  p.Tap(RawKey::Escape);
+  ASSERT_EQ(TopModal()->gameObject().path(), "/Canvas/LevelPasuePanel");
+  ASSERT_TRUE(p.FocusOn("/Canvas/LevelPasuePanel/Settings"));
+  p.Tap(RawKey::Enter);
+  ASSERT_TRUE(p.FocusOn("/Canvas/SettingsPanel/Keys"));
+  p.Tap(RawKey::Enter);
+  ASSERT_EQ(TopModal()->gameObject().path(), "/Canvas/KeysPanel");
+
+  struct Case {
+    Action action;
+    RawKey key;
+  };
+  // In Action order; Throttle takes Enter while Enter still confirms (they are never used together).
+  const Case cases[] = {{Action::Throttle, RawKey::Enter}, {Action::Reverse, RawKey::K}, {Action::SteerLeft, RawKey::J},
+                        {Action::SteerRight, RawKey::L},   {Action::Brake, RawKey::B},   {Action::Back, RawKey::Q},
+                        {Action::Confirm, RawKey::F},      {Action::Previous, RawKey::U}, {Action::Next, RawKey::O}};
+  for (const Case& c : cases) {
+    const std::string name = KeyBindings::Name(c.action);
+    SCOPED_TRACE(name);
+    const int row = int(c.action);
+    ASSERT_TRUE(p.FocusOn("/Canvas/KeysPanel/Row" + std::to_string(row) + "/Key"));
+    p.Tap(KeyBindings::Shared().Get(Action::Confirm).key);
+    EXPECT_EQ(p.focused()->label, "...");
+    p.Tap(c.key);
+    EXPECT_EQ(KeyBindings::Shared().Get(c.action).key, c.key);
+    EXPECT_EQ(w.Pref("Key" + name), int(c.key));
+    EXPECT_EQ(TopModal()->gameObject().path(), "/Canvas/KeysPanel");
+  }
+  // Q is Back now and F confirms; Escape does nothing.
+  p.Tap(RawKey::Escape);
+  EXPECT_EQ(TopModal()->gameObject().path(), "/Canvas/KeysPanel");
+  p.Tap(RawKey::Q);
+  EXPECT_EQ(TopModal()->gameObject().path(), "/Canvas/SettingsPanel");
+  ASSERT_TRUE(p.FocusOn("/Canvas/SettingsPanel/Keys"));
+  p.Tap(RawKey::F);
+  ASSERT_EQ(TopModal()->gameObject().path(), "/Canvas/KeysPanel");
+  // Escape is a key like any other while the screen waits: Back takes it back.
+  ASSERT_TRUE(p.FocusOn("/Canvas/KeysPanel/Row5/Key"));
+  p.Tap(RawKey::F);
+  p.Tap(RawKey::Escape);
+  EXPECT_EQ(KeyBindings::Shared().Get(Action::Back).key, RawKey::Escape);
+  EXPECT_EQ(TopModal()->gameObject().path(), "/Canvas/KeysPanel");
+  // Next takes Previous's U: the two swap, so neither is left without a key.
+  ASSERT_TRUE(p.FocusOn("/Canvas/KeysPanel/Row8/Key"));
+  p.Tap(RawKey::F);
+  p.Tap(RawKey::U);
+  EXPECT_EQ(KeyBindings::Shared().Get(Action::Next).key, RawKey::U);
+  EXPECT_EQ(KeyBindings::Shared().Get(Action::Previous).key, RawKey::O);
+  EXPECT_EQ(w.Pref("KeyPrevious"), int(RawKey::O));
+  // A wait with no key ends after its time and changes nothing.
+  ASSERT_TRUE(p.FocusOn("/Canvas/KeysPanel/Row2/Key"));
+  p.Tap(RawKey::F);
+  p.Frames(int(KeyBindingScript::kWaitSeconds * 60) + 10);
+  EXPECT_EQ(KeyBindings::Shared().Get(Action::SteerLeft).key, RawKey::J);
+  EXPECT_EQ(p.focused()->label, "J");
+  p.Tap(RawKey::Escape);
+  EXPECT_EQ(TopModal()->gameObject().path(), "/Canvas/SettingsPanel");
+  p.Tap(RawKey::Escape);
+  p.Tap(RawKey::Escape);
+  EXPECT_EQ(TopModal(), nullptr);
+  EXPECT_EQ(w.engine.timeScale(), 1.0f);
+  // And drive: Enter is the throttle now, the up arrow no longer.
+  p.keys.keysDown[size_t(RawKey::Enter)] = true;
+  p.Frames(2);
+  EXPECT_EQ(w.vehicle().throttleInput, 1.0f);
+  p.keys.keysDown[size_t(RawKey::Enter)] = false;
+  p.keys.keysDown[size_t(RawKey::Up)] = true;
+  p.Frames(2);
+  EXPECT_EQ(w.vehicle().throttleInput, 0.0f);
+  p.keys.keysDown[size_t(RawKey::Up)] = false;
+  KeyBindings::Shared().Reset();
+}
+
+// While it waits for a gamepad button, a key ends the wait unchanged (and is not taken as Back).
+TEST(RebindByKeyboard, AKeyEndsTheWaitForAGamepadButton) {
+  KeyBindings::Shared().Reset();
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}}));
+  KeyboardPlayer p(w);
+  p.keys.padConnected = true;
+  p.Frames(200);
+  p.Tap(RawKey::Escape);
+  ASSERT_TRUE(p.FocusOn("/Canvas/LevelPasuePanel/Settings"));
+  p.Tap(RawKey::Enter);
+  ASSERT_TRUE(p.FocusOn("/Canvas/SettingsPanel/Keys"));
+  p.Tap(RawKey::Enter);
+  ASSERT_TRUE(p.FocusOn("/Canvas/KeysPanel/Row6/Pad"));
+  p.Tap(RawKey::Enter);
+  EXPECT_EQ(p.focused()->label, "...");
+  p.Tap(RawKey::Escape);
+  EXPECT_EQ(p.focused()->label, "A");
+  EXPECT_EQ(TopModal()->gameObject().path(), "/Canvas/KeysPanel");
+  p.Tap(RawKey::Enter);
+  p.TapPad(PadButton::Y);
+  EXPECT_EQ(KeyBindings::Shared().Get(Action::Confirm).pad, PadButton::Y);
+  EXPECT_EQ(w.Pref("PadConfirm"), int(PadButton::Y) + 1);
+  KeyBindings::Shared().Reset();
 }
 
 TEST_F(RebindWorld, SteeringSensitivityScalesTheKeyboardSteering) {

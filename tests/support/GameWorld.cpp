@@ -9,6 +9,8 @@
 #include "game/MyCarScript.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -67,6 +69,28 @@ bool GameWorld::Shown(std::string_view path) const {
   GameObject* o = engine.Find(path);
   if (!o) throw std::runtime_error("no object " + std::string(path));
   return o->shown();
+}
+
+bool GameWorld::Drawn(std::string_view path) const {
+  std::vector<UiNode> nodes;
+  LayoutUi(engine, CanvasFor({1280, 720}), nodes);
+  for (const UiNode& n : nodes)
+    if (n.element->gameObject().path() == path) return true;
+  return false;
+}
+
+std::string GameWorld::Text(std::string_view path) const {
+  GameObject* o = engine.Find(path);
+  const UiText* text = o ? o->GetComponent<UiText>() : nullptr;
+  if (!text) throw std::runtime_error("no text at " + std::string(path));
+  return text->text;
+}
+
+bool GameWorld::LoadParkingLevel(int level, std::vector<std::pair<std::string, int>> prefs) {
+  prefs.insert(prefs.begin(), {{"ModeSelection", 0}, {"ParkingLevel", level}, {"parkingmode", 1}});
+  if (!Load("FreeWorldScene", prefs)) return false;
+  Frames(2);
+  return true;
 }
 
 int GameWorld::LogCount(std::string_view line) const {

@@ -58,6 +58,13 @@ struct GameWorld {
   int Pref(const std::string& key) const;
   GameObject* Find(std::string_view path) const { return engine.Find(path); }
   bool Shown(std::string_view path) const;
+  /// Whether the UI element at `path` is laid out (drawn) on a 1280×720 screen this frame.
+  bool Drawn(std::string_view path) const;
+  /// The text of the UiText at `path`.
+  std::string Text(std::string_view path) const;
+  /// The gameplay scene on parking level `level` (0-based, unlocked), two frames in; `prefs` are
+  /// written too.
+  bool LoadParkingLevel(int level = 0, std::vector<std::pair<std::string, int>> prefs = {});
   /// How many log lines are exactly `line`.
   int LogCount(std::string_view line) const;
   /// How many times a clip started playing.

@@ -35,6 +35,14 @@ class Input {
   virtual void Rumble(float low, float high, double seconds) { (void)low, (void)high, (void)seconds; }
   /// Called by the engine at the start of each frame.
   virtual void BeginFrame() {}
+
+  /// Rebinding: while on, every key and gamepad button is left to the game raw (PressedRawKey,
+  /// PressedPadButton): the panel keys (Escape, Enter, the arrows) neither move, press nor go back.
+  void SetCapture(bool on) { capture_ = on; }
+  bool capture() const { return capture_; }
+
+ private:
+  bool capture_ = false;
 };
 
 /// Keys set by hand (tests, recorded tracks). A press counts as "pressed" for the next frame only.

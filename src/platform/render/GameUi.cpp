@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include <imgui.h>
@@ -26,8 +27,9 @@ namespace curb {
 
 bool DrivingControlsShown(const Engine& engine) {
   VehicleController* car = VehicleController::current;
+  // Under a modal panel (a level's end, the speed-camera view) they would drive the car behind it.
   return car && car->gameObject().shown() && car->gameObject().GetComponent<DrivingInput>() && UiDrivingControls::AnyShown() &&
-         engine.timeScale() > 0.0f;
+         engine.timeScale() > 0.0f && !TopModal();
 }
 
 void GameUi::Pointer(const PointerFrame& f) {
@@ -65,14 +67,53 @@ void GameUi::Pointer(const PointerFrame& f) {
                   f.stickX, f.dt);
 }
 
+namespace {
+
+// The stacking layer of the panel a button sits on (the lowest for none).
+int PanelLayer(const GameObject& object) {
+  const UiModal* m = object.GetComponentInParent<UiModal>();
+  return m ? m->layer : INT32_MIN;
+}
+
+}  // namespace
+
+// The live buttons in the order the panel keys visit them: an overlay floating above the top panel
+// (the consent question) first, then by focus group, then in reading order (rows top to bottom, a
+// row left to right), not in drawing order.
+std::vector<UiButton*> FocusOrder(const std::vector<UiNode>& nodes) {
+  struct Item {
+    UiButton* button;
+    UiRect rect;
+    int layer;
+    int row = 0;
+  };
+  std::vector<Item> items;
+  for (const UiNode& n : nodes) {
+    auto* b = dynamic_cast<UiButton*>(n.element);
+    if (b && !n.inert && b->interactable) items.push_back({b, n.rect, PanelLayer(b->gameObject())});
+  }
+  auto top = [](const Item& i) { return i.rect.min.y; };
+  std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return top(a) < top(b); });
+  // A button whose top lies within the first half of the row's first button is on that row.
+  int row = 0;
+  for (size_t i = 0, first = 0; i < items.size(); ++i) {
+    if (top(items[i]) > top(items[first]) + items[first].rect.size.y * 0.5f) first = i, ++row;
+    items[i].row = row;
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.layer != b.layer) return a.layer > b.layer;
+    if (a.button->focusGroup != b.button->focusGroup) return a.button->focusGroup < b.button->focusGroup;
+    if (a.row != b.row) return a.row < b.row;
+    return a.rect.min.x < b.rect.min.x;
+  });
+  std::vector<UiButton*> out;
+  for (const Item& i : items) out.push_back(i.button);
+  return out;
+}
+
 void GameUi::Keys(const PanelKeys& keys) {
   std::vector<UiButton*> buttons;
-  if (TopModal()) {
-    for (const UiNode& n : nodes_) {
-      auto* b = dynamic_cast<UiButton*>(n.element);
-      if (b && !n.inert && b->interactable) buttons.push_back(b);
-    }
-  }
+  if (TopModal()) buttons = FocusOrder(nodes_);
   auto at = std::find(buttons.begin(), buttons.end(), focused_);
   if (at == buttons.end()) {
     focused_ = nullptr;  // the panel changed: the first key only shows where the focus is

@@ -3,8 +3,8 @@
 // controls. Before a frame, Pointer() turns the mouse into button clicks, slider drags and
 // on-screen control input; while the renderer draws, Draw() paints both (Dear ImGui).
 //
-// The on-screen controls show while the current car is shown and drives by DrivingInput, and the
-// game is not paused. The ads SDK's overlay (banners, a full-screen ad) is drawn over everything
+// The on-screen controls show while the current car is shown and drives by DrivingInput, the game
+// is not paused and no modal panel is up. The ads SDK's overlay (banners, a full-screen ad) is drawn over everything
 // and takes the pointer first: under a full-screen ad nothing of the game can be tapped.
 
 #include <map>
@@ -41,6 +41,10 @@ struct PanelKeys {
   int move = 0;        ///< −1 previous button, +1 next, 0 stay
   bool press = false;  ///< click the focused button
 };
+
+/// The live buttons of a layout in the order the panel keys visit them: focus group, then reading
+/// order (rows top to bottom, each left to right).
+std::vector<UiButton*> FocusOrder(const std::vector<UiNode>& nodes);
 
 /// Whether the on-screen driving controls are up.
 bool DrivingControlsShown(const Engine& engine);

@@ -111,6 +111,7 @@ void RegisterUiComponents(ComponentRegistry& reg) {
       .Field("fontSize", &UiButton::fontSize)
       .Field("interactable", &UiButton::interactable)
       .Field("sprite", &UiButton::sprite)
+      .Field("focusGroup", &UiButton::focusGroup)
       .Field("onClick", &UiButton::onClick);
 }
 

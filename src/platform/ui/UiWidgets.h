@@ -75,6 +75,8 @@ class UiButton : public UiElement {
   float fontSize = 30.0f;
   bool interactable = true;
   std::string sprite;  ///< optional picture drawn behind the label
+  /// Keyboard focus visits a panel's buttons group by group (0 first), each in reading order.
+  int focusGroup = 0;
   std::vector<UiAction> onClick;
 
   /// Told of every click with each action it runs (recording a drive); empty when nobody listens.

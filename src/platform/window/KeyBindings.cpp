@@ -30,6 +30,31 @@ Binding KeyBindings::Default(Action a) {
   }
 }
 
+bool KeyBindings::Clash(Action a, Action b) {
+  auto driving = [](Action x) { return x <= Action::Brake; };
+  if (a == b) return false;
+  return a == Action::Back || b == Action::Back || driving(a) == driving(b);
+}
+
+template <class T>
+Action KeyBindings::Swap(Action a, T Binding::*field, T value) {
+  Binding& mine = table_[Index(a)];
+  for (int i = 0; i < kActionCount; ++i) {
+    Binding& other = table_[size_t(i)];
+    if (Clash(a, Action(i)) && other.*field == value) {
+      other.*field = mine.*field;
+      mine.*field = value;
+      return Action(i);
+    }
+  }
+  mine.*field = value;
+  return Action::Count;
+}
+
+Action KeyBindings::SwapKey(Action a, RawKey key) { return Swap(a, &Binding::key, key); }
+
+Action KeyBindings::SwapPad(Action a, PadButton button) { return Swap(a, &Binding::pad, button); }
+
 const char* KeyBindings::Name(Action a) {
   static constexpr const char* kNames[kActionCount] = {"Throttle", "Reverse", "SteerLeft", "SteerRight", "Brake",
                                                       "Back",     "Confirm", "Previous",  "Next"};

@@ -27,15 +27,25 @@ class KeyBindings {
   Binding Get(Action a) const { return table_[Index(a)]; }
   void SetKey(Action a, RawKey key) { table_[Index(a)].key = key; }
   void SetPad(Action a, PadButton button) { table_[Index(a)].pad = button; }
+  /// Binds `key` to `a`; an action used at the same time (driving, or working a panel; Back is both)
+  /// that had the key takes a's old one, so no two of them share a key and none is left without.
+  /// Returns that action, or Action::Count when none had it.
+  Action SwapKey(Action a, RawKey key);
+  /// The same for a gamepad button.
+  Action SwapPad(Action a, PadButton button);
   /// Back to the arrows, space, Escape and Enter; A, B, X, Start and the d-pad.
   void Reset();
 
   static Binding Default(Action a);
   /// The action's name for saved keys and the screen ("Throttle", "SteerLeft", ...).
   static const char* Name(Action a);
+  /// Whether two actions are used at the same time (and so must not share a key).
+  static bool Clash(Action a, Action b);
 
  private:
   static size_t Index(Action a) { return static_cast<size_t>(a); }
+  template <class T>
+  Action Swap(Action a, T Binding::*field, T value);
   std::array<Binding, kActionCount> table_;
 };
 

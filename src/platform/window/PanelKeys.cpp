@@ -1,5 +1,9 @@
 #include "platform/window/PanelKeys.h"
 
+#include "platform/ads/AdsSdk.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiModal.h"
 #include "platform/window/KeyBindings.h"
 
 namespace curb {
@@ -19,6 +23,19 @@ PanelKeyFrame ReadPanelKeys(const InputState& in, bool panelUp) {
   f.keys.move = previous ? -1 : next ? 1 : 0;
   f.keys.press = pressed(Action::Confirm) || in.WasPressed(RawKey::Space);
   return f;
+}
+
+void ApplyPanelKeys(Engine& engine, GameUi& ui, const InputState& input) {
+  if (engine.input().capture()) return;
+  const PanelKeyFrame keys = ReadPanelKeys(input, TopModal() != nullptr);
+  // Back closes a full-screen ad first (a rewarded one closed early earns nothing).
+  ads::AdsSdk* ads = ads::AdsSdk::Of(engine);
+  if (keys.back && ads && ads->core().covering()) {
+    ads->core().CloseShown();
+  } else if (keys.back) {
+    PressBack();
+  }
+  ui.Keys(keys.keys);
 }
 
 }  // namespace curb

@@ -3,11 +3,14 @@
 // (Escape; a gamepad's Start, or its reverse button while a panel is up) goes back; while a panel is
 // up Previous and Next (the up and down arrows, the d-pad), left, right and Tab move between its
 // buttons and Confirm (Enter or A) or space presses the one in focus. With no panel up those keys drive.
+// While the game captures the keys (the key screen waiting for a new one) none of them acts.
 
 #include "platform/render/GameUi.h"
 #include "platform/window/InputState.h"
 
 namespace curb {
+
+class Engine;
 
 struct PanelKeyFrame {
   bool back = false;
@@ -15,5 +18,9 @@ struct PanelKeyFrame {
 };
 
 PanelKeyFrame ReadPanelKeys(const InputState& input, bool panelUp);
+
+/// One frame of panel keys as the window applies them, after GameUi::Pointer: Back closes a
+/// full-screen ad first, else goes back one panel; the others move the focus and press.
+void ApplyPanelKeys(Engine& engine, GameUi& ui, const InputState& input);
 
 }  // namespace curb

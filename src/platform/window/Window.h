@@ -37,6 +37,8 @@ class Window {
   /// Window size in window units (ignored while fullscreen).
   void SetSize(glm::ivec2 size);
   void SetTitle(const std::string& title);
+  /// Opens the first game controller if none is open (after new mappings made one known).
+  void OpenFirstController();
   /// Shakes the open game controller (motor strengths 0..1) for `seconds`; false when none can.
   bool Rumble(float low, float high, double seconds);
 
@@ -56,7 +58,6 @@ class Window {
 
  private:
   Window() = default;
-  void OpenFirstController();
   void HandleControllerEvent(const SDL_Event& event);
 
   SDL_Window* window_ = nullptr;

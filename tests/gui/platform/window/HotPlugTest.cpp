@@ -1,6 +1,7 @@
 // A gamepad plugged in and pulled out mid-game (SDL's virtual joystick standing in for the device):
 // the window opens it as it arrives, it drives the car through the window's input, and once it is
-// gone the keyboard drives on.
+// gone the keyboard drives on. A pad SDL cannot map by itself drives once the data folder's
+// gamecontrollerdb.txt has a line for it.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,10 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/ComponentCatalogue.h"
+#include "app/GameWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PrefsStore.h"
@@ -18,6 +21,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowInput.h"
 #include "support/TestWorld.h"
+#include "support/VirtualPad.h"
 
 namespace curb::test {
 namespace {
@@ -79,6 +83,48 @@ TEST(HotPlug, AGamepadAddedAndRemovedMidGameKeepsTheCarDriving) {
   frames(3);
   EXPECT_EQ(car->throttleInput, 1.0f);
   DrivingInput::suppressed = false;
+}
+
+TEST(HotPlug, APadKnownOnlyFromTheDataFoldersMappingFileDrives) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  const int device = AttachPlainPad(0x0c0c);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  ASSERT_FALSE(SDL_IsGameController(device));
+  const std::string guid = GuidOf(device);
+
+  RegisterAllComponents();
+  TempDir dir;
+  dir.Write("gamecontrollerdb.txt", guid + ",Unknown Pad,a:b4,b:b5,x:b0,y:b1,leftx:a0,lefty:a1,platform:" +
+                                        SDL_GetPlatform() + ",\n");
+  Engine engine(EngineConfig{CURB_TEST_ASSETS, dir.path()});
+  engine.SetPrefs(PrefsStore::OpenInMemory());
+  engine.prefs().SetInt("ModeSelection", 2);
+  PhysicsSystem physics(engine);
+  std::string why;
+  auto window = GameWindow::Open(engine, &why);
+  ASSERT_TRUE(window) << why;
+  ASSERT_TRUE(engine.LoadSceneNow("FreeWorldScene"));
+  DrivingInput::suppressed = false;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      window->BeforeFrame(1.0 / 60.0);
+      engine.RunFrame(1.0 / 60.0);
+    }
+  };
+  frames(30);
+  VehicleController* car = VehicleController::current;
+  ASSERT_NE(car, nullptr);
+  SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  ASSERT_NE(stick, nullptr);
+  SDL_JoystickSetVirtualButton(stick, 4, SDL_PRESSED);  // A on this pad, by the file's line
+  for (int i = 0; i < 120 && car->throttleInput != 1.0f; ++i) frames(1);
+  EXPECT_EQ(car->throttleInput, 1.0f) << "the mapped pad's A does not drive";
+  SDL_JoystickSetVirtualButton(stick, 4, SDL_RELEASED);
+  window.reset();
+  SDL_JoystickDetachVirtual(device);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace
