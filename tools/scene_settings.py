@@ -15,7 +15,9 @@ NAVY = [0.06, 0.09, 0.16, 0.97]
 GREY = [0.35, 0.38, 0.45, 1]
 BLUE = [0.16, 0.55, 0.95, 1]
 SOFT = [0.78, 0.82, 0.9, 1]
-ROW_TOP, ROW_STEP = 92, 38
+ROW_TOP, ROW_STEP = 92, 35
+# Both screens end above the 50-pixel strip a banner ad takes at the bottom of the window.
+PANEL_SIZE, PANEL_OFFSET = [900, 640], [0, -18]
 
 
 def _ui(name, comp, **fields):
@@ -65,7 +67,7 @@ def settings_panel(layer, time_scale=None):
         {"type": "UiButton", "label": "KEYS", "anchor": [0.5, 1], "pivot": [0.5, 1], "offset": [130, -24],
          "size": [220, 60], "color": BLUE, "onClick": [{"target": KEYS, "component": "UiModal", "op": "Open"}]}]})
     return {"prefab": "panel", "name": "SettingsPanel", "shown": False, "components": [
-        {"type": "UiPanel", "size": [900, 680], "color": NAVY, "rounding": 22},
+        {"type": "UiPanel", "size": PANEL_SIZE, "offset": PANEL_OFFSET, "color": NAVY, "rounding": 22},
         {"type": "SettingsScript", "Values": [f"{PANEL}/Row{i}/Value" for i in range(len(ROWS))]},
         modal], "children": kids}
 
@@ -98,7 +100,7 @@ def keys_panel(layer, time_scale=None):
     for i, label in enumerate(ACTIONS):
         kids.append({"name": f"Row{i}", "layer": "UI",
                      "components": [{"type": "UiElement", "anchor": [0.5, 0], "pivot": [0.5, 0],
-                                     "offset": [0, 150 + i * 46], "size": [820, 40]}],
+                                     "offset": [0, 146 + i * 45], "size": [820, 40]}],
                      "children": [
                          _ui("Label", "UiText", text=label, anchor=[0, 0.5], pivot=[0, 0.5], size=[300, 40],
                              fontSize=26, color=SOFT, bold=False, align=0),
@@ -111,14 +113,16 @@ def keys_panel(layer, time_scale=None):
              "size": [220, 56], "color": color, "onClick": actions}]})
     buttons = [f"{KEYS}/Row{i}/{kind}" for i in range(len(ACTIONS)) for kind in ("Key", "Pad")]
     return {"prefab": "panel", "name": "KeysPanel", "shown": False, "components": [
-        {"type": "UiPanel", "size": [900, 680], "color": NAVY, "rounding": 22},
+        {"type": "UiPanel", "size": PANEL_SIZE, "offset": PANEL_OFFSET, "color": NAVY, "rounding": 22},
         {"type": "KeyBindingScript", "Buttons": buttons, "Prompt": f"{KEYS}/Prompt"}, modal], "children": kids}
 
 
-def _open_button(name, label, anchor, offset, size, color):
-    return {"prefab": "button", "name": name, "components": [
-        {"type": "UiButton", "label": label, "anchor": anchor, "pivot": [0.5, 0.5], "offset": offset, "size": size,
-         "color": color, "onClick": [{"target": PANEL, "component": "UiModal", "op": "Open"}]}]}
+def _open_button(name, label, anchor, offset, size, color, font=None):
+    button = {"type": "UiButton", "label": label, "anchor": anchor, "pivot": [0.5, 0.5], "offset": offset, "size": size,
+              "color": color, "onClick": [{"target": PANEL, "component": "UiModal", "op": "Open"}]}
+    if font:
+        button["fontSize"] = font
+    return {"prefab": "button", "name": name, "components": [button]}
 
 
 def add_game_settings(objects):
@@ -134,6 +138,6 @@ def add_game_settings(objects):
 def add_menu_settings(objects):
     canvas = _find(objects, "/Canvas")
     options = _find(objects, "/Canvas/OptionPanel")
-    options["children"].append(_open_button("Settings", "MORE SETTINGS", [1, 1], [-150, -59], [240, 62], BLUE))
+    options["children"].append(_open_button("Settings", "MORE SETTINGS", [1, 1], [-150, -59], [240, 62], BLUE, font=24))
     canvas["children"].insert(canvas["children"].index(options) + 1, settings_panel(50))
     canvas["children"].insert(canvas["children"].index(options) + 2, keys_panel(55))
