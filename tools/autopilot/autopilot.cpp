@@ -3,7 +3,7 @@
 // assets/tracks/ are made, and it writes the tracks that must fail a level (ramming into the bay).
 //
 //   curb_autopilot --mode 0|1 --level N --out FILE [--style drive|ram] [--car N] [--routes FILE]
-//                  [--assets DIR] [--speed-scale S]
+//                  [--assets DIR] [--speed-scale S] [--lead M]
 //
 // It prints one line of JSON: whether the level completed, the frames taken, hearts and time left.
 // Exit code 0 when the drive did what its style asks (drive: completed; ram: did not), else 1.
@@ -43,11 +43,19 @@ struct Point {
   float kmh;  // negative: reversing
 };
 
+// A kerbside gap: where its centre is, the lane's direction and the kerb's side (+1 right).
+struct Kerbside {
+  bool on = false;
+  int side = 1;
+  glm::vec2 centre{0}, axis{0, -1};
+};
+
 struct Options {
   int mode = 0, level = 0, car = 0;
   std::string out, style = "drive", routes = std::string(CURB_SOURCE_DIR) + "/tools/level_routes.json";
   std::string assets = std::string(CURB_SOURCE_DIR) + "/assets";
   float speedScale = 1.0f;
+  std::optional<float> lead;  // kerbside gaps: metres past the gap's centre to start reversing from
 };
 
 // The same world a headless run of the game builds: every system, null renderer and audio.
@@ -76,8 +84,8 @@ float Quantize(float v, float step) { return std::round(v / step) * step; }
 
 class Pilot {
  public:
-  Pilot(std::vector<Point> route, bool parking, bool ram, float speedScale)
-      : route_(std::move(route)), parking_(parking), ram_(ram), scale_(speedScale) {
+  Pilot(std::vector<Point> route, bool parking, bool ram, float speedScale, Kerbside kerb = {}, float lead = 0)
+      : route_(std::move(route)), parking_(parking), ram_(ram), scale_(speedScale), kerb_(kerb), lead_(lead) {
     if (ram_ && route_.size() >= 2) {
       // Ramming: the same way in, at speed, on through the far end of the bay.
       const Point a = route_[route_.size() - 2], b = route_.back();
@@ -100,6 +108,10 @@ class Pilot {
     throttle = brake = steer = 0;
     if (done_) {
       brake = 1;
+      return;
+    }
+    if (kerb_.on && !ram_ && (phase_ > 0 || (k_ + 1 < route_.size() && route_[k_].kmh < 0))) {
+      Reverse(car, pos, fwd, speed, throttle, brake, steer);
       return;
     }
     // A fall zone sent the car back: pick the route up again from the nearest point.
@@ -201,6 +213,92 @@ class Pilot {
   bool done() const { return done_; }
 
  private:
+  /// Into a kerbside gap the way a driver does it, from beside the front car: line up, full lock toward
+  /// the kerb while reversing until half the sideways distance is made, full lock the other way until
+  /// the car is parallel again, then straight to the middle of the gap. The wheel turns only at a
+  /// standstill, so every arc has the full lock.
+  void Reverse(const VehicleController& car, glm::vec2 pos, glm::vec2 fwd, float speed, float& throttle,
+               float& brake, float& steer) {
+    const glm::vec2 u = kerb_.axis;
+    const glm::vec2 n = float(kerb_.side) * glm::vec2{-u.y, u.x};  // toward the kerb
+    const float along = glm::dot(pos - kerb_.centre, u);
+    // Sideways progress is the rear axle's: it runs on the arcs' circles, so half of its way across is
+    // where the lock changes. The body's centre swings out first and would switch too late.
+    const glm::vec2 rear = pos - fwd * (car.wheelBase * 0.5f);
+    const float across = -glm::dot(rear - kerb_.centre, n);       // > 0: still on the lane's side
+    const float psi = std::atan2(glm::dot(fwd, n), glm::dot(fwd, u)); // > 0: nose toward the kerb
+    const float lock = float(kerb_.side);
+    const bool still = std::abs(speed) < 0.3f;
+    auto creep = [&](float want) {  // km/h, negative = back
+      const float err = want - speed;
+      if (std::abs(want) < 0.05f) {
+        brake = 1;
+      } else if (want * err > 0) {
+        throttle = std::clamp(std::abs(err) * 0.3f, 0.0f, 0.6f) * (want < 0 ? -1.0f : 1.0f);
+      } else if (std::abs(err) > 1.0f) {
+        brake = std::clamp(std::abs(err) * 0.1f, 0.0f, 1.0f);
+      }
+    };
+    auto next = [&](int p) {
+      phase_ = p;
+      wait_ = 0;
+    };
+    switch (phase_) {
+      case 0:  // stop where the route's forward run ended
+        brake = 1;
+        if (still) next(1);
+        break;
+      case 1: {  // straight wheel, line the car up at `lead_` metres past the gap's centre
+        const float err = lead_ - along;
+        steer = 0;
+        if (std::abs(err) < 0.08f) {
+          brake = 1;
+          if (still) next(2);
+        } else {
+          creep(std::clamp(err * 4.0f, -4.0f, 4.0f) + (err > 0 ? 0.8f : -0.8f));
+        }
+        break;
+      }
+      case 2:  // full lock toward the kerb, turned at a standstill, then back until half way across
+        steer = lock;
+        if (wait_ == 0) across0_ = across;
+        if (++wait_ < 34) {
+          brake = 1;
+        } else if (across <= across0_ * 0.5f + 0.14f) {  // the stop adds a little
+          brake = 1;
+          if (still) next(3);
+        } else {
+          creep(-3.5f);
+        }
+        break;
+      case 3:  // the other lock until the car is parallel to the kerb
+        steer = -lock;
+        if (++wait_ < 34) {
+          brake = 1;
+        } else if (psi >= -0.01f) {
+          brake = 1;
+          if (still) next(4);
+        } else {
+          creep(-3.5f);
+        }
+        break;
+      case 4: {  // straight wheel, to the middle of the gap
+        steer = 0;
+        const float err = -along;
+        if (++wait_ < 34) {
+          brake = 1;
+        } else if (std::abs(err) < 0.1f) {
+          brake = 1;
+          if (still) done_ = true;
+        } else {
+          creep(std::clamp(err * 3.0f, -2.5f, 2.5f) + (err > 0 ? 0.5f : -0.5f));
+        }
+        break;
+      }
+    }
+  }
+
+
   std::vector<Point> route_;
   bool parking_, ram_;
   float scale_;
@@ -208,9 +306,13 @@ class Pilot {
   bool done_ = false;
   glm::vec2 last_{0.0f};
   bool first_ = true;
+  Kerbside kerb_;
+  float lead_;
+  int phase_ = 0, wait_ = 0;
+  float across0_ = 0;
 };
 
-std::optional<std::vector<Point>> ReadRoute(const Options& o, float& countdown) {
+std::optional<std::vector<Point>> ReadRoute(const Options& o, float& countdown, Kerbside& kerb) {
   std::ifstream in(o.routes);
   if (!in) return std::nullopt;
   nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
@@ -221,6 +323,16 @@ std::optional<std::vector<Point>> ReadRoute(const Options& o, float& countdown) 
     std::vector<Point> pts;
     for (const auto& q : r["points"]) pts.push_back({{q[0].get<float>(), q[1].get<float>()}, q[2].get<float>()});
     countdown = r.value("countdown", 0.0f);
+    if (r.value("kind", std::string()) == "parrev" && pts.size() >= 2) {
+      // The forward run ends beside the front car; the gap's centre is the route's goal.
+      kerb.on = true;
+      kerb.side = r.value("side", 1);
+      kerb.centre = {r["goal"][0].get<float>(), r["goal"][1].get<float>()};
+      size_t turn = 0;
+      while (turn + 1 < pts.size() && pts[turn + 1].kmh > 0) ++turn;
+      glm::vec2 axis = pts[turn].p - pts[turn - 1].p;
+      kerb.axis = glm::length(axis) > 1e-4f ? glm::normalize(axis) : glm::vec2{0, -1};
+    }
     return pts;
   }
   return std::nullopt;
@@ -253,11 +365,12 @@ Outcome Finish(long frames) {
   return out;
 }
 
-Outcome Fly(const Options& o, const std::vector<Point>& route, float limitSeconds, Track& track) {
+Outcome Fly(const Options& o, const std::vector<Point>& route, const Kerbside& kerb, float lead, float limitSeconds,
+            Track& track) {
   World w(o.assets);
   for (const auto& [k, v] : Prefs(o)) w.engine.prefs().SetInt(k, v);
   if (!w.engine.LoadSceneNow("FreeWorldScene")) return {.loaded = false};
-  Pilot pilot(route, o.mode == 0, o.style == "ram", o.speedScale);
+  Pilot pilot(route, o.mode == 0, o.style == "ram", o.speedScale, kerb, lead);
   float lastT = -1, lastB = -1, lastS = -2;
   long completeAt = -1;
   const long limit = std::lround(limitSeconds * 60);
@@ -317,35 +430,63 @@ Outcome Replay(const Options& o, const Track& track) {
   return Finish(f);
 }
 
+struct Attempt {
+  Track track;
+  Outcome replayed;
+  bool same = false, ok = false;
+};
+
+Attempt Try(const Options& o, const std::vector<Point>& route, const Kerbside& kerb, float lead, float limit) {
+  Attempt a;
+  const Outcome flown = Fly(o, route, kerb, lead, limit, a.track);
+  if (!flown.loaded) return a;
+  // The written track must do on replay exactly what the autopilot saw.
+  a.replayed = Replay(o, a.track);
+  a.same = a.replayed.completed == flown.completed && glm::distance(a.replayed.position, flown.position) < 0.01f;
+  const bool clean = o.mode != 0 || a.replayed.hearts >= 3;  // a shipped parking drive touches nothing
+  a.ok = a.same && (o.style == "ram" ? !a.replayed.completed : a.replayed.completed && clean);
+  return a;
+}
+
 int Run(const Options& o) {
   float countdown = 0;
-  auto route = ReadRoute(o, countdown);
+  Kerbside kerb;
+  auto route = ReadRoute(o, countdown, kerb);
   if (!route) {
     std::fprintf(stderr, "curb_autopilot: no route for mode %d level %d in %s\n", o.mode, o.level, o.routes.c_str());
     return 2;
   }
   const float limit = o.mode == 0 ? (o.style == "ram" ? 30.0f : countdown) : 120.0f;
-  Track track;
-  const Outcome flown = Fly(o, *route, limit, track);
-  if (!flown.loaded) {
-    std::fprintf(stderr, "curb_autopilot: the gameplay scene cannot be loaded from %s\n", o.assets.c_str());
-    return 2;
+  // Into a kerbside gap: where to start reversing from depends on the car's lock, so try a few places
+  // beside the front car, nearest the usual first.
+  std::vector<float> leads = {0.0f};
+  if (o.lead) leads = {*o.lead};
+  else if (kerb.on && o.style != "ram")
+    leads = {5.0f, 4.7f, 5.3f, 4.4f, 5.6f, 4.1f, 5.9f, 3.8f, 3.5f};
+  Attempt a;
+  float lead = leads.front();
+  for (float l : leads) {
+    a = Try(o, *route, kerb, l, limit);
+    lead = l;
+    if (!a.replayed.loaded) {
+      std::fprintf(stderr, "curb_autopilot: the gameplay scene cannot be loaded from %s\n", o.assets.c_str());
+      return 2;
+    }
+    if (a.ok) break;
   }
-  // The written track must do on replay exactly what the autopilot saw.
-  const Outcome replayed = Replay(o, track);
-  const bool same = replayed.completed == flown.completed && glm::distance(replayed.position, flown.position) < 0.01f;
+  const Outcome& r = a.replayed;
   nlohmann::json j = {{"mode", o.mode},           {"level", o.level},        {"style", o.style},
-                      {"completed", replayed.completed}, {"failed", replayed.failed}, {"frames", replayed.frames},
-                      {"hearts", replayed.hearts}, {"timeLeft", replayed.timeLeft}, {"replayMatches", same},
-                      {"steps", track.steps.size()},
-                      {"end", {replayed.position.x, replayed.position.y, replayed.position.z}}};
+                      {"completed", r.completed}, {"failed", r.failed},      {"frames", r.frames},
+                      {"hearts", r.hearts},       {"timeLeft", r.timeLeft},  {"replayMatches", a.same},
+                      {"steps", a.track.steps.size()},
+                      {"end", {r.position.x, r.position.y, r.position.z}}};
+  if (kerb.on && o.style != "ram") j["lead"] = lead;
   std::printf("%s\n", j.dump().c_str());
-  const bool ok = same && (o.style == "ram" ? !replayed.completed : replayed.completed);
-  if (std::string why; ok && !o.out.empty() && !WriteTrack(track, o.out, why)) {
+  if (std::string why; a.ok && !o.out.empty() && !WriteTrack(a.track, o.out, why)) {
     std::fprintf(stderr, "curb_autopilot: cannot write %s: %s\n", o.out.c_str(), why.c_str());
     return 2;
   }
-  return ok ? 0 : 1;
+  return a.ok ? 0 : 1;
 }
 
 }  // namespace
@@ -363,6 +504,7 @@ int main(int argc, char** argv) {
     else if (a == "--routes") o.routes = v;
     else if (a == "--assets") o.assets = v;
     else if (a == "--speed-scale") o.speedScale = std::stof(v);
+    else if (a == "--lead") o.lead = std::stof(v);
     else {
       std::fprintf(stderr, "curb_autopilot: unknown option %s\n", a.c_str());
       return 2;
