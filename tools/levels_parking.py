@@ -13,6 +13,7 @@ autopilot and the level check (points x, z, km/h; negative = reversing), and the
 import math
 
 import kit
+import scene_looks
 
 # Where the levels are: the city's four car parks (block centres), several levels share one car park
 # since only one level is shown at a time. Each gets its own heading so that they look different.
@@ -209,6 +210,33 @@ def pen(lv, points):
     # Lamps at the corners, just outside.
     for i, (x, z) in enumerate(((x0 - 1, z0 - 1), (x1 + 1, z0 - 1), (x0 - 1, z1 + 1), (x1 + 1, z1 + 1))):
         lv.add(kit.lamp(f"Lamp{i}", (x, 0, z)))
+    return x0, x1, z0, z1
+
+
+def looks(lv, frame, bounds):
+    """The level's landmark outside the pen, ahead and to the side of the start camera on the nearer
+    wall's side, and its ground marking between the start and the first cones."""
+    n = lv.n
+    sx, sz = frame.at(0, 0)
+    f, r = kit.forward(frame.yaw), kit.right(frame.yaw)
+    x0, x1, z0, z1 = bounds
+
+    def to_wall(dx, dz):  # distance from the start to the pen's wall along an axis direction
+        if abs(dx) > 0.5:
+            return (x1 - sx) if dx > 0 else (sx - x0)
+        return (z1 - sz) if dz > 0 else (sz - z0)
+
+    right, left = to_wall(*r), to_wall(-r[0], -r[1])
+    side, d = (1, right) if right <= left else (-1, left)
+    out = d + 7
+    ahead = max(26.0, out * 1.25)  # about 40 degrees off the way ahead: clear of the start panel
+    x, z = sx + f[0] * ahead + r[0] * side * out, sz + f[1] * ahead + r[1] * side * out
+    tint = kit_tint(scene_looks.LANDMARK_TINTS, n)
+    for o in scene_looks.landmark("Landmark", n, n + 1, x, 0, z, frame.yaw, tint, board_up=3.2, size=0.65):
+        lv.add(o)
+    pattern = n + n // len(scene_looks.KINDS)
+    for o in scene_looks.ground_marks("Marking", pattern, sx, 0, sz, frame.yaw, 3, 14, LANE):
+        lv.add(o)
 
 
 def parking_level(n):
@@ -244,7 +272,7 @@ def parking_level(n):
     for o in lv.kids:
         if o.get("prefab") in ("kit_parked_car", "kit_bay", "kit_kerb", "kit_cone"):
             extent.append((o["position"][0], o["position"][2]))
-    pen(lv, extent)
+    looks(lv, frame, pen(lv, extent))
     route = {"level": f"ParkingLevel{n}", "mode": 0, "index": n, "points": [list(p) for p in pts],
              "goal": [round(bx, 3), round(bz, 3)], "kind": kind, "countdown": seconds}
     if kind == "parrev":
