@@ -1,5 +1,8 @@
 // What the art costs. Windowed ones run under xvfb-run at 1280×720 and skip without a display.
 //
+//   BM_WindowedProgramToFirstMenuFrame  the curbline program started in a window on a first launch (a
+//                                       fresh data folder: the consent panel over the menu), timed
+//                                       until it logs that its first frame is on screen
 //   BM_WindowedStartPieces              the windowed start (MenuBench's BM_ProgramToFirstMenuFrame/1) taken
 //                                       apart in one process: window and GL context,
 //                                       renderer (shaders, UI fonts), menu scene file, first frame (which
@@ -21,6 +24,7 @@
 #include <epoxy/gl.h>
 #include <unistd.h>
 
+#include "BenchProgram.h"
 #include "app/ComponentCatalogue.h"
 #include "app/GameWindow.h"
 #include "platform/core/Engine.h"
@@ -67,6 +71,24 @@ double AssetsKiB() {
   }
   return double(bytes) / 1024.0;
 }
+
+void BM_WindowedProgramToFirstMenuFrame(benchmark::State& state) {
+  if (NoDisplay(state)) return;
+  const fs::path base = BenchData("program");
+  int run = 0;
+  for (auto _ : state) {
+    const std::string data = (base / std::to_string(run++)).string();
+    const auto ms = bench::MsUntilLine({CURB_BENCH_BINARY, "--frames", "1", "--data-dir", data},
+                                       "window: first frame on screen");
+    if (!ms) {
+      state.SkipWithError("the program failed or never showed a frame");
+      return;
+    }
+    state.SetIterationTime(*ms / 1000.0);
+  }
+  fs::remove_all(base);
+}
+BENCHMARK(BM_WindowedProgramToFirstMenuFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_WindowedStartPieces(benchmark::State& state) {
   if (NoDisplay(state)) return;

@@ -1,11 +1,15 @@
 #pragma once
-// Runs the curbline program for a benchmark: its error output goes to /dev/null; true when it
-// exited with 0.
+// Runs the curbline program for a benchmark: RunQuietly sends its error output to /dev/null and is
+// true when it exited with 0; MsUntilLine times the start until the program writes a line that holds
+// `needle` to its error output (the log), then lets it finish.
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -26,6 +30,39 @@ inline bool RunQuietly(std::vector<std::string> args) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+inline std::optional<double> MsUntilLine(std::vector<std::string> args, const std::string& needle) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::optional<double> ms;
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while (spawned && (n = read(fds[0], buffer, sizeof buffer)) > 0) {
+    if (ms) continue;  // drained so the program never blocks on a full pipe
+    text.append(buffer, size_t(n));
+    if (text.find(needle) != std::string::npos)
+      ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  close(fds[0]);
+  if (!spawned) return std::nullopt;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return ms;
 }
 
 }  // namespace curb::bench

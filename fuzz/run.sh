@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs each fuzz target of the "fuzz" preset for a bounded time (first argument, seconds each; 35 by
 # default) over a fresh corpus seeded from assets/. Crashes are written to a temporary folder whose
-# path is printed; any crash fails the run.
+# path is printed; any crash fails the run. Inputs kept in fuzz/regressions/<target>/ (earlier findings) are
+# run first and must pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-35}
@@ -48,10 +49,18 @@ PY
 
 failed=0
 for t in SceneFuzz TrackFuzz StoreFuzz PromoFeedFuzz PromoImageFuzz; do
+  # Inputs that once broke a target stay checked, and seed its corpus.
+  if compgen -G "fuzz/regressions/$t/*" >/dev/null; then
+    if ! "$bin/$t" fuzz/regressions/"$t"/* >"$work/$t-regressions.log" 2>&1; then
+      echo "fuzz: $t fails on an earlier finding:"; tail -40 "$work/$t-regressions.log"
+      failed=1
+    fi
+    cp fuzz/regressions/"$t"/* "$work/corpus/$t/"
+  fi
   echo "fuzz: $t for ${seconds}s"
   # A fixed seed and a count of runs: a CI run walks the same inputs as the run checked before it
-  # landed. Open findings wait in fuzz/findings/ (not run here) until they are mended.
-  if ! "$bin/$t" "$work/corpus/$t" -seed=1 -runs="${CURB_FUZZ_RUNS:-3000}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  # landed.
+  if ! "$bin/$t" "$work/corpus/$t" -seed=1 -runs="${CURB_FUZZ_RUNS:-20000}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
         -artifact_prefix="$work/crashes/$t-" -print_final_stats=1 >"$work/$t.log" 2>&1; then
     echo "fuzz: $t FOUND A CRASH; log $work/$t.log, input(s):"; ls "$work/crashes"; tail -40 "$work/$t.log"
     failed=1

@@ -9,6 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_json import obj, ui  # noqa: E402  (the JSON shapes)
 import scene_models  # noqa: E402  (models and textures of the finished tree)
 import scene_ads as ads  # noqa: E402  (ad service and loading-advert panel)
 import scene_levels  # noqa: E402  (the level layouts)
@@ -19,32 +20,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "assets", "scenes", "FreeWorldScene.json")
 
 
-
-def obj(name, *, children=None, components=None, **kw):
-    o = {"name": name}
-    o.update(kw)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-
 # --------------------------------------------------------------------------------------------------
 # The levels (city, parking levels, stunt courses) live in tools/scene_levels.py and its modules.
 
 # --------------------------------------------------------------------------------------------------
 # User interface
-
-
-def ui(name, comp, *, children=None, shown=True, **fields):
-    c = {"type": comp}
-    c.update(fields)
-    o = obj(name, layer="UI", components=[c], children=children)
-    if not shown:
-        o["shown"] = False
-    return o
 
 
 def text(name, s, anchor, size, font=32, pivot=None, offset=(0, 0), color=(1, 1, 1, 1), bold=True, align=1):

@@ -11,6 +11,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+from scene_json import obj, ui  # noqa: E402  (the JSON shapes)
+
 TEST_SCENE = os.path.join(HERE, "..", "assets", "scenes", "AdTestScene.json")
 
 NAVY = [0.06, 0.09, 0.16, 0.96]
@@ -23,25 +25,6 @@ SOFT = [0.78, 0.82, 0.9, 1]
 PRIVACY_POLICY = "https://curbline.example.com/privacy"
 FORMATS = [("ANDROID_BannerId", "banner"), ("ANDROID_InterstitialId", "interstitial"),
            ("ANDROID_RewardedIdMy", "rewarded"), ("ANDROID_RewardedInterstitialId", "rewarded-interstitial")]
-
-
-def obj(name, *, children=None, components=None, **kw):
-    o = {"name": name}
-    o.update(kw)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def ui(name, comp, *, children=None, shown=True, **fields):
-    c = {"type": comp}
-    c.update(fields)
-    o = obj(name, layer="UI", components=[c], children=children)
-    if not shown:
-        o["shown"] = False
-    return o
 
 
 def text(name, s, anchor=(0.5, 0), size=(600, 40), font=26, pivot=(0.5, 0), offset=(0, 0), color=(1, 1, 1, 1),

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release and the sanitizer (address + undefined + float-cast-overflow) presets and runs
 # every test in both, then builds the fuzz preset (clang) and runs each fuzz target for a bounded time
-# (CURB_FUZZ_SECONDS each, 35 by default), then the thread-sanitizer build once on the tests that
-# cross threads. GUI tests run under Xvfb with Mesa's software renderer.
+# (CURB_FUZZ_RUNS inputs or CURB_FUZZ_SECONDS each, 20,000 and 35 by default), then the
+# thread-sanitizer build once on the tests that cross threads. GUI tests run under Xvfb with Mesa's software renderer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)

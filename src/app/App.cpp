@@ -75,6 +75,7 @@ std::map<std::string, std::string, std::less<>> Settings(const CommandLine& cl) 
 }
 
 int RunApp(const CommandLine& cl) {
+  const auto started = std::chrono::steady_clock::now();
   std::optional<TrackPlayer> player;
   if (!cl.drive.empty()) {
     std::string error;
@@ -183,6 +184,10 @@ int RunApp(const CommandLine& cl) {
     }
     if (player) player->BeforeFrame(engine, frame);
     engine.RunFrame(dt);
+    if (window && frame == 0) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+      Log::Info("window: first frame on screen " + std::to_string(ms.count()) + " ms after the start");
+    }
     if (recorder) recorder->AfterFrame(engine, frame);
     if (telemetry) *telemetry << TelemetryLine(engine, frame) << std::endl;  // flushed: a watcher reads it live
   }

@@ -1,5 +1,6 @@
 #include "app/GameWindow.h"
 
+#include <future>
 #include <optional>
 
 #include "platform/ads/AdsSdk.h"
@@ -43,9 +44,13 @@ GameWindow::~GameWindow() {
 
 std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, std::string* whyNot) {
   auto parts = std::make_unique<Parts>(engine);
+  GlRendererOptions options;
+  // The fonts bake on a worker while SDL and the GL driver start (a tenth of a second on a
+  // software GL); no UI context exists before the renderer makes one.
+  options.fonts = std::async(std::launch::async, [ui = options.ui] { return BakeFonts(ui); });
   parts->window = Window::Open("Curbline", 1280, 720, whyNot);
   if (!parts->window) return nullptr;
-  parts->renderer = GlRenderer::Create(*parts->window, whyNot);
+  parts->renderer = GlRenderer::Create(*parts->window, whyNot, std::move(options));
   if (!parts->renderer) {
     *whyNot = "the OpenGL 3.3 renderer cannot start (" + *whyNot + "); run with --headless";
     return nullptr;

@@ -52,10 +52,10 @@ void AdObject::Arrive(uint64_t token, FetchResult result) {
 // ------------------------------------------------------------------------------------------------
 
 BannerView::BannerView(std::weak_ptr<AdsCore> core, std::string unitId, AdSize size, int position)
-    : AdObject(std::move(core), Format::Banner, std::move(unitId)), size_(size), position_(position) {}
+    : EventedAd(std::move(core), Format::Banner, std::move(unitId)), size_(size), position_(position) {}
 
 BannerView::BannerView(std::weak_ptr<AdsCore> core, std::string unitId, AdSize size, int x, int y)
-    : AdObject(std::move(core), Format::Banner, std::move(unitId)), size_(size), custom_(true), x_(x), y_(y) {}
+    : EventedAd(std::move(core), Format::Banner, std::move(unitId)), size_(size), custom_(true), x_(x), y_(y) {}
 
 void BannerView::LoadAd(const AdRequest& request) { StartLoad(request, size_); }
 void BannerView::Show() { hidden_ = false; }
@@ -64,18 +64,23 @@ void BannerView::Destroy() { state_ = State::Destroyed; }
 
 void InterstitialAd::LoadAd(const AdRequest& request) { StartLoad(request, {}); }
 
-void InterstitialAd::Show() {
+EventedAd::Presented EventedAd::Present() {
   std::shared_ptr<AdsCore> c = core();
-  if (!IsLoaded() || !c) {
-    Log::Info("ads: interstitial " + unitId_ + " is not loaded; nothing is shown");
-    return;
-  }
-  if (!c->Present(shared_from_this())) {
-    Log::Info("ads: another full-screen ad is up; interstitial " + unitId_ + " is not shown");
-    return;
-  }
+  if (!IsLoaded() || !c) return Presented::NotLoaded;
+  if (!c->Present(shared_from_this())) return Presented::AnotherIsUp;
   state_ = State::Shown;
   OnAdOpening();
+  return Presented::Yes;
+}
+
+void InterstitialAd::Show() {
+  switch (Present()) {
+    case Presented::NotLoaded: Log::Info("ads: interstitial " + unitId_ + " is not loaded; nothing is shown"); break;
+    case Presented::AnotherIsUp:
+      Log::Info("ads: another full-screen ad is up; interstitial " + unitId_ + " is not shown");
+      break;
+    case Presented::Yes: break;
+  }
 }
 
 void InterstitialAd::Destroy() {
@@ -87,17 +92,11 @@ void InterstitialAd::Destroy() {
 void RewardedAd::LoadAd(const AdRequest& request) { StartLoad(request, {}); }
 
 void RewardedAd::Show() {
-  std::shared_ptr<AdsCore> c = core();
-  if (!IsLoaded() || !c) {
-    OnAdFailedToShow(AdError{AdError::kInternal, "the ad is not loaded"});
-    return;
+  switch (Present()) {
+    case Presented::NotLoaded: OnAdFailedToShow(AdError{AdError::kInternal, "the ad is not loaded"}); break;
+    case Presented::AnotherIsUp: OnAdFailedToShow(AdError{AdError::kInternal, "another full-screen ad is up"}); break;
+    case Presented::Yes: break;
   }
-  if (!c->Present(shared_from_this())) {
-    OnAdFailedToShow(AdError{AdError::kInternal, "another full-screen ad is up"});
-    return;
-  }
-  state_ = State::Shown;
-  OnAdOpening();
 }
 
 void RewardedInterstitialAd::Show(std::function<void(Reward)> onReward) {

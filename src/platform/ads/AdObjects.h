@@ -55,14 +55,29 @@ class AdObject : public std::enable_shared_from_this<AdObject> {
   int loads_ = 0;
 };
 
-/// A strip ad at a position code or at an x, y position (reference pixels, top-left).
-class BannerView : public AdObject {
+/// The ad objects that report loading, opening and closing through the same four events.
+class EventedAd : public AdObject {
  public:
   AdEvent<> OnAdLoaded;
   AdEvent<AdError> OnAdFailedToLoad;
   AdEvent<> OnAdOpening;
   AdEvent<> OnAdClosed;
 
+  void Opened() override { OnAdOpening(); }
+  void Closed(bool) override { OnAdClosed(); }
+
+ protected:
+  using AdObject::AdObject;
+  void OnLoaded() override { OnAdLoaded(); }
+  void OnFailed(const AdError& e) override { OnAdFailedToLoad(e); }
+  enum class Presented { Yes, NotLoaded, AnotherIsUp };
+  /// Puts a loaded full-screen ad on screen and reports it opened.
+  Presented Present();
+};
+
+/// A strip ad at a position code or at an x, y position (reference pixels, top-left).
+class BannerView : public EventedAd {
+ public:
   void LoadAd(const AdRequest& request);
   void Show();
   void Hide();
@@ -76,16 +91,11 @@ class BannerView : public AdObject {
   /// On screen: loaded, not hidden, not destroyed.
   bool onScreen() const { return state_ == State::Loaded && !hidden_; }
 
-  void Opened() override { OnAdOpening(); }
-  void Closed(bool) override { OnAdClosed(); }
-
  private:
   friend class AdsCore;
   friend class AdsSdk;
   BannerView(std::weak_ptr<AdsCore> core, std::string unitId, AdSize size, int position);
   BannerView(std::weak_ptr<AdsCore> core, std::string unitId, AdSize size, int x, int y);
-  void OnLoaded() override { OnAdLoaded(); }
-  void OnFailed(const AdError& e) override { OnAdFailedToLoad(e); }
   AdSize size_;
   int position_ = kBottom;
   bool custom_ = false;
@@ -94,53 +104,35 @@ class BannerView : public AdObject {
 };
 
 /// A full-screen ad shown between screens.
-class InterstitialAd : public AdObject {
+class InterstitialAd : public EventedAd {
  public:
-  AdEvent<> OnAdLoaded;
-  AdEvent<AdError> OnAdFailedToLoad;
-  AdEvent<> OnAdOpening;
-  AdEvent<> OnAdClosed;
-
   void LoadAd(const AdRequest& request);
   /// Shows the ad when it is loaded and no other full-screen ad is up; otherwise logs and does nothing.
   void Show();
   void Destroy();
 
-  void Opened() override { OnAdOpening(); }
-  void Closed(bool) override { OnAdClosed(); }
-
  private:
   friend class AdsCore;
   friend class AdsSdk;
-  InterstitialAd(std::weak_ptr<AdsCore> core, std::string unitId) : AdObject(std::move(core), Format::Interstitial, std::move(unitId)) {}
-  void OnLoaded() override { OnAdLoaded(); }
-  void OnFailed(const AdError& e) override { OnAdFailedToLoad(e); }
+  InterstitialAd(std::weak_ptr<AdsCore> core, std::string unitId) : EventedAd(std::move(core), Format::Interstitial, std::move(unitId)) {}
 };
 
 /// A full-screen ad that pays a reward once watched for its watch time.
-class RewardedAd : public AdObject {
+class RewardedAd : public EventedAd {
  public:
-  AdEvent<> OnAdLoaded;
-  AdEvent<AdError> OnAdFailedToLoad;
-  AdEvent<> OnAdOpening;
   AdEvent<AdError> OnAdFailedToShow;
   AdEvent<Reward> OnUserEarnedReward;
-  AdEvent<> OnAdClosed;
 
   void LoadAd(const AdRequest& request);
   /// Shows the ad; a failure to show (not loaded, another ad up) is reported by OnAdFailedToShow.
   void Show();
 
-  void Opened() override { OnAdOpening(); }
-  void Closed(bool) override { OnAdClosed(); }
   void Earned() override { OnUserEarnedReward(creative_.reward); }
 
  private:
   friend class AdsCore;
   friend class AdsSdk;
-  RewardedAd(std::weak_ptr<AdsCore> core, std::string unitId) : AdObject(std::move(core), Format::Rewarded, std::move(unitId)) {}
-  void OnLoaded() override { OnAdLoaded(); }
-  void OnFailed(const AdError& e) override { OnAdFailedToLoad(e); }
+  RewardedAd(std::weak_ptr<AdsCore> core, std::string unitId) : EventedAd(std::move(core), Format::Rewarded, std::move(unitId)) {}
 };
 
 /// A rewarded full-screen ad that the SDK loads and hands over complete (see AdsSdk::LoadRewardedInterstitial).

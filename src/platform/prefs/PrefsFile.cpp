@@ -121,13 +121,15 @@ PrefsFile OpenPrefsFile(const fs::path& file, Access access) {
     return Fail(Fault::Unusable, "the file is read-only", db);
   }
 
+  // The full check, not quick_check: an index that disagrees with its table passes quick_check, and an
+  // upsert through such an index rewrites the wrong row, so a write would be lost on the next start.
   std::string check;
-  rc = Each(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+  rc = Each(db, "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
     if (check.empty()) check = Text(s, 0);
     return true;
   });
   if (rc != SQLITE_OK) return FailSqlite(rc, db);
-  if (check != "ok") return Fail(Fault::Damaged, "quick_check: " + check, db);
+  if (check != "ok") return Fail(Fault::Damaged, "integrity_check: " + check, db);
 
   Table table = Shape(db, &rc);
   if (rc != SQLITE_OK) return FailSqlite(rc, db);

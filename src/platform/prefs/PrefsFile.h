@@ -28,7 +28,7 @@ struct PrefsFile {
   std::unordered_map<std::string, int> values;
 };
 
-/// Opens and checks the file (quick_check, table shape, 32-bit values, no trigger or view). For
+/// Opens and checks the file (integrity_check, table shape, 32-bit values, no trigger or view). For
 /// Write, also switches it to WAL with synchronous=NORMAL, creates the table and turns the busy
 /// wait off; the caller owns db and upsert.
 PrefsFile OpenPrefsFile(const std::filesystem::path& file, Access access);

@@ -16,6 +16,7 @@
 #include "platform/render/GlShaders.h"
 #include "platform/render/GlTargets.h"
 #include "platform/render/MeshData.h"
+#include "platform/render/MipChain.h"
 #include "platform/window/Window.h"
 
 namespace curb {
@@ -90,7 +91,11 @@ GLuint MakeTexture(const Image& image, bool crisp) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Stored as authored; the shader squares texels into linear light.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  const std::vector<Image> mips = MipLevelsBelow(image);
+  for (size_t i = 0; i < mips.size(); ++i) {
+    glTexImage2D(GL_TEXTURE_2D, GLint(i + 1), GL_RGBA8, mips[i].width, mips[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 mips[i].rgba.data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, crisp ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, crisp ? GL_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -102,7 +107,7 @@ GLuint MakeTexture(const Image& image, bool crisp) {
 }  // namespace
 
 struct GlRenderer::Gl {
-  GlProgram scene, shadow, sky, post;
+  GlProgram scene, shadow, sky, post, copy;
   std::vector<GlMesh> meshes;  // built-ins first, then registered ones by id
   GLuint instanceVbo = 0;
   GLuint emptyVao = 0;
@@ -129,6 +134,20 @@ struct GlRenderer::Gl {
     if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
     glDeleteTextures(1, &white);
     glDeleteTextures(1, &placeholder);
+  }
+
+  // The texture over the whole bound target (the UI pass may leave blending and scissors on).
+  void DrawWhole(GLuint texture) {
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    copy.Use();
+    copy.Set("uImage", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
   }
 
   GLuint TextureFor(int id) const {
@@ -181,7 +200,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
   if (!gl.scene.Build("scene", shaders::kSceneVertex, shaders::kSceneFragment, &why) ||
       !gl.shadow.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, &why) ||
       !gl.sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, &why) ||
-      !gl.post.Build("post", shaders::kPostVertex, shaders::kPostFragment, &why)) {
+      !gl.post.Build("post", shaders::kPostVertex, shaders::kPostFragment, &why) ||
+      !gl.copy.Build("copy", shaders::kPostVertex, shaders::kCopyFragment, &why)) {
     return nullptr;
   }
   for (int k = 0; k < int(MeshKind::Count); ++k) gl.meshes.push_back(UploadMeshData(BuildMesh(MeshKind(k))));
@@ -193,7 +213,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
   if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &gl.maxAnisotropy);
   }
-  gl.ui = UiContext::Create(&window, options.ui);  // without it the game still draws, just no UI
+  // Without a UI context the game still draws, just no UI.
+  gl.ui = UiContext::Create(&window, options.ui, options.fonts.valid() ? options.fonts.get() : nullptr);
   r->SetQuality(options.quality);
   return r;
 }
@@ -361,12 +382,9 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
   } else {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.targets.resolveFbo());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.targets.finalFbo());
-    glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
-                      sceneSize == size ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, gl.targets.finalFbo());
     glViewport(0, 0, size.x, size.y);
+    gl.DrawWhole(gl.targets.sceneTexture());
   }
   auto now = std::chrono::steady_clock::now();
   float dt = std::chrono::duration<float>(now - gl.lastFrame).count();
@@ -377,10 +395,9 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
     gl.ui->EndFrame();
   }
 
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.targets.finalFbo());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, size.x, size.y);
+  gl.DrawWhole(gl.targets.finalTexture());
   gl.hasFrame = true;
 
   GLenum error = glGetError();

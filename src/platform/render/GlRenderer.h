@@ -3,6 +3,7 @@
 // distance fog, shadow map at the higher quality levels, one instanced draw per group of items
 // sharing mesh and texture, then the UI (Dear ImGui) on top at full window resolution.
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@ class Window;
 struct GlRendererOptions {
   int quality = kDefaultQuality;
   UiOptions ui;
+  /// The UI's fonts, when the caller started baking them (BakeFonts with `ui`) before the window.
+  std::future<std::unique_ptr<BakedFonts>> fonts;
 };
 
 class GlRenderer : public Renderer {

@@ -267,4 +267,15 @@ void main() {
 }
 )";
 
+// A draw, not glBlitFramebuffer: a software rasteriser compiles a shader of its own for every blit
+// (tens of milliseconds before the first frame shows), while this one comes from the shader cache.
+const char* const kCopyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(uImage, vNdc * 0.5 + 0.5).rgb, 1.0);
+}
+)";
+
 }  // namespace curb::shaders

@@ -11,6 +11,8 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kPostVertex;
 extern const char* const kPostFragment;
+// Draws a texture over the whole target: the 3D pass scaled to the window, the final image shown.
+extern const char* const kCopyFragment;
 
 /// Vertex attribute locations shared by the mesh setup and the shaders.
 enum Attribute { kPosition = 0, kNormal = 1, kUv = 2, kTint = 3, kModel0 = 4, kColor = 8, kExtra = 9,

@@ -24,6 +24,7 @@ class GlTargets {
   GLuint sceneFbo() const { return msaa_ ? msaaFbo_ : resolveFbo_; }
   GLuint resolveFbo() const { return resolveFbo_; }
   GLuint sceneTexture() const { return resolveTex_; }
+  GLuint finalTexture() const { return finalTex_; }
   bool multisampled() const { return msaa_ > 0; }
   GLuint finalFbo() const { return finalFbo_; }
   GLuint shadowFbo() const { return shadowFbo_; }

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/ParallelFor.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraMath.h"
 #include "platform/render/ChaseCamera.h"
@@ -70,24 +71,40 @@ void RenderSystem::Forget(MeshRenderer* renderer) {
   renderer->visible = false;
 }
 
-int RenderSystem::Texture(const std::string& name, const char* folder) {
-  std::string key = std::string(folder) + "/" + name;
-  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+std::string RenderSystem::TextureKey(const std::string& name, const char* folder) const {
   std::filesystem::path path(name);
   if (path.is_relative()) path = engine_.config().assetsDir / folder / path;
-  int id = renderer_.LoadTexture(path);
+  // One texture per file, whether a renderer names it or a model's material does.
+  return path.lexically_normal().string();
+}
+
+int RenderSystem::Texture(const std::string& name, const char* folder) {
+  std::string key = TextureKey(name, folder);
+  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+  const int id = renderer_.LoadTexture(key);
   textures_.emplace(std::move(key), id);
   return id;
 }
 
+std::filesystem::path RenderSystem::ModelPath(const std::string& name) const {
+  std::filesystem::path path(name);
+  return path.is_relative() ? engine_.config().assetsDir / "models" / path : path;
+}
+
 const std::vector<RenderSystem::ModelPiece>& RenderSystem::Model(const std::string& name) {
   if (auto it = models_.find(name); it != models_.end()) return it->second;
-  std::filesystem::path path(name);
-  if (path.is_relative()) path = engine_.config().assetsDir / "models" / path;
+  const std::filesystem::path path = ModelPath(name);
   ModelData data;
   std::string why;
+  const bool loaded = LoadModelFile(path, data, &why);
+  return AddModel(name, path, loaded, data, why);
+}
+
+const std::vector<RenderSystem::ModelPiece>& RenderSystem::AddModel(const std::string& name,
+                                                                    const std::filesystem::path& path, bool loaded,
+                                                                    const ModelData& data, const std::string& why) {
   std::vector<ModelPiece> pieces;
-  if (LoadModelFile(path, data, &why)) {
+  if (loaded) {
     for (const ModelPart& part : data.parts) {
       ModelPiece piece;
       piece.mesh = renderer_.RegisterMesh(part.mesh);
@@ -102,6 +119,52 @@ const std::vector<RenderSystem::ModelPiece>& RenderSystem::Model(const std::stri
     pieces.push_back({MeshKind::Box, kPlaceholderTexture, 1, 0, 0});
   }
   return models_.emplace(name, std::move(pieces)).first->second;
+}
+
+int RenderSystem::TextureOrWant(const std::string& name) {
+  std::string key = TextureKey(name, "textures");
+  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+  if (std::find(wantedTextures_.begin(), wantedTextures_.end(), key) == wantedTextures_.end())
+    wantedTextures_.push_back(std::move(key));
+  return -1;
+}
+
+const std::vector<RenderSystem::ModelPiece>* RenderSystem::ModelOrWant(const std::string& name) {
+  if (auto it = models_.find(name); it != models_.end()) return &it->second;
+  if (std::find(wantedModels_.begin(), wantedModels_.end(), name) == wantedModels_.end()) wantedModels_.push_back(name);
+  return nullptr;
+}
+
+void RenderSystem::LoadWanted() {
+  struct LoadedModel {
+    std::filesystem::path path;
+    ModelData data;
+    bool loaded = false;
+    std::string why;
+  };
+  std::vector<LoadedModel> models(wantedModels_.size());
+  for (size_t i = 0; i < models.size(); ++i) models[i].path = ModelPath(wantedModels_[i]);
+  ParallelFor(models.size(), [&](size_t i) { models[i].loaded = LoadModelFile(models[i].path, models[i].data, &models[i].why); });
+
+  // The models' own textures join the renderers' in one round of decoding.
+  for (const LoadedModel& m : models) {
+    for (const ModelPart& part : m.data.parts) {
+      if (part.texture.empty()) continue;
+      std::string key = TextureKey(part.texture.string(), "textures");
+      if (!textures_.contains(key) && std::find(wantedTextures_.begin(), wantedTextures_.end(), key) == wantedTextures_.end())
+        wantedTextures_.push_back(std::move(key));
+    }
+  }
+  std::vector<Image> images(wantedTextures_.size());
+  std::vector<std::string> whys(wantedTextures_.size());
+  ParallelFor(images.size(), [&](size_t i) { images[i] = DecodeImageFile(wantedTextures_[i], &whys[i]); });
+
+  // GL and the lookups stay on this thread.
+  for (size_t i = 0; i < images.size(); ++i)
+    textures_.emplace(wantedTextures_[i], renderer_.AddDecodedTexture(wantedTextures_[i], images[i], whys[i]));
+  for (size_t i = 0; i < models.size(); ++i) AddModel(wantedModels_[i], models[i].path, models[i].loaded, models[i].data, models[i].why);
+  wantedModels_.clear();
+  wantedTextures_.clear();
 }
 
 int RenderSystem::ImageTexture(const std::shared_ptr<const Image>& image) {
@@ -139,12 +202,17 @@ void RenderSystem::LateFrame() {
 }
 
 void RenderSystem::Gather() {
-  frame_.items.clear();
-  tracked_.clear();
-  cameras_.clear();
-  light_ = nullptr;
-  for (GameObject* root : engine_.roots()) {
-    if (root->shown()) Visit(*root, glm::mat4(1.0f), true);
+  // A second pass only after LoadWanted, which loads everything the first one asked for.
+  for (int pass = 0; pass < 2; ++pass) {
+    frame_.items.clear();
+    tracked_.clear();
+    cameras_.clear();
+    light_ = nullptr;
+    for (GameObject* root : engine_.roots()) {
+      if (root->shown()) Visit(*root, glm::mat4(1.0f), true);
+    }
+    if (wantedModels_.empty() && wantedTextures_.empty()) return;
+    LoadWanted();
   }
 }
 
@@ -168,7 +236,7 @@ void RenderSystem::Visit(GameObject& object, const glm::mat4& parentWorld, bool 
       item.model[1] *= r->size.y;
       item.model[2] *= r->size.z;
       item.color = r->color;
-      item.texture = r->texture.empty() ? -1 : Texture(r->texture);
+      item.texture = r->texture.empty() ? -1 : TextureOrWant(r->texture);
       item.layer = object.layer();
       item.castsShadow = r->castShadows;
       item.uvScale = r->textureScale;
@@ -181,8 +249,8 @@ void RenderSystem::Visit(GameObject& object, const glm::mat4& parentWorld, bool 
           Log::Warning("Render: " + object.path() + " asks for the mesh \"" + r->mesh + "\", which does not exist; drawn as a box");
         }
         frame_.items.push_back(item);
-      } else {
-        for (const ModelPiece& piece : Model(r->model)) {
+      } else if (const std::vector<ModelPiece>* pieces = ModelOrWant(r->model)) {
+        for (const ModelPiece& piece : *pieces) {
           item.mesh = piece.mesh;
           if (r->texture.empty()) item.texture = piece.texture;
           item.color.a = r->color.a * piece.alpha;

@@ -8,6 +8,7 @@
 // is seen from a default chase view behind the player's car (or from above the origin when there
 // is no car), so a scene that names no camera still shows its world.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -78,6 +79,15 @@ class RenderSystem : public EngineSystem {
   };
   void Gather();
   void Visit(GameObject& object, const glm::mat4& parentWorld, bool parentIsIdentity);
+  // While a frame is gathered, models and textures not loaded yet are noted, not loaded one by one:
+  // LoadWanted reads and decodes them all on worker threads, and the frame is gathered again.
+  int TextureOrWant(const std::string& name);
+  const std::vector<ModelPiece>* ModelOrWant(const std::string& name);
+  void LoadWanted();
+  std::filesystem::path ModelPath(const std::string& name) const;
+  std::string TextureKey(const std::string& name, const char* folder) const;
+  const std::vector<ModelPiece>& AddModel(const std::string& name, const std::filesystem::path& path, bool loaded,
+                                          const struct ModelData& data, const std::string& why);
   void SetUpFrame();
   void UpdateVisibility();
 
@@ -92,8 +102,9 @@ class RenderSystem : public EngineSystem {
   std::vector<MeshRenderer*> seen_;  // visible at the end of the last frame
   std::vector<uint8_t> extra_;
   std::vector<std::pair<MeshRenderer*, bool>> changes_;
-  std::unordered_map<std::string, int> textures_;
+  std::unordered_map<std::string, int> textures_;  // by file path
   std::unordered_map<std::string, std::vector<ModelPiece>> models_;
+  std::vector<std::string> wantedModels_, wantedTextures_;
   struct Uploaded {
     std::weak_ptr<const Image> image;
     int id;

@@ -114,7 +114,11 @@ int Renderer::CreateTexture(int width, int height, std::span<const uint8_t> rgba
 
 int Renderer::LoadTexture(const std::filesystem::path& file) {
   std::string why;
-  Image image = DecodeImageFile(file, &why);
+  const Image image = DecodeImageFile(file, &why);
+  return AddDecodedTexture(file, image, why);
+}
+
+int Renderer::AddDecodedTexture(const std::filesystem::path& file, const Image& image, const std::string& why) {
   if (image.empty()) {
     Log::Warning("Render: texture file " + file.string() + " " + why + "; using the checker placeholder");
     return AddTexture(CheckerPlaceholder());

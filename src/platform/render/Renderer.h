@@ -53,6 +53,8 @@ class Renderer {
   int CreateTexture(int width, int height, std::span<const uint8_t> rgba);
   /// A texture from an image file; one that cannot be decoded gives the checker placeholder and a log line.
   int LoadTexture(const std::filesystem::path& file);
+  /// The same for an image already decoded from `file` (empty when it could not be, with `why`).
+  int AddDecodedTexture(const std::filesystem::path& file, const Image& image, const std::string& why);
   /// Puts new pixels into an existing texture (a bad image gives the checker placeholder).
   void ReplaceTexture(int id, const Image& image);
   int textureCount() const { return textureCount_; }

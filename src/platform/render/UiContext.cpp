@@ -31,7 +31,7 @@ bool ReadFontFile(const std::string& path, std::vector<char>* bytes) {
   return trueType || openType;
 }
 
-ImFont* AddFont(const std::string& path, float size) {
+ImFont* AddFont(ImFontAtlas& atlas, const std::string& path, float size) {
   std::vector<char> bytes;
   if (!ReadFontFile(path, &bytes)) return nullptr;
   // The atlas frees this buffer itself.
@@ -40,28 +40,54 @@ ImFont* AddFont(const std::string& path, float size) {
   ImFontConfig config;
   config.OversampleH = 2;
   config.OversampleV = 2;
-  return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(owned, int(bytes.size()), size, &config);
+  return atlas.AddFontFromMemoryTTF(owned, int(bytes.size()), size, &config);
 }
 
 }  // namespace
 
-std::unique_ptr<UiContext> UiContext::Create(Window* window, const UiOptions& options) {
+BakedFonts::BakedFonts() : atlas(std::make_unique<ImFontAtlas>()) {}
+BakedFonts::~BakedFonts() = default;
+
+std::unique_ptr<BakedFonts> BakeFonts(const UiOptions& options) {
+  auto baked = std::make_unique<BakedFonts>();
+  ImFontAtlas& atlas = *baked->atlas;
+  UiFonts& fonts = baked->fonts;
+  fonts.regular = AddFont(atlas, options.regularFont, options.fontSize);
+  if (fonts.regular) {
+    fonts.bold = AddFont(atlas, options.boldFont, options.fontSize);
+    fonts.title = AddFont(atlas, options.boldFont, options.titleSize);
+  }
+  if (!fonts.regular || !fonts.bold) {
+    baked->warning = "UI: font " + (fonts.regular ? options.boldFont : options.regularFont) +
+                     " cannot be used; falling back to the built-in font";
+    atlas.Clear();
+    ImFontConfig config;
+    config.SizePixels = 13 * std::max(1.0f, std::round(options.fontSize / 13));  // the built-in font is sharp at multiples of 13
+    ImFont* fallback = atlas.AddFontDefault(&config);
+    fonts = {fallback, fallback, fallback};
+  }
+  // The backend wants RGBA; converting here keeps that off the first frame too.
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
+  return baked;
+}
+
+std::unique_ptr<UiContext> UiContext::Create(Window* window, const UiOptions& options,
+                                             std::unique_ptr<BakedFonts> baked) {
   std::unique_ptr<UiContext> ui(new UiContext());
+  ui->baked_ = baked ? std::move(baked) : BakeFonts(options);
+  if (!ui->baked_->warning.empty()) Log::Warning(ui->baked_->warning);
   IMGUI_CHECKVERSION();
-  ui->context_ = ImGui::CreateContext();
+  ui->context_ = ImGui::CreateContext(ui->baked_->atlas.get());
   ImGui::SetCurrentContext(ui->context_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // window positions come from code, never from a file in the working folder
   io.LogFilename = nullptr;
+  io.FontDefault = ui->baked_->fonts.regular;
   ApplyGameStyle();
-  ui->LoadFonts(options);
   ui->window_ = window;
-  if (!window) {
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // NewFrame needs a built atlas, even headless
-    return ui;
-  }
+  if (!window) return ui;
   ui->sdlBackend_ = ImGui_ImplSDL2_InitForOpenGL(window->sdlWindow(), window->glContext());
   ui->glBackend_ = ui->sdlBackend_ && ImGui_ImplOpenGL3_Init("#version 330 core");
   if (!ui->glBackend_) {
@@ -79,25 +105,6 @@ UiContext::~UiContext() {
   if (glBackend_) ImGui_ImplOpenGL3_Shutdown();
   if (sdlBackend_) ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext(context_);
-}
-
-void UiContext::LoadFonts(const UiOptions& options) {
-  fonts_.regular = AddFont(options.regularFont, options.fontSize);
-  if (fonts_.regular) {
-    fonts_.bold = AddFont(options.boldFont, options.fontSize);
-    fonts_.title = AddFont(options.boldFont, options.titleSize);
-  }
-  if (!fonts_.regular || !fonts_.bold) {
-    Log::Warning("UI: font " + (fonts_.regular ? options.boldFont : options.regularFont) +
-                 " cannot be used; falling back to the built-in font");
-    ImGuiIO& io = ImGui::GetIO();
-    io.Fonts->Clear();
-    ImFontConfig config;
-    config.SizePixels = 13 * std::max(1.0f, std::round(options.fontSize / 13));  // the built-in font is sharp at multiples of 13
-    ImFont* fallback = io.Fonts->AddFontDefault(&config);
-    fonts_ = {fallback, fallback, fallback};
-  }
-  ImGui::GetIO().FontDefault = fonts_.regular;
 }
 
 void UiContext::BeginFrame(glm::ivec2 displaySize, float deltaSeconds) {

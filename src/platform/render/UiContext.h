@@ -9,6 +9,7 @@
 #include <glm/vec2.hpp>
 
 struct ImFont;
+struct ImFontAtlas;
 struct ImGuiContext;
 
 namespace curb {
@@ -28,11 +29,26 @@ struct UiOptions {
   float titleSize = 60;  ///< pixels, baked for large texts
 };
 
+/// The game's fonts baked into an atlas, ready for a context.
+struct BakedFonts {
+  BakedFonts();
+  ~BakedFonts();
+  std::unique_ptr<ImFontAtlas> atlas;
+  UiFonts fonts;        ///< point into `atlas`
+  std::string warning;  ///< set when a font file could not be used and the built-in font stands in
+};
+
+/// Reads and rasterises the fonts (about 20 ms: worth doing while the window and the GL driver
+/// start). Safe on any thread while no UI context exists in the process: ImGui's allocator counts
+/// into the current context.
+std::unique_ptr<BakedFonts> BakeFonts(const UiOptions& options);
+
 class UiContext {
  public:
-  /// With `window` null the context is headless. Returns null, with one log line, when the GL
-  /// backend cannot start.
-  static std::unique_ptr<UiContext> Create(Window* window, const UiOptions& options = {});
+  /// With `window` null the context is headless. `baked` (from BakeFonts with the same options)
+  /// saves baking them here. Returns null, with one log line, when the GL backend cannot start.
+  static std::unique_ptr<UiContext> Create(Window* window, const UiOptions& options = {},
+                                           std::unique_ptr<BakedFonts> baked = nullptr);
   ~UiContext();
   UiContext(const UiContext&) = delete;
   UiContext& operator=(const UiContext&) = delete;
@@ -42,7 +58,7 @@ class UiContext {
   /// Ends it and, with a window, draws it into the bound framebuffer.
   void EndFrame();
 
-  const UiFonts& fonts() const { return fonts_; }
+  const UiFonts& fonts() const { return baked_->fonts; }
   /// True while the pointer is over UI that takes it (the game should then ignore the click).
   bool wantsMouse() const;
   bool wantsKeyboard() const;
@@ -51,13 +67,12 @@ class UiContext {
 
  private:
   UiContext() = default;
-  void LoadFonts(const UiOptions& options);
 
+  std::unique_ptr<BakedFonts> baked_;  // outlives the context, which only borrows its atlas
   ImGuiContext* context_ = nullptr;
   Window* window_ = nullptr;
   bool sdlBackend_ = false;
   bool glBackend_ = false;
-  UiFonts fonts_;
   glm::vec2 mouse_{-1, -1};
   bool mouseDown_ = false;
 };

@@ -196,6 +196,19 @@ const DamageCase kDamageCases[] = {
        StoreWithKeys(f, 3);
        RawSql(f, "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END");
      }},
+    // The table's copy of a key differs from its index's copy: the upsert finds the key through the
+    // index and rewrites the row under the damaged key, so the write would be gone on reopen.
+    {"an index that disagrees with its table",
+     [](const fs::path& f) {
+       StoreWithKeys(f, 3);
+       PrefsStore::Open(f.parent_path())->SetInt("NumberOfCoin", 420);
+       std::string bytes = ReadBytes(f);
+       const size_t tableCopy = bytes.find("NumberOfCoin");  // the table's page comes before its index's
+       ASSERT_NE(tableCopy, std::string::npos);
+       ASSERT_NE(bytes.find("NumberOfCoin", tableCopy + 1), std::string::npos);
+       bytes[tableCopy + 7] = 'x';
+       WriteBytes(f, bytes);
+     }},
     {"a view beside the table",
      [](const fs::path& f) {
        StoreWithKeys(f, 3);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -173,6 +176,29 @@ TEST(RenderSystem, MissingTexturesGiveThePlaceholderAndOneLogLineEach) {
 
 namespace curb::test {
 namespace {
+
+TEST(RenderSystem, ANewScenesModelsAndTexturesAllArriveInItsFirstFrameWithOneTexturePerFile) {
+  RenderWorld w;
+  namespace fs = std::filesystem;
+  const fs::path shipped = CURB_TEST_ASSETS;
+  fs::create_directories(w.dir.path() / "assets/models");
+  fs::create_directories(w.dir.path() / "assets/textures");
+  fs::copy_file(shipped / "models/kit_kerb.glb", w.dir.path() / "assets/models/kit_kerb.glb");
+  for (const char* t : {"asphalt.png", "kerb.png"})
+    fs::copy_file(shipped / "textures" / t, w.dir.path() / "assets/textures" / t);
+  // The kerb's road surface and a renderer of its own name the same picture.
+  w.engine.CreateObject("Kerb")->AddComponent<MeshRenderer>()->model = "kit_kerb.glb";
+  w.engine.CreateObject("Road")->AddComponent<MeshRenderer>()->texture = "asphalt.png";
+  const int before = w.renderer.textureCount();
+  LogCapture log;
+  w.Frames(1);
+  EXPECT_TRUE(log.lines().empty());
+  const auto& items = w.system.frame().items;
+  ASSERT_GE(items.size(), 3u);  // the kerb's parts and the road
+  EXPECT_EQ(w.renderer.textureCount() - before, 2);
+  const int road = items.back().texture;
+  EXPECT_TRUE(std::any_of(items.begin(), items.end() - 1, [&](const DrawItem& i) { return i.texture == road; }));
+}
 
 TEST(RenderSystem, ItemsSitWhereTheHierarchyPutsThemWithTheRenderersOffsetAndSize) {
   RenderWorld w;
