@@ -28,7 +28,9 @@ FINISH_GLOW = (0.2, 0.9, 0.3, 0.45)
 # Widths: each course has its road width (the third field).
 COURSES = [
     ([("road", 50), ("jump", 8, 40, 1.2), ("cp",), ("road", 10), ("turn", -1), ("road", 40), ("finish",)], 12),
-    ([("road", 40), ("bumps", 3), ("road", 20), ("turn", 1), ("road", 30), ("cp",), ("jump", 10, 40, 1.4), ("road", 10),
+    # The checkpoint stands after the corner, not at the ramp: a car put back there at rest has the
+    # whole straight to gather speed for the jump.
+    ([("road", 40), ("bumps", 3), ("road", 20), ("turn", 1), ("cp",), ("road", 30), ("jump", 10, 40, 1.4), ("road", 10),
       ("finish",)], 12),
     ([("road", 40), ("jump", 10, 36, 1.4), ("cp",), ("road", 15), ("narrow", 30, 6, 3), ("road", 20), ("turn", -1),
       ("road", 30), ("finish",)], 12),

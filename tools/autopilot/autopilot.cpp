@@ -3,9 +3,11 @@
 // assets/tracks/ are made, and it writes the tracks that must fail a level (ramming into the bay).
 //
 //   curb_autopilot --mode 0|1 --level N --out FILE [--style drive|ram] [--car N] [--routes FILE]
-//                  [--assets DIR] [--speed-scale S] [--lead M]
+//                  [--assets DIR] [--speed-scale S] [--lead M] [--from-checkpoints 1]
 //
 // It prints one line of JSON: whether the level completed, the frames taken, hearts and time left.
+// With --from-checkpoints 1 (stunt) it starts at rest at each checkpoint in turn, as a fall leaves the
+// car, and reports whether the course can still be finished from there; it writes no track then.
 // Exit code 0 when the drive did what its style asks (drive: completed; ram: did not), else 1.
 #include <cmath>
 #include <cstdio>
@@ -56,6 +58,7 @@ struct Options {
   std::string assets = std::string(CURB_SOURCE_DIR) + "/assets";
   float speedScale = 1.0f;
   std::optional<float> lead;  // kerbside gaps: metres past the gap's centre to start reversing from
+  bool fromCheckpoints = false;  // stunt: start at rest at each checkpoint, as a fall leaves the car
 };
 
 // The same world a headless run of the game builds: every system, null renderer and audio.
@@ -365,8 +368,43 @@ Outcome Finish(long frames) {
   return out;
 }
 
+// Puts the car at rest at the level's checkpoint `index` (in scene order), facing along the route there,
+// and makes that the respawn point: where and how a fall after that checkpoint leaves it.
+bool PutAtCheckpoint(Engine& engine, const Options& o, const std::vector<Point>& route, int index) {
+  GameObject* level = engine.Find("/Modes/StuntMode/StuntLevel" + std::to_string(o.level));
+  VehicleController* car = VehicleController::current;
+  if (!level || !car || !MyCarScript::CS || route.size() < 2) return false;
+  int seen = 0;
+  for (GameObject* c : level->children()) {
+    if (c->tag() != "CheckPoint" || seen++ != index) continue;
+    const glm::vec3 at = c->position() - glm::vec3(0, 0.8f, 0);  // the gate's middle is 0.8 m above a car's
+    size_t k = 0;
+    for (size_t i = 0; i < route.size(); ++i)
+      if (glm::distance(route[i].p, glm::vec2(at.x, at.z)) < glm::distance(route[k].p, glm::vec2(at.x, at.z))) k = i;
+    k = std::min(k, route.size() - 2);
+    const glm::vec2 d = route[k + 1].p - route[k].p;
+    const float yaw = glm::degrees(std::atan2(-d.x, -d.y));
+    car->Teleport(at, glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)), false);
+    MyCarScript::CS->RespwanPoint = at;
+    MyCarScript::CS->RespawnYaw = yaw;
+    return true;
+  }
+  return false;
+}
+
+int CountCheckpoints(const Options& o) {
+  World w(o.assets);
+  for (const auto& [k, v] : Prefs(o)) w.engine.prefs().SetInt(k, v);
+  if (!w.engine.LoadSceneNow("FreeWorldScene")) return -1;
+  GameObject* level = w.engine.Find("/Modes/StuntMode/StuntLevel" + std::to_string(o.level));
+  if (!level) return -1;
+  int n = 0;
+  for (GameObject* c : level->children()) n += c->tag() == "CheckPoint";
+  return n;
+}
+
 Outcome Fly(const Options& o, const std::vector<Point>& route, const Kerbside& kerb, float lead, float limitSeconds,
-            Track& track) {
+            Track& track, int checkpoint = -1) {
   World w(o.assets);
   for (const auto& [k, v] : Prefs(o)) w.engine.prefs().SetInt(k, v);
   if (!w.engine.LoadSceneNow("FreeWorldScene")) return {.loaded = false};
@@ -397,6 +435,8 @@ Outcome Fly(const Options& o, const std::vector<Point>& route, const Kerbside& k
       car->steerInput = s;
     }
     w.engine.RunFrame(1.0 / 60.0);
+    // After the pilot has seen the start: the jump to the checkpoint reads to it as a fall's.
+    if (frame == 0 && checkpoint >= 0 && !PutAtCheckpoint(w.engine, o, route, checkpoint)) return {.loaded = false};
     if (trace && frame % 20 == 0 && VehicleController::current) {
       const glm::vec3 q = VehicleController::current->gameObject().position();
       const glm::vec3 fw = VehicleController::current->gameObject().forward();
@@ -448,6 +488,29 @@ Attempt Try(const Options& o, const std::vector<Point>& route, const Kerbside& k
   return a;
 }
 
+/// A fall after a checkpoint leaves the car there at rest: from each one the course must still be
+/// possible (room to gather speed for the next jump). Prints one line per checkpoint; 0 when all finish.
+int FromCheckpoints(const Options& o, const std::vector<Point>& route, float limit) {
+  const int count = o.mode == 1 ? CountCheckpoints(o) : -1;
+  if (count <= 0) {
+    std::fprintf(stderr, "curb_autopilot: stunt level %d has no checkpoints to start from\n", o.level);
+    return 2;
+  }
+  bool all = true;
+  for (int i = 0; i < count; ++i) {
+    Track track;
+    const Outcome out = Fly(o, route, {}, 0, limit, track, i);
+    if (!out.loaded) {
+      std::fprintf(stderr, "curb_autopilot: cannot start stunt level %d at checkpoint %d\n", o.level, i);
+      return 2;
+    }
+    all = all && out.completed;
+    std::printf("%s\n", nlohmann::json({{"level", o.level}, {"checkpoint", i}, {"completed", out.completed},
+                                        {"frames", out.frames}}).dump().c_str());
+  }
+  return all ? 0 : 1;
+}
+
 int Run(const Options& o) {
   float countdown = 0;
   Kerbside kerb;
@@ -457,6 +520,7 @@ int Run(const Options& o) {
     return 2;
   }
   const float limit = o.mode == 0 ? (o.style == "ram" ? 30.0f : countdown) : 120.0f;
+  if (o.fromCheckpoints) return FromCheckpoints(o, *route, limit);
   // Into a kerbside gap: where to start reversing from depends on the car's lock, so try a few places
   // beside the front car, nearest the usual first.
   std::vector<float> leads = {0.0f};
@@ -505,6 +569,7 @@ int main(int argc, char** argv) {
     else if (a == "--assets") o.assets = v;
     else if (a == "--speed-scale") o.speedScale = std::stof(v);
     else if (a == "--lead") o.lead = std::stof(v);
+    else if (a == "--from-checkpoints") o.fromCheckpoints = v == "1";
     else {
       std::fprintf(stderr, "curb_autopilot: unknown option %s\n", a.c_str());
       return 2;
