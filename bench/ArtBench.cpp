@@ -131,8 +131,8 @@ void BM_WindowedStartPieces(benchmark::State& state) {
     frame += Ms(t4, t5);
     // The first frame's model work on its own: the same files read and baked again.
     const auto t6 = Clock::now();
-    for (const char* m : {"car_hatch.glb", "car_coupe.glb", "car_rally.glb", "car_super.glb", "wheel_sport_l.glb",
-                          "wheel_sport_r.glb", "kit_building.glb", "kit_kerb.glb"}) {
+    for (const char* m : {"car_hatch.glb", "car_coupe.glb", "car_rally.glb", "car_super.glb", "wheel_sport.glb",
+                          "driver_body.glb", "kit_building.glb", "kit_kerb.glb"}) {
       ModelData d;
       LoadModelFile(fs::path(CURB_BENCH_ASSETS) / "models" / m, d, nullptr);
     }

@@ -25,15 +25,19 @@ def view(name, path, banner_id, backscreen, anchor, pivot, offset, width):
         {"type": "IAS_Handler", "bannerID": banner_id, "backscreen_ad": backscreen}]}
 
 
+# Clear of the 50-pixel strip a banner ad takes at the bottom centre.
+ABOVE_BOTTOM_AD = -62
+
+
 def main_panel_views(panel_path):
     """Screens 1 and 2, side by side in the lower right corner of the main panel."""
-    return [view("PromoBanner1", panel_path, 1, False, (1, 1), (1, 1), (-356, -28), 312),
-            view("PromoBanner2", panel_path, 2, False, (1, 1), (1, 1), (-32, -28), 312)]
+    return [view("PromoBanner1", panel_path, 1, False, (1, 1), (1, 1), (-356, ABOVE_BOTTOM_AD), 312),
+            view("PromoBanner2", panel_path, 2, False, (1, 1), (1, 1), (-32, ABOVE_BOTTOM_AD), 312)]
 
 
 def mode_panel_views(panel_path):
-    """Screen 3 under the mode cards."""
-    return [view("PromoBanner3", panel_path, 3, False, (0.5, 1), (0.5, 1), (0, -6), 300)]
+    """Screen 3 under the mode cards, in the corner beside a bottom banner ad."""
+    return [view("PromoBanner3", panel_path, 3, False, (0, 1), (0, 1), (32, -6), 300)]
 
 
 def exit_panel_views(panel_path):

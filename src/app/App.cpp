@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <optional>
 
 #include "app/AdServices.h"
@@ -129,6 +130,9 @@ int RunApp(const CommandLine& cl) {
   if (cl.controls) VehicleController::controlScheme = *cl.controls;
   // Headless runs see the world through the null renderer, which works out visibility as the
   // window would; windowed runs draw it.
+  // The store opens on a worker while the window and the GL driver start (a first launch creates
+  // it: tens of milliseconds on a slow disk); the engine gets it below.
+  auto prefs = std::async(std::launch::async, [&data] { return PrefsStore::Open(data); });
   std::unique_ptr<GameWindow> window;
   std::unique_ptr<NullRenderer> nullRenderer;
   std::unique_ptr<RenderSystem> headlessRender;
@@ -148,7 +152,7 @@ int RunApp(const CommandLine& cl) {
     window->SetTimedRun(cl.frames.has_value());
   }
   if (!cl.headless) engine.SetBrowser(std::make_unique<SystemBrowser>());
-  engine.SetPrefs(PrefsStore::Open(data));
+  engine.SetPrefs(prefs.get());
   engine.SetAudio(OpenAudioDevice(cl.headless));
   PhysicsSystem physics(engine);
   AnimationSystem animation(engine);

@@ -56,7 +56,7 @@ TEST(PromoEndToEnd, TheSampleFeedShowsBannersOfflineAndATapRecordsTheStorePage) 
   ASSERT_EQ(browser.opened().size(), 1u);
   EXPECT_EQ(browser.opened()[0], StoreUrl("com.vantrell.harbourtow"));
   // Every shown banner went into the cache folder under its versioned name.
-  for (const char* file : {"harbourtow_3.png", "tinrally_3.png", "nightcourier_3.png"})
+  for (const char* file : {"harbourtow_4.png", "tinrally_4.png", "nightcourier_4.png"})
     EXPECT_TRUE(fs::is_regular_file(w.dataDir() / "promo-cache" / file)) << file;
   // The backscreen views on the exit dialog show three different games.
   ASSERT_TRUE(w.Press("ExitBTN"));

@@ -10,6 +10,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import cars  # noqa: E402
+import driver  # noqa: E402
 import kit  # noqa: E402
 import textures  # noqa: E402
 from glb import write_glb  # noqa: E402
@@ -24,9 +25,9 @@ def targets():
     for name, shape in cars.CARS.items():
         t["car_" + name] = lambda n=name, s=shape: write_glb(f"{MODELS}/car_{n}.glb", "car_" + n, cars.car(n, s))
     for style in ("steel", "sport"):
-        for side, tag in ((-1, "l"), (1, "r")):
-            t[f"wheel_{style}_{tag}"] = lambda st=style, sd=side, tg=tag: write_glb(
-                f"{MODELS}/wheel_{st}_{tg}.glb", f"wheel_{st}_{tg}", cars.wheel(st, sd))
+        t[f"wheel_{style}"] = lambda st=style: write_glb(f"{MODELS}/wheel_{st}.glb", f"wheel_{st}", cars.wheel(st))
+    for name, make in driver.PIECES.items():
+        t[name] = lambda n=name, m=make: write_glb(f"{MODELS}/{n}.glb", n, m())
     for name, make in kit.PIECES.items():
         t["kit_" + name] = lambda n=name, m=make: write_glb(f"{MODELS}/kit_{n}.glb", "kit_" + n, m())
     return t

@@ -107,22 +107,82 @@ def greenhouse(c, glass, paint):
         strut(paint, (side * (w + 0.005), belt, mid_belt), (side * (wr + 0.005), roof, mid_roof), 0.06)  # B pillar
 
 
-def wheel_arch(mesh, side, z, half_width):
-    x = side * (half_width + 0.004)
-    r = 0.43
-    pts = [(x, BOTTOM - 0.001, z + r)]
-    for i in range(11):
-        a = math.pi * i / 10
-        pts.append((x, WHEEL_Y + r * math.sin(a) * 0.92, z + r * math.cos(a)))
-    pts.append((x, BOTTOM - 0.001, z - r))
-    # the points run rear-to-front over the top: counter-clockwise seen from the left, so the right
-    # side takes them the other way round
-    mesh.poly(pts if side < 0 else pts[::-1])
+ARCH_R = 0.43        # the cut-out's radius round the wheel centre (tyre 0.34: room to steer and bounce)
+ARCH_RISE = 0.92     # the arch is a little flatter than a half circle
+TUB_DEPTH = 0.3      # how far the wheel well reaches in from the body side
+FLARE = (0.025, 0.06)  # the lip round each arch: how far it stands out, how wide it is
+
+
+def _along(rings, k, z):
+    """Point k of the body section at z, linearly between the loft's stations."""
+    for r0, r1 in zip(rings, rings[1:]):
+        z0, z1 = r0[k][2], r1[k][2]
+        if z0 <= z <= z1:
+            t = (z - z0) / (z1 - z0) if z1 > z0 else 0
+            return tuple(r0[k][i] + (r1[k][i] - r0[k][i]) * t for i in range(3))
+    return rings[0][k] if z < rings[0][k][2] else rings[-1][k]
+
+
+def _arch_top(z, zc):
+    d = max(0.0, ARCH_R * ARCH_R - (z - zc) ** 2)
+    return WHEEL_Y + math.sqrt(d) * ARCH_RISE
+
+
+def lower_sides(paint, rings, arches):
+    """The body sides below the waist, cut round each wheel: the loft leaves these strips out."""
+    for side, (lo, hi) in ((1, (0, 1)), (-1, (5, 4))):
+        zs = {r[lo][2] for r in rings}
+        for zc in arches:
+            zs |= {zc + ARCH_R * math.cos(math.pi * i / 14) for i in range(15)}
+        zs = sorted(zs)
+        for z0, z1 in zip(zs, zs[1:]):
+            if z1 - z0 < 1e-6:
+                continue
+            inside = next((zc for zc in arches if abs((z0 + z1) / 2 - zc) < ARCH_R), None)
+            quad = []
+            for z in (z0, z1):
+                bottom, waist = _along(rings, lo, z), _along(rings, hi, z)
+                low = bottom[1] if inside is None else min(_arch_top(z, inside), waist[1] - 0.02)
+                quad.append(((bottom[0], low, z), waist))
+            (a, b), (c, d) = quad
+            if b[1] - a[1] > 1e-4 or d[1] - c[1] > 1e-4:
+                paint.facing([a, c, d, b], (side, 0, 0))
+
+
+def wheel_well(arch, paint, side, zc, rings):
+    """The dark tub behind a cut-out and the painted lip that stands out round its edge."""
+    n = 12
+    pts = []
+    for i in range(n + 1):
+        z = zc + ARCH_R * math.cos(math.pi * i / n)
+        waist = _along(rings, 1 if side > 0 else 4, z)
+        x = _along(rings, 0 if side > 0 else 5, z)[0]
+        pts.append((x, min(_arch_top(z, zc), waist[1] - 0.02), z))
+    bottom = _along(rings, 0, zc)[1]
+    inner = [(p[0] - side * TUB_DEPTH, p[1], p[2]) for p in pts]
+    for (a, b), (c, d) in zip(zip(pts, inner), zip(pts[1:], inner[1:])):
+        # the tub's ceiling faces the wheel
+        mid = ((a[1] + c[1]) / 2 - WHEEL_Y, (a[2] + c[2]) / 2 - zc)
+        arch.facing([a, c, d, b], (0, -mid[0], -mid[1]))
+    arch.facing([(inner[0][0], bottom, inner[0][2])] + inner + [(inner[-1][0], bottom, inner[-1][2])], (side, 0, 0))
+    out, width = FLARE
+    for a, c in zip(pts, pts[1:]):
+        def grow(p, k):
+            dy, dz = p[1] - WHEEL_Y, p[2] - zc
+            r = math.hypot(dy, dz) or 1
+            return (p[0] + side * out, WHEEL_Y + dy * (r + k) / r, zc + dz * (r + k) / r)
+        a0, c0, a1, c1 = grow(a, 0), grow(c, 0), grow(a, width), grow(c, width)
+        paint.facing([a0, c0, c1, a1], (side, 0, 0))                      # the lip's face
+        paint.facing([a, c, c0, a0], (0, WHEEL_Y - (a[1] + c[1]) / 2, zc - (a[2] + c[2]) / 2))  # its edge
+        back_a, back_c = (a1[0] - side * out, a1[1], a1[2]), (c1[0] - side * out, c1[1], c1[2])
+        paint.facing([a1, c1, back_c, back_a], (0, a1[1] - WHEEL_Y, a1[2] - zc))   # its outer rim
 
 
 def car(name, c):
     paint, glass, trim, head, tail, arch, grille, chrome, stripe, interior = (Mesh() for _ in range(10))
-    paint.loft(body_rings(c))
+    rings = body_rings(c)
+    paint.loft(rings, skip={0, 4})
+    lower_sides(paint, rings, (-WHEEL_Z, WHEEL_Z))
     L, w = c["length"], c["half_width"]
     f, r = -L / 2, L / 2
     if c["roof"] is not None:
@@ -159,7 +219,7 @@ def car(name, c):
         paint.box((side * (w + 0.06), c["belt"] + 0.08, c["wind_base"] + 0.12), (0.1, 0.08, 0.14))
         trim.box((side * (w + 0.01), c["belt"] + 0.05, c["wind_base"] + 0.14), (0.06, 0.03, 0.05))
         for z in (-WHEEL_Z, WHEEL_Z):
-            wheel_arch(arch, side, z, w)
+            wheel_well(arch, paint, side, z, rings)
     if c.get("spoiler"):
         h = c["spoiler"]
         trim.box((0, h, r - 0.22), (2 * w - 0.1, 0.04, 0.3))
@@ -191,8 +251,9 @@ def _arrays(m):
     return m.positions, m.normals, m.uvs, m.indices
 
 
-def wheel(style, side):
-    """A wheel with its axle on x, centred at the origin; `side` +1 has the rim facing +x."""
+def wheel(style):
+    """A wheel with its axle on x, centred at the origin, its rim on both faces: one model serves
+    either side of the car (one mesh, one draw for all four)."""
     tyre, rim = Mesh(), Mesh()
     tyre.cylinder((0, 0, 0), 0.34, 0.24, axis="x", segments=22, uv=uv("tread"), cap_uv=uv("tread"))
     rim.cylinder((0.115, 0, 0), 0.22, 0.02, axis="x", segments=18)
@@ -205,7 +266,6 @@ def wheel(style, side):
             strut(rim, (0.128, 0, 0), p, 0.05)
         else:
             rim.box(p, (0.012, 0.04, 0.04))
-    if side < 0:
-        tyre, rim = tyre.mirrored_x(), rim.mirrored_x()
+    rim.extend(rim.mirrored_x())
     mat = RIM if style == "steel" else RIM_DARK
     return [Part("tyre", TYRE, *_arrays(tyre)), Part("rim", mat, *_arrays(rim))]

@@ -68,8 +68,9 @@ def barrier():
     m, foot = Mesh(), Mesh()
     m.box((0, 0.1, 0), (1, 0.8, 1))
     foot.box((0, -0.4, 0), (1.02, 0.2, 1.02), faces="xXzZ")
+    # the foot darkens the same striped texture, so the barrier stays one part (one draw)
     return parts_of({"stripes": (mat("paint barrier", (1, 1, 1, 1), "kerb.png", tile=2.4), m),
-                     "foot": (PLAIN("foot", (0.15, 0.15, 0.16, 1)), foot)})
+                     "foot": (mat("foot", (0.15, 0.15, 0.16, 1), "kerb.png", tile=2.4), foot)})
 
 
 def ramp():
@@ -220,9 +221,9 @@ def fuel_station():
 def parked_car():
     """A parked hatch standing on the ground (base at the origin), wheels included, front at -z."""
     parts = cars.car("hatch", cars.CARS["hatch"])
-    for style_side, x in (("l", -0.8), ("r", 0.8)):
+    for x in (-0.8, 0.8):
         for z in (-cars.WHEEL_Z, cars.WHEEL_Z):
-            for w in cars.wheel("steel", -1 if style_side == "l" else 1):
+            for w in cars.wheel("steel"):
                 w.positions = [(p[0] + x, p[1] + cars.WHEEL_Y, p[2] + z) for p in w.positions]
                 parts.append(w)
     lift = -cars.GROUND

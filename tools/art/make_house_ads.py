@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """Draws the house-ad inventory in assets/ads/: banners of every size and full-screen pictures of the
 studio's own games, plus the four inventory files (<format>.json) that the ads SDK reads through
-file:///. Python standard library only (zlib + struct write the PNGs; a 5x7 pixel font draws the
-words), so the pictures come out the same on every machine.
+file:///. Python standard library only (glb.py writes the PNGs; font.py's 5x7 block font draws
+the words), so the pictures come out the same on every machine.
 
 Run it from anywhere:  python3 tools/art/make_house_ads.py
 """
 import json
 import math
 import os
-import struct
-import zlib
+
+from font import draw_text
+from glb import write_png
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "ads")
 STORE = "https://store.example.com/store/apps/details?id="
@@ -26,38 +27,6 @@ GAMES = [
 
 BANNER_SIZES = [(320, 50), (320, 100), (300, 250), (468, 60), (728, 90)]
 FULL = (1280, 720)
-
-FONT = {
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
-    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
-    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
-    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
-    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
-    "G": ["01110", "10001", "10000", "10111", "10001", "10001", "01111"],
-    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
-    "J": ["00111", "00010", "00010", "00010", "00010", "10010", "01100"],
-    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
-    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
-    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
-    "N": ["10001", "10001", "11001", "10101", "10011", "10001", "10001"],
-    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
-    "Q": ["01110", "10001", "10001", "10001", "10101", "10010", "01101"],
-    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
-    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
-    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
-    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
-    "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
-    "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
-    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
-    "Z": ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
-    " ": ["00000"] * 7,
-    "!": ["00100", "00100", "00100", "00100", "00100", "00000", "00100"],
-}
-
 
 class Canvas:
     def __init__(self, w, h):
@@ -88,28 +57,10 @@ class Canvas:
         """Block letters `height` pixels high, centred on cx, cy."""
         scale = max(1, int(height / 7))
         width = len(s) * 6 * scale - scale
-        x = int(cx - width / 2)
-        y0 = int(cy - 7 * scale / 2)
-        for ch in s:
-            glyph = FONT.get(ch, FONT[" "])
-            for gy, line in enumerate(glyph):
-                for gx, bit in enumerate(line):
-                    if bit == "1":
-                        self.rect(x + gx * scale, y0 + gy * scale, x + (gx + 1) * scale, y0 + (gy + 1) * scale, c)
-            x += 6 * scale
-        return width
+        return draw_text(self.rect, s, int(cx - width / 2), int(cy - 7 * scale / 2), scale, c)
 
     def png(self, path):
-        raw = b"".join(b"\x00" + bytes(self.px[y * self.w * 3:(y + 1) * self.w * 3]) for y in range(self.h))
-
-        def chunk(kind, data):
-            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n")
-            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 2, 0, 0, 0)))
-            f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-            f.write(chunk(b"IEND", b""))
+        write_png(path, self.w, self.h, self.px, channels=3)
 
 
 def motif(cv, kind, accent):

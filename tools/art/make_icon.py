@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes dist/com.curbline.game.png, the desktop icon: a red car seen from above in a parking bay
-on dark asphalt, 256x256 RGBA. Plain Python (zlib), so it reruns anywhere: python3 tools/art/make_icon.py
+on dark asphalt, 256x256 RGBA. Plain Python (glb.py writes the PNG), so it reruns anywhere: python3 tools/art/make_icon.py
 """
 import os
-import struct
-import zlib
+
+from glb import write_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "dist", "com.curbline.game.png")
@@ -43,17 +43,6 @@ def pixel(x, y):
     return tuple(int(round(v)) for v in c) + (int(round(255 * bg)),)
 
 
-def png(rows):
-    raw = b"".join(b"\x00" + bytes(v for p in row for v in p) for row in rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", N, N, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 if __name__ == "__main__":
-    with open(OUT, "wb") as f:
-        f.write(png([[pixel(x, y) for x in range(N)] for y in range(N)]))
+    write_png(OUT, N, N, bytes(v for y in range(N) for x in range(N) for v in pixel(x, y)))
     print("wrote", os.path.normpath(OUT))

@@ -42,6 +42,13 @@ class Mesh:
     def quad(self, a, b, c, d, uv=WHITE_UV):
         self.poly([a, b, c, d], uv)
 
+    def facing(self, pts, outward, uv=WHITE_UV):
+        """A flat convex polygon whose front faces along `outward`, whichever way round pts run."""
+        n = _cross(_sub(pts[1], pts[0]), _sub(pts[2], pts[0]))
+        if sum(n[i] * outward[i] for i in range(3)) < 0:
+            pts = list(reversed(pts))
+        self.poly(pts, uv)
+
     def box(self, center, size, uv=WHITE_UV, faces="xXyYzZ", side_uv=None):
         """An axis-aligned box; `faces` picks the sides to make (x = -x side, X = +x side, ...)."""
         cx, cy, cz = center
@@ -55,12 +62,15 @@ class Mesh:
         if "Z" in faces: self.quad((x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1), s)
         if "z" in faces: self.quad((x1, y0, z0), (x0, y0, z0), (x0, y1, z0), (x1, y1, z0), s)
 
-    def loft(self, rings, uv=WHITE_UV, cap_start=True, cap_end=True):
+    def loft(self, rings, uv=WHITE_UV, cap_start=True, cap_end=True, skip=()):
         """Joins rings of points (each the same count, counter-clockwise seen from the ring's -z side
-        looking toward +z... any consistent order) into a closed tube with flat facets."""
+        looking toward +z... any consistent order) into a closed tube with flat facets. `skip` leaves
+        out the strips from ring point i to i + 1 (panels the caller makes itself)."""
         for r0, r1 in zip(rings, rings[1:]):
             n = len(r0)
             for i in range(n):
+                if i in skip:
+                    continue
                 j = (i + 1) % n
                 a, b, c, d = r0[i], r0[j], r1[j], r1[i]
                 if a == b and c == d:

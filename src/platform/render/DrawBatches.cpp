@@ -11,7 +11,7 @@ struct Key {
   MeshKind mesh;
   int texture;
   uint64_t Packed() const {
-    return (blended ? 1ull << 63 : 0ull) | (uint64_t(mesh) << 32) | uint64_t(uint32_t(texture + 2));
+    return (blended ? 1ull << 63 : 0ull) | (uint64_t(uint32_t(texture + 2)) << 16) | uint64_t(mesh);
   }
 };
 
@@ -80,6 +80,15 @@ void BuildBatches(std::span<const DrawItem> items, std::span<const uint8_t> incl
     const DrawItem& item = items[i];
     out.instances[cursor[newSlot[itemSlot[i]]]++] = {item.model, item.color, glm::vec4(item.uvScale, item.brakeGlow, item.worldUvTile)};
   }
+}
+
+int CountDrawRuns(const BatchList& list) {
+  int runs = 0;
+  for (size_t b = 0; b < list.batches.size(); ++b) {
+    const DrawBatch& d = list.batches[b];
+    if (b == 0 || d.texture != list.batches[b - 1].texture || d.blended != list.batches[b - 1].blended) ++runs;
+  }
+  return runs;
 }
 
 }  // namespace curb

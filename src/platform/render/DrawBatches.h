@@ -1,6 +1,7 @@
 #pragma once
-// Visible items grouped into instanced draws: one batch per (blended, mesh, texture), so the number
-// of draw calls follows the number of distinct looks, not the number of items.
+// Visible items grouped into instanced draws: one batch per (blended, texture, mesh), so the work
+// follows the number of distinct looks, not the number of items. Batches sharing a texture lie next
+// to each other, so a GL with multi-draw submits each such run as one draw call.
 
 #include <cstdint>
 #include <span>
@@ -33,7 +34,7 @@ struct DrawBatch {
 
 struct BatchList {
   std::vector<InstanceData> instances;
-  std::vector<DrawBatch> batches;  ///< opaque first, then blended; each sorted by mesh, texture
+  std::vector<DrawBatch> batches;  ///< opaque first, then blended; each sorted by texture, then mesh
 };
 
 struct BatchOptions {
@@ -45,5 +46,8 @@ struct BatchOptions {
 /// Fills `out` with the items whose `include` entry is non-zero; within a batch items keep their order.
 void BuildBatches(std::span<const DrawItem> items, std::span<const uint8_t> include, const BatchOptions& options,
                   BatchList& out);
+
+/// Runs of batches with the same blending and texture: the draw calls of a pass drawn with multi-draw.
+int CountDrawRuns(const BatchList& list);
 
 }  // namespace curb

@@ -27,9 +27,18 @@ namespace {
 #define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
 #endif
 
-struct GlMesh {
-  GLuint vao = 0, vbo = 0, ibo = 0;
+// Where a mesh lies in the shared vertex and index buffers.
+struct MeshRange {
+  GLint baseVertex = 0;
+  GLuint firstIndex = 0;
   GLsizei indexCount = 0;
+};
+
+// One sub-draw of a multi-draw, as glMultiDrawElementsIndirect reads it.
+struct DrawCommand {
+  GLuint count, instanceCount, firstIndex;
+  GLint baseVertex;
+  GLuint baseInstance;
 };
 
 // Colours are lit in linear light with gamma 2 (square in, square root out): close to sRGB and cheap
@@ -42,16 +51,11 @@ glm::vec3 ToLinear(glm::vec3 c) {
 static_assert(offsetof(MeshVertex, glow) == offsetof(MeshVertex, paint) + sizeof(float) &&
               offsetof(MeshVertex, brake) == offsetof(MeshVertex, glow) + sizeof(float));
 
-GlMesh UploadMeshData(const MeshData& data) {
-  GlMesh m;
-  glGenVertexArrays(1, &m.vao);
-  glBindVertexArray(m.vao);
-  glGenBuffers(1, &m.vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
-  glGenBuffers(1, &m.ibo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(), GL_STATIC_DRAW);
+// The VAO every mesh draws through: vertices from the shared buffer, instances from `instances`.
+void SetUpMeshVao(GLuint vao, GLuint vbo, GLuint ibo) {
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
   auto attrib = [](GLuint loc, int n, size_t offset) {
     glEnableVertexAttribArray(loc);
     glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offset));
@@ -66,12 +70,10 @@ GlMesh UploadMeshData(const MeshData& data) {
     glVertexAttribDivisor(loc, 1);
   }
   glBindVertexArray(0);
-  m.indexCount = GLsizei(data.indices.size());
-  return m;
 }
 
-// Points the per-instance attributes of the bound VAO at instance `first` of the bound buffer; GL 3.3
-// has no base-instance draw, so each batch re-points them.
+// Points the per-instance attributes of the bound VAO at instance `first` of the bound buffer; without
+// base-instance draws (GL 3.3) each batch re-points them.
 void PointInstances(size_t byteOffset) {
   const GLsizei stride = sizeof(InstanceData);
   for (int col = 0; col < 4; ++col) {
@@ -108,7 +110,16 @@ GLuint MakeTexture(const Image& image, bool crisp) {
 
 struct GlRenderer::Gl {
   GlProgram scene, shadow, sky, post, copy;
-  std::vector<GlMesh> meshes;  // built-ins first, then registered ones by id
+  // Every mesh (built-ins first, then registered ones by id) in one vertex and one index buffer, so
+  // one VAO draws them all and a multi-draw can cover several meshes.
+  std::vector<MeshRange> meshes;
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+  bool meshesChanged = false;
+  GLuint meshVao = 0, meshVbo = 0, meshIbo = 0;
+  bool multiDraw = false;  // GL 4.3: base-instance multi-draw from a command buffer
+  GLuint commandBuffer = 0;
+  std::vector<DrawCommand> commands;
   GLuint instanceVbo = 0;
   GLuint emptyVao = 0;
   GLuint white = 0, placeholder = 0;
@@ -119,16 +130,14 @@ struct GlRenderer::Gl {
   bool hasFrame = false;
   bool reportedGlError = false;
   bool reportedTargets = false;
-  int softwareGl = -1;  // -1 not yet asked; a software rasteriser gets edge smoothing in place of MSAA
   std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
 
   ~Gl() {
     ui.reset();
-    for (GlMesh& m : meshes) {
-      glDeleteVertexArrays(1, &m.vao);
-      glDeleteBuffers(1, &m.vbo);
-      glDeleteBuffers(1, &m.ibo);
-    }
+    glDeleteVertexArrays(1, &meshVao);
+    glDeleteBuffers(1, &meshVbo);
+    glDeleteBuffers(1, &meshIbo);
+    glDeleteBuffers(1, &commandBuffer);
     glDeleteBuffers(1, &instanceVbo);
     glDeleteVertexArrays(1, &emptyVao);
     if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
@@ -165,22 +174,82 @@ struct GlRenderer::Gl {
 
   enum class Pass { Shadow, Opaque, Blended };
 
-  void DrawBatches(const BatchList& list, size_t bufferOffset, Pass pass) {
+  void AddMesh(size_t id, const MeshData& data) {
+    if (id >= meshes.size()) meshes.resize(id + 1);
+    meshes[id] = {GLint(vertices.size()), GLuint(indices.size()), GLsizei(data.indices.size())};
+    vertices.insert(vertices.end(), data.vertices.begin(), data.vertices.end());
+    indices.insert(indices.end(), data.indices.begin(), data.indices.end());
+    meshesChanged = true;
+  }
+
+  // Meshes registered since the last frame go up with the rest (a few hundred kilobytes in all).
+  void UploadMeshes() {
+    if (!meshesChanged) return;
+    glBindBuffer(GL_ARRAY_BUFFER, meshVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    meshesChanged = false;
+  }
+
+  const MeshRange& RangeOf(MeshKind mesh) const { return meshes[size_t(mesh) < meshes.size() ? size_t(mesh) : 0]; }
+
+  // `firstInstance`: where the pass's instances start in the instance buffer.
+  void DrawBatches(const BatchList& list, size_t firstInstance, Pass pass) {
     const bool bindTextures = pass != Pass::Shadow;
     if (pass == Pass::Blended) {
       glEnable(GL_BLEND);
       glDepthMask(GL_FALSE);
     }
-    for (const DrawBatch& b : list.batches) {
-      if (pass != Pass::Shadow && b.blended != (pass == Pass::Blended)) continue;
-      const GlMesh& mesh = meshes[size_t(b.mesh) < meshes.size() ? size_t(b.mesh) : 0];
-      glBindVertexArray(mesh.vao);
-      PointInstances(bufferOffset + b.first * sizeof(InstanceData));
-      if (bindTextures) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+    glBindVertexArray(meshVao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    auto wanted = [&](const DrawBatch& b) { return pass == Pass::Shadow || b.blended == (pass == Pass::Blended); };
+    if (multiDraw) {
+      // One command per batch; one multi-draw per run of batches sharing a texture.
+      commands.clear();
+      for (const DrawBatch& b : list.batches) {
+        if (!wanted(b)) continue;
+        const MeshRange& r = RangeOf(b.mesh);
+        commands.push_back({GLuint(r.indexCount), b.count, r.firstIndex, r.baseVertex, GLuint(firstInstance + b.first)});
       }
-      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+      glBindBuffer(GL_DRAW_INDIRECT_BUFFER, commandBuffer);
+      glBufferData(GL_DRAW_INDIRECT_BUFFER, GLsizeiptr(std::max<size_t>(commands.size(), 1) * sizeof(DrawCommand)),
+                   commands.data(), GL_STREAM_DRAW);
+      PointInstances(0);
+      size_t start = 0, k = 0;
+      int texture = 0;
+      for (const DrawBatch& b : list.batches) {
+        if (!wanted(b)) continue;
+        if (k > start && bindTextures && b.texture != texture) {
+          glMultiDrawElementsIndirect(GL_TRIANGLES, GL_UNSIGNED_INT, reinterpret_cast<const void*>(start * sizeof(DrawCommand)),
+                                      GLsizei(k - start), 0);
+          start = k;
+        }
+        if (k == start && bindTextures) {
+          glActiveTexture(GL_TEXTURE0);
+          glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+        }
+        texture = b.texture;
+        ++k;
+      }
+      if (k > start) {
+        glMultiDrawElementsIndirect(GL_TRIANGLES, GL_UNSIGNED_INT, reinterpret_cast<const void*>(start * sizeof(DrawCommand)),
+                                    GLsizei(k - start), 0);
+      }
+      glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
+    } else {
+      for (const DrawBatch& b : list.batches) {
+        if (!wanted(b)) continue;
+        const MeshRange& r = RangeOf(b.mesh);
+        PointInstances((firstInstance + b.first) * sizeof(InstanceData));
+        if (bindTextures) {
+          glActiveTexture(GL_TEXTURE0);
+          glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+        }
+        glDrawElementsInstancedBaseVertex(GL_TRIANGLES, r.indexCount, GL_UNSIGNED_INT,
+                                          reinterpret_cast<const void*>(r.firstIndex * sizeof(uint32_t)), GLsizei(b.count),
+                                          r.baseVertex);
+      }
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -204,7 +273,13 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
       !gl.copy.Build("copy", shaders::kPostVertex, shaders::kCopyFragment, &why)) {
     return nullptr;
   }
-  for (int k = 0; k < int(MeshKind::Count); ++k) gl.meshes.push_back(UploadMeshData(BuildMesh(MeshKind(k))));
+  glGenVertexArrays(1, &gl.meshVao);
+  glGenBuffers(1, &gl.meshVbo);
+  glGenBuffers(1, &gl.meshIbo);
+  glGenBuffers(1, &gl.commandBuffer);
+  SetUpMeshVao(gl.meshVao, gl.meshVbo, gl.meshIbo);
+  for (int k = 0; k < int(MeshKind::Count); ++k) gl.AddMesh(size_t(k), BuildMesh(MeshKind(k)));
+  gl.multiDraw = epoxy_gl_version() >= 43 && !options.singleDraws;
   glGenBuffers(1, &gl.instanceVbo);
   glGenVertexArrays(1, &gl.emptyVao);
   const Image white{1, 1, {255, 255, 255, 255}};
@@ -215,6 +290,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
   }
   // Without a UI context the game still draws, just no UI.
   gl.ui = UiContext::Create(&window, options.ui, options.fonts.valid() ? options.fonts.get() : nullptr);
+  r->SetSoftwareRasteriser(IsSoftwareRasteriser(r->gpuName()));
   r->SetQuality(options.quality);
   return r;
 }
@@ -239,10 +315,9 @@ void GlRenderer::UploadTexture(int id, const Image& image) {
   gl_->ApplyAnisotropy(gl_->textures[size_t(id)], qualitySettings().anisotropy);
 }
 
-void GlRenderer::UploadMesh(MeshKind id, const MeshData& data) {
-  if (size_t(id) >= gl_->meshes.size()) gl_->meshes.resize(size_t(id) + 1);
-  gl_->meshes[size_t(id)] = UploadMeshData(data);
-}
+void GlRenderer::UploadMesh(MeshKind id, const MeshData& data) { gl_->AddMesh(size_t(id), data); }
+
+bool GlRenderer::multiDraws() const { return gl_->multiDraw; }
 
 void GlRenderer::OnQualityChanged() {
   for (GLuint tex : gl_->textures) gl_->ApplyAnisotropy(tex, qualitySettings().anisotropy);
@@ -250,17 +325,7 @@ void GlRenderer::OnQualityChanged() {
 
 void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   Gl& gl = *gl_;
-  if (gl.softwareGl < 0) {
-    const std::string gpu = gpuName();
-    gl.softwareGl = gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos;
-  }
-  QualitySettings q = qualitySettings();
-  // Multisampled targets cost a software rasteriser seconds a frame once the city is textured;
-  // the post pass's edge smoothing gives most of the look for a fraction of it.
-  if (gl.softwareGl && q.msaaSamples > 0) {
-    q.msaaSamples = 0;
-    q.fxaa = true;
-  }
+  const QualitySettings& q = qualitySettings();
   const FramePlan& plan = this->plan();
   const glm::ivec2 size = viewportSize();
   if (size.x <= 0 || size.y <= 0) return;  // minimised: nothing to show
@@ -272,6 +337,7 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
     return;
   }
 
+  gl.UploadMeshes();
   // All instances of the frame go up in one upload: the 3D pass's, then the shadow pass's.
   const size_t sceneBytes = plan.scene.instances.size() * sizeof(InstanceData);
   const size_t shadowBytes = plan.shadows ? plan.shadow.instances.size() * sizeof(InstanceData) : 0;
@@ -295,7 +361,7 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
     glPolygonOffset(1.5f, 2.0f);
     gl.shadow.Use();
     gl.shadow.Set("uLightViewProj", plan.shadowView.viewProjection);
-    gl.DrawBatches(plan.shadow, sceneBytes, Gl::Pass::Shadow);
+    gl.DrawBatches(plan.shadow, plan.scene.instances.size(), Gl::Pass::Shadow);
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 

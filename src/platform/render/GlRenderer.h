@@ -17,6 +17,7 @@ class Window;
 struct GlRendererOptions {
   int quality = kDefaultQuality;
   UiOptions ui;
+  bool singleDraws = false;  ///< one draw call per batch even where the GL has multi-draw (to compare the two)
   /// The UI's fonts, when the caller started baking them (BakeFonts with `ui`) before the window.
   std::future<std::unique_ptr<BakedFonts>> fonts;
 };
@@ -38,6 +39,8 @@ class GlRenderer : public Renderer {
   void* UiTexture(int id) const override;
   /// The driver's name for the GPU, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
   std::string gpuName() const;
+  /// Each run of batches sharing a texture goes to the GL as one multi-draw (GL 4.3 and not turned off).
+  bool multiDraws() const override;
 
  protected:
   void Draw(const FrameDesc& frame, const CameraView& camera) override;

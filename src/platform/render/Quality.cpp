@@ -5,7 +5,7 @@
 
 namespace curb {
 
-QualitySettings QualityForLevel(int level) {
+QualitySettings QualityForLevel(int level, bool softwareRasteriser) {
   // Medium keeps four filtered shadow taps: the 3×3 kernel doubled the lit pass on a software GL.
   // Anisotropic filtering stays low up to High: on a software GL it costs more than the rest of the
   // frame on textured ground seen at a grazing angle.
@@ -18,7 +18,16 @@ QualitySettings QualityForLevel(int level) {
       {1.00f, 2048, 1, 75, 4, false, 1.15f, 16},
       {1.00f, 4096, 2, 90, 4, true, 1.30f, 16},
   }};
-  return kLevels[std::clamp(level, kMinQuality, kMaxQuality)];
+  QualitySettings q = kLevels[std::clamp(level, kMinQuality, kMaxQuality)];
+  if (softwareRasteriser && q.msaaSamples > 0) {
+    q.msaaSamples = 0;
+    q.fxaa = true;
+  }
+  return q;
+}
+
+bool IsSoftwareRasteriser(std::string_view gpuName) {
+  return gpuName.find("llvmpipe") != std::string_view::npos || gpuName.find("softpipe") != std::string_view::npos;
 }
 
 }  // namespace curb

@@ -1,6 +1,8 @@
 #pragma once
 // Graphics quality levels 0 (fastest) to 5 (finest) and what each one turns on.
 
+#include <string_view>
+
 namespace curb {
 
 /// What one level turns on.
@@ -19,7 +21,12 @@ constexpr int kMinQuality = 0;
 constexpr int kMaxQuality = 5;
 constexpr int kDefaultQuality = 3;  ///< the engine's level until the game sets one
 
-/// The settings of a level; levels outside 0..5 are clamped.
-QualitySettings QualityForLevel(int level);
+/// The settings of a level; levels outside 0..5 are clamped. On a software rasteriser multisampled
+/// targets cost seconds a frame once the city is textured, so there a level that multisamples gets
+/// the final pass's edge smoothing instead (most of the look for a fraction of the cost).
+QualitySettings QualityForLevel(int level, bool softwareRasteriser = false);
+
+/// Whether the GPU's name (GL_RENDERER) is one of Mesa's software rasterisers.
+bool IsSoftwareRasteriser(std::string_view gpuName);
 
 }  // namespace curb

@@ -52,9 +52,10 @@ void Renderer::Render(const FrameDesc& frame) {
   stats_ = {};
   stats_.items = static_cast<int>(frame.items.size());
   for (uint8_t v : visible_) stats_.visibleItems += v;
-  stats_.drawCalls = 1 + static_cast<int>(plan_.scene.batches.size());
+  stats_.batches = static_cast<int>(plan_.scene.batches.size());
+  stats_.drawCalls = 1 + (multiDraws() ? CountDrawRuns(plan_.scene) : stats_.batches);
   if (plan_.shadows) {
-    stats_.shadowDrawCalls = static_cast<int>(plan_.shadow.batches.size());
+    stats_.shadowDrawCalls = multiDraws() ? CountDrawRuns(plan_.shadow) : static_cast<int>(plan_.shadow.batches.size());
     stats_.shadowCasters = static_cast<int>(plan_.shadow.instances.size());
   }
   Draw(frame, camera);
@@ -151,14 +152,19 @@ void Renderer::SetQuality(int level) {
     Log::Warning("Render: graphics quality " + std::to_string(level) + " is outside 0..5; using " + std::to_string(clamped));
   }
   quality_ = clamped;
-  settings_ = QualityForLevel(clamped);
+  settings_ = QualityForLevel(clamped, softwareRasteriser_);
   settings_.renderScale *= scaleFactor_;
   OnQualityChanged();
 }
 
+void Renderer::SetSoftwareRasteriser(bool on) {
+  softwareRasteriser_ = on;
+  SetQuality(quality_);
+}
+
 void Renderer::SetRenderScale(float factor) {
   scaleFactor_ = std::clamp(factor, 0.5f, 1.0f);
-  settings_.renderScale = QualityForLevel(quality_).renderScale * scaleFactor_;
+  settings_.renderScale = QualityForLevel(quality_, softwareRasteriser_).renderScale * scaleFactor_;
   OnQualityChanged();
 }
 

@@ -28,8 +28,10 @@ struct MeshData;
 struct RenderStats {
   int items = 0;            ///< items in the frame
   int visibleItems = 0;     ///< of those, seen by the camera
-  int drawCalls = 0;        ///< 3D pass: the sky plus one per group of visible items sharing mesh and texture
-  int shadowDrawCalls = 0;  ///< shadow pass: one per mesh among the casters
+  int drawCalls = 0;        ///< 3D pass: the sky plus one per run of batches sharing a texture (multi-draw), or
+                            ///< per batch where the GL has no multi-draw
+  int batches = 0;          ///< 3D pass: groups of visible items sharing mesh and texture (instanced draws)
+  int shadowDrawCalls = 0;  ///< shadow pass: one multi-draw, or one per mesh among the casters without it
   int shadowCasters = 0;
   double cpuMs = 0;         ///< wall time spent inside Render, milliseconds
 };
@@ -68,6 +70,9 @@ class Renderer {
 
   /// Graphics quality 0..5 (clamped); see Quality.h for what each level does.
   void SetQuality(int level);
+  /// Draws on a software rasteriser: the quality levels trade what costs it most (see Quality.h).
+  void SetSoftwareRasteriser(bool on);
+  bool softwareRasteriser() const { return softwareRasteriser_; }
   /// The player's render scale, 0.5..1, on top of the quality level's.
   void SetRenderScale(float factor);
   float renderScaleFactor() const { return scaleFactor_; }
@@ -102,6 +107,9 @@ class Renderer {
   /// Makes a registered mesh drawable (nothing to do without a GPU).
   virtual void UploadMesh(MeshKind /*id*/, const MeshData& /*data*/) {}
   virtual void OnQualityChanged() {}
+  /// Whether Draw submits each run of batches sharing a texture as one multi-draw (GL 4.3); the null
+  /// renderer counts as the GL path it stands for.
+  virtual bool multiDraws() const { return true; }
 
   bool IsTexture(int id) const { return id >= 0 && id < textureCount_; }
   void RunUiCallback() const { if (uiCallback_) uiCallback_(); }
@@ -118,6 +126,7 @@ class Renderer {
 
   int quality_ = kDefaultQuality;
   float scaleFactor_ = 1.0f;
+  bool softwareRasteriser_ = false;
   QualitySettings settings_;
   std::function<void()> uiCallback_;
   int textureCount_ = 0;

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 // Screen pixels of the main panel's two banners (1280 x 720 window = the UI reference): six pixels
 // in from their top-left corners, where each banner shows its own sky colour.
-constexpr glm::ivec2 kBanner1{618, 594}, kBanner2{942, 594};
+constexpr glm::ivec2 kBanner1{618, 560}, kBanner2{942, 560};
 constexpr Rgb kHarbourSky{22, 73, 92}, kTinRallySky{122, 83, 42};  // the sample banners' top rows
 
 TEST(PromoScreenshot, BannersFromTheSampleFeedAndThenFromTheCache) {
@@ -29,7 +29,7 @@ TEST(PromoScreenshot, BannersFromTheSampleFeedAndThenFromTheCache) {
     ExpectNotBlank(shot.image, "menu with banners");
     EXPECT_LE(ColorDistance(PixelAt(shot.image, kBanner1), kHarbourSky), 24) << "launch " << launch;
     EXPECT_LE(ColorDistance(PixelAt(shot.image, kBanner2), kTinRallySky), 24) << "launch " << launch;
-    for (const char* file : {"harbourtow_3.png", "tinrally_3.png"})
+    for (const char* file : {"harbourtow_4.png", "tinrally_4.png"})
       EXPECT_TRUE(fs::is_regular_file(dir.path() / "promo" / "promo-cache" / file)) << file;
   }
 }

@@ -35,9 +35,10 @@ TEST(DrawBatches, OneBatchPerLookWithOpaqueFirstAndOrderKept) {
     bool blended;
     uint32_t count;
   };
+  // Sorted by texture, then mesh, so the batches of one texture follow each other.
   const Expected expected[] = {
       {MeshKind::Box, kPlaceholderTexture, false, 1}, {MeshKind::Box, kNoTexture, false, 300},
-      {MeshKind::Box, 1, false, 150},                {MeshKind::Sphere, 0, false, 300},
+      {MeshKind::Sphere, 0, false, 300},             {MeshKind::Box, 1, false, 150},
       {MeshKind::Box, 1, true, 150},
   };
   ASSERT_EQ(out.batches.size(), std::size(expected));
@@ -51,7 +52,7 @@ TEST(DrawBatches, OneBatchPerLookWithOpaqueFirstAndOrderKept) {
     first += out.batches[b].count;
   }
   EXPECT_EQ(out.instances.size(), items.size());
-  const DrawBatch& spheres = out.batches[3];
+  const DrawBatch& spheres = out.batches[2];
   for (uint32_t i = 1; i < spheres.count; ++i) {
     EXPECT_LT(out.instances[spheres.first + i - 1].model[3].x, out.instances[spheres.first + i].model[3].x);
   }
@@ -71,6 +72,27 @@ TEST(DrawBatches, LeavesOutExcludedItemsAndTheShadowPassGroupsByMeshOnly) {
   EXPECT_EQ(shadow.batches[0].mesh, MeshKind::Box);
   EXPECT_EQ(shadow.batches[0].count, 2u);
   EXPECT_EQ(shadow.batches[1].mesh, MeshKind::Ramp);
+}
+
+TEST(DrawBatches, EachRunOfOneTextureAndBlendingIsOneDraw) {
+  const struct {
+    std::vector<DrawItem> items;
+    int runs;
+  } cases[] = {
+      {{}, 0},
+      {{Item(MeshKind::Box, -1, 0), Item(MeshKind::Sphere, -1, 1), Item(MeshKind::Ramp, -1, 2)}, 1},
+      {{Item(MeshKind::Box, 0, 0), Item(MeshKind::Sphere, 1, 1), Item(MeshKind::Ramp, 0, 2)}, 2},
+      {{Item(MeshKind::Box, 0, 0), Item(MeshKind::Box, 0, 1, 0.5f), Item(MeshKind::Sphere, 0, 2, 0.5f)}, 2},
+      {{Item(MeshKind::Box, -1, 0), Item(MeshKind::Box, 9, 1), Item(MeshKind::Box, 0, 2)}, 3},  // 9: placeholder
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> all(c.items.size(), 1);
+    BatchList out;
+    BuildBatches(c.items, all, {2, false}, out);
+    EXPECT_EQ(CountDrawRuns(out), c.runs) << c.items.size() << " items";
+    BuildBatches(c.items, all, {2, true}, out);
+    EXPECT_LE(CountDrawRuns(out), 1) << "the shadow pass binds no texture";
+  }
 }
 
 }  // namespace

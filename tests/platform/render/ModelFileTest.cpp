@@ -63,7 +63,11 @@ TEST(ModelFiles, EveryModelInTheAssetsLoadsWithBoundsMaterialsAndItsTextures) {
     const glm::vec3 size = m.bounds.max - m.bounds.min;
     EXPECT_GT(std::min({size.x, size.y, size.z}), 0.0f) << "flat in some axis";
     EXPECT_LT(std::max({size.x, size.y, size.z}), 20.0f) << "bigger than any piece of the kit";
-    EXPECT_GE(m.materials, 2) << "one colour all over";
+    // One material is enough when it is paint: the scene colours it (the driver's limbs).
+    bool allPaint = true;
+    for (const ModelPart& p : m.parts)
+      for (const MeshVertex& v : p.mesh.vertices) allPaint = allPaint && v.paint > 0.5f;
+    EXPECT_TRUE(m.materials >= 2 || allPaint) << "one colour all over";
     for (const ModelPart& p : m.parts) {
       EXPECT_FALSE(p.mesh.indices.empty());
       for (uint32_t i : p.mesh.indices) ASSERT_LT(i, p.mesh.vertices.size());
@@ -74,6 +78,38 @@ TEST(ModelFiles, EveryModelInTheAssetsLoadsWithBoundsMaterialsAndItsTextures) {
       EXPECT_FALSE(image.empty()) << p.texture << ": " << bad;
     }
   }
+}
+
+TEST(ModelFiles, TheDriverFitsTheSeatAndTheWheelTheCabin) {
+  // Driver space: hips at the origin; the roofs clear 0.42 over the seat. A limb runs 0..-1 along z.
+  const struct {
+    const char* file;
+    glm::vec3 min, max;
+  } cases[] = {
+      {"driver_body.glb", {-0.2f, -0.01f, -0.1f}, {0.2f, 0.375f, 0.1f}},
+      {"driver_limb.glb", {-0.5f, -0.5f, -1.0f}, {0.5f, 0.5f, 0.0f}},
+      {"steering_wheel.glb", {-0.13f, -0.13f, -0.03f}, {0.13f, 0.13f, 0.03f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ModelData m;
+    std::string why;
+    ASSERT_TRUE(LoadModelFile(kAssets / "models" / c.file, m, &why)) << why;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_GE(m.bounds.min[k], c.min[k] - 1e-4f) << "axis " << k;
+      EXPECT_LE(m.bounds.max[k], c.max[k] + 1e-4f) << "axis " << k;
+    }
+  }
+  // The body shows a face: skin and hair besides the shirt, and the shirt takes the scene's colour.
+  ModelData body;
+  std::string why;
+  ASSERT_TRUE(LoadModelFile(kAssets / "models" / "driver_body.glb", body, &why)) << why;
+  EXPECT_GE(body.materials, 3);
+  int painted = 0, plain = 0;
+  for (const ModelPart& p : body.parts)
+    for (const MeshVertex& v : p.mesh.vertices) (v.paint > 0.5f ? painted : plain)++;
+  EXPECT_GT(painted, 0);
+  EXPECT_GT(plain, 0);
 }
 
 TEST(ModelFiles, EveryTextureDecodesAtAMipmappableSize) {

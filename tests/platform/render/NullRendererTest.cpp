@@ -41,7 +41,8 @@ TEST(NullRenderer, WorksOutVisibilityAndTheDrawsAWindowWouldMake) {
   EXPECT_EQ(r.visibility()[48], 1) << "layer 0 at 197 m is within the far clip";
   EXPECT_EQ(r.visibility().back(), 0);
   EXPECT_EQ(r.stats().items, 71);
-  EXPECT_EQ(r.stats().drawCalls, 3) << "sky, boxes, cylinders";
+  EXPECT_EQ(r.stats().batches, 2) << "boxes, cylinders";
+  EXPECT_EQ(r.stats().drawCalls, 2) << "sky, and one multi-draw: boxes and cylinders share the untextured look";
   EXPECT_EQ(r.stats().visibleItems, 25 + 3 + 20) << "every box on layer 0, the props within 30 m, every cylinder";
 }
 

@@ -42,5 +42,48 @@ TEST(Quality, TheMenusMediumHasShadowsAndTheRendererFollowsTheEnginesLevel) {
   }
 }
 
+TEST(Quality, OnASoftwareRasteriserMultisamplingBecomesEdgeSmoothingAndNothingElseChanges) {
+  for (int level = kMinQuality; level <= kMaxQuality; ++level) {
+    const QualitySettings gpu = QualityForLevel(level), soft = QualityForLevel(level, true);
+    EXPECT_EQ(soft.msaaSamples, 0) << level;
+    EXPECT_EQ(soft.fxaa, gpu.fxaa || gpu.msaaSamples > 0) << level;
+    EXPECT_EQ(soft.renderScale, gpu.renderScale) << level;
+    EXPECT_EQ(soft.shadowMapSize, gpu.shadowMapSize) << level;
+    EXPECT_EQ(soft.shadowSoftness, gpu.shadowSoftness) << level;
+    EXPECT_EQ(soft.drawDistance, gpu.drawDistance) << level;
+    EXPECT_EQ(soft.anisotropy, gpu.anisotropy) << level;
+  }
+}
+
+TEST(Quality, MesasSoftwareRasterisersAreKnownByName) {
+  const struct {
+    const char* name;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+      {"unknown", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsSoftwareRasteriser(c.name), c.software) << c.name;
+}
+
+TEST(Quality, TheRendererKeepsItsSoftwareRasteriserSettingsAcrossLevelAndScaleChanges) {
+  NullRenderer renderer;
+  renderer.SetQuality(4);
+  ASSERT_GT(renderer.qualitySettings().msaaSamples, 0);
+  renderer.SetSoftwareRasteriser(true);  // applies to the level already set
+  EXPECT_EQ(renderer.qualitySettings().msaaSamples, 0);
+  EXPECT_TRUE(renderer.qualitySettings().fxaa);
+  renderer.SetRenderScale(0.5f);
+  renderer.SetQuality(5);
+  EXPECT_EQ(renderer.qualitySettings().msaaSamples, 0);
+  EXPECT_FLOAT_EQ(renderer.qualitySettings().renderScale, QualityForLevel(5).renderScale * 0.5f);
+  renderer.SetSoftwareRasteriser(false);
+  EXPECT_EQ(renderer.qualitySettings().msaaSamples, QualityForLevel(5).msaaSamples);
+}
+
 }  // namespace
 }  // namespace curb

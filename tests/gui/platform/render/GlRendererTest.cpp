@@ -166,5 +166,36 @@ TEST_F(GlRendererTest, UndecodableTextureShowsTheCheckerPlaceholder) {
   EXPECT_GT(black, total / 4);
 }
 
+TEST_F(GlRendererTest, MultiDrawShowsTheSamePictureAsOneDrawPerBatchInFewerCalls) {
+  if (!renderer_->multiDraws()) GTEST_SKIP() << "this GL has no multi-draw";
+  renderer_->SetQuality(2);
+  Image multi = RenderAndRead(MakeDemoScene(*renderer_).frame, 2);
+  const RenderStats multiStats = renderer_->stats();
+  // The same scene through a renderer that submits every batch on its own.
+  renderer_.reset();
+  std::string why;
+  GlRendererOptions options;
+  options.quality = 2;
+  options.singleDraws = true;
+  renderer_ = GlRenderer::Create(*window_, &why, std::move(options));
+  ASSERT_NE(renderer_, nullptr) << why;
+  ASSERT_FALSE(renderer_->multiDraws());
+  Image single = RenderAndRead(MakeDemoScene(*renderer_).frame, 2);
+  const RenderStats singleStats = renderer_->stats();
+
+  EXPECT_EQ(multiStats.batches, singleStats.batches);
+  EXPECT_EQ(singleStats.drawCalls, singleStats.batches + 1);
+  EXPECT_LT(multiStats.drawCalls, singleStats.drawCalls);
+  ASSERT_EQ(multi.rgba.size(), single.rgba.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < multi.rgba.size(); i += 4)
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(int(multi.rgba[i + k]) - int(single.rgba[i + k])) > 2) {
+        ++differ;
+        break;
+      }
+  EXPECT_LT(differ, multi.rgba.size() / 4 / 1000) << "pixels that differ between the two ways of drawing";
+}
+
 }  // namespace
 }  // namespace curb::test
