@@ -301,7 +301,6 @@ class Pilot {
     }
   }
 
-
   std::vector<Point> route_;
   bool parking_, ram_;
   float scale_;
@@ -331,7 +330,7 @@ std::optional<std::vector<Point>> ReadRoute(const Options& o, float& countdown, 
       kerb.on = true;
       kerb.side = r.value("side", 1);
       kerb.centre = {r["goal"][0].get<float>(), r["goal"][1].get<float>()};
-      size_t turn = 0;
+      size_t turn = 1;
       while (turn + 1 < pts.size() && pts[turn + 1].kmh > 0) ++turn;
       glm::vec2 axis = pts[turn].p - pts[turn - 1].p;
       kerb.axis = glm::length(axis) > 1e-4f ? glm::normalize(axis) : glm::vec2{0, -1};
