@@ -19,9 +19,15 @@ QualitySettings QualityForLevel(int level, bool softwareRasteriser) {
       {1.00f, 4096, 2, 90, 4, true, 1.30f, 16},
   }};
   QualitySettings q = kLevels[std::clamp(level, kMinQuality, kMaxQuality)];
-  if (softwareRasteriser && q.msaaSamples > 0) {
-    q.msaaSamples = 0;
-    q.fxaa = true;
+  if (softwareRasteriser) {
+    // Multisampling costs a software rasteriser seconds a frame once the city is textured; the post
+    // pass's edge smoothing gives most of the look for a fraction of it. Its anisotropic filtering
+    // takes many texture reads per pixel: 2x alone made a High frame of the city 3-4 times slower.
+    if (q.msaaSamples > 0) {
+      q.msaaSamples = 0;
+      q.fxaa = true;
+    }
+    q.anisotropy = 1;
   }
   return q;
 }

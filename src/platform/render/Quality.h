@@ -23,7 +23,8 @@ constexpr int kDefaultQuality = 3;  ///< the engine's level until the game sets 
 
 /// The settings of a level; levels outside 0..5 are clamped. On a software rasteriser multisampled
 /// targets cost seconds a frame once the city is textured, so there a level that multisamples gets
-/// the final pass's edge smoothing instead (most of the look for a fraction of the cost).
+/// the final pass's edge smoothing instead (most of the look for a fraction of the cost), and
+/// textures are filtered without anisotropy (several times the cost of the rest of the frame).
 QualitySettings QualityForLevel(int level, bool softwareRasteriser = false);
 
 /// Whether the GPU's name (GL_RENDERER) is one of Mesa's software rasterisers.

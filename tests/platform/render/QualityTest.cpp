@@ -42,7 +42,7 @@ TEST(Quality, TheMenusMediumHasShadowsAndTheRendererFollowsTheEnginesLevel) {
   }
 }
 
-TEST(Quality, OnASoftwareRasteriserMultisamplingBecomesEdgeSmoothingAndNothingElseChanges) {
+TEST(Quality, OnASoftwareRasteriserMultisamplingBecomesEdgeSmoothingAndTexturesFilterPlainly) {
   for (int level = kMinQuality; level <= kMaxQuality; ++level) {
     const QualitySettings gpu = QualityForLevel(level), soft = QualityForLevel(level, true);
     EXPECT_EQ(soft.msaaSamples, 0) << level;
@@ -51,7 +51,7 @@ TEST(Quality, OnASoftwareRasteriserMultisamplingBecomesEdgeSmoothingAndNothingEl
     EXPECT_EQ(soft.shadowMapSize, gpu.shadowMapSize) << level;
     EXPECT_EQ(soft.shadowSoftness, gpu.shadowSoftness) << level;
     EXPECT_EQ(soft.drawDistance, gpu.drawDistance) << level;
-    EXPECT_EQ(soft.anisotropy, gpu.anisotropy) << level;
+    EXPECT_EQ(soft.anisotropy, 1) << level;
   }
 }
 
