@@ -6,9 +6,10 @@
   entry at that level's own "Start";
 - every level's start stands on the ground (a road surface 0.1 to 1.5 m below it) and faces its route;
 - a parking level has its "ParkingPlace" and "LevelComplete" volumes inside one bay's markings, obstacles
-  tagged "LevelFail" and a countdown of its own; a stunt level has its "LevelCompleteStunt" finish, a
-  checkpoint and a "FallDector" volume under every piece of road; free drive has the seven speed cameras
-  (in a free level or the free-drive extras).
+  tagged "LevelFail" and a countdown of its own (a kerbside gap: its finish between the rear and the
+  front parked car, in line with them, the gap long enough to reverse into); a stunt level has its
+  "LevelCompleteStunt" finish, a checkpoint and a "FallDector" volume under every piece of road; free
+  drive has the seven speed cameras (in a free level or the free-drive extras).
 
 Prints one line per fault and exits 1 if there is any. `--self-test` breaks copies of the scene on
 purpose and fails unless each break is caught.
@@ -89,7 +90,7 @@ def check_start(errors, name, level, world, route):
             errors.append(f"{name}: its route goes nowhere")
 
 
-def check_parking(errors, name, level, countdowns, index):
+def check_parking(errors, name, level, countdowns, index, route=None):
     place = [c for c in kids(level) if c.get("tag") == "ParkingPlace"]
     finish = [c for c in kids(level) if c.get("tag") == "LevelComplete"]
     if len(place) != 1 or len(finish) != 1:
@@ -109,6 +110,33 @@ def check_parking(errors, name, level, countdowns, index):
         errors.append(f"{name}: nothing costs a heart")
     if index >= len(countdowns) or not countdowns[index] > 0:
         errors.append(f"{name}: no countdown of its own")
+    if route and route.get("kind") == "parrev":
+        check_kerbside(errors, name, level, finish[0])
+
+
+# A kerbside gap needs room for the longest car plus the swing of its nose as it goes in.
+LONGEST_CAR = 4.5
+SWING = 1.4
+
+
+def check_kerbside(errors, name, level, finish):
+    """The finish lies in the gap between the rear and the front parked car, along their line, and the
+    gap is long enough to reverse into."""
+    rear = next((c for c in kids(level) if c.get("name") == "ParkedRear"), None)
+    front = next((c for c in kids(level) if c.get("name") == "ParkedFront"), None)
+    if not rear or not front:
+        errors.append(f"{name}: a kerbside gap needs a ParkedRear and a ParkedFront car")
+        return
+    (rx, rz), (fx, fz) = (local(finish, c["position"][0], c["position"][2]) for c in (rear, front))
+    half = finish["scale"][2] / 2
+    if abs(rx) > 0.3 or abs(fx) > 0.3 or abs(yaw(rear) - yaw(finish)) > 1 or abs(yaw(front) - yaw(finish)) > 1:
+        errors.append(f"{name}: the parked cars are not in line with the kerbside gap")
+    # The parked car is 4.3 m long; its near end must not reach into the finish.
+    near = sorted((abs(rz), abs(fz)))
+    if rz * fz >= 0 or near[0] - 2.15 < half:
+        errors.append(f"{name}: a parked car reaches into the kerbside finish")
+    if abs(rz - fz) - 4.3 < LONGEST_CAR + SWING:
+        errors.append(f"{name}: the kerbside gap of {abs(rz - fz) - 4.3:.1f} m is too short to reverse into")
 
 
 def check_stunt(errors, name, level):
@@ -152,7 +180,7 @@ def check(doc, routes):
             name = level["name"]
             check_start(errors, name, level, world, by_level.get(name) if mode < 2 else None)
             if mode == 0:
-                check_parking(errors, name, level, countdowns, i)
+                check_parking(errors, name, level, countdowns, i, by_level.get(name))
             elif mode == 1:
                 check_stunt(errors, name, level)
     cameras = set()
@@ -189,7 +217,13 @@ def self_test(doc, routes):
         level = find(d["objects"], "/Modes/StuntMode/StuntLevel9")
         level["children"] = [c for c in level["children"] if c.get("tag") != "FallDector"]
 
-    cases = [lift_start, turn_start, share_level, widen_bay_volume, drop_fall_zone]
+    def close_gap(d):
+        kerbside = next(r["level"] for r in routes["parking"] if r.get("kind") == "parrev")
+        car = find(d["objects"], f"/Modes/ParkingMode/{kerbside}/ParkedFront")
+        rear = find(d["objects"], f"/Modes/ParkingMode/{kerbside}/ParkedRear")
+        car["position"] = [(a * 2 + b) / 3 for a, b in zip(car["position"], rear["position"])]
+
+    cases = [lift_start, turn_start, share_level, widen_bay_volume, drop_fall_zone, close_gap]
     missed = [f.__name__ for f in cases if not broken(f)]
     for m in missed:
         print(f"check_levels: self-test: {m} was not caught")

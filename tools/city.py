@@ -112,8 +112,8 @@ def coins(prefix, points):
 
 # The starts: (name, position, yaw, what it is for).
 STARTS = [
-    ("the centre", (0, 1.0, 0), 0),
-    ("the straight", (RING, 1.0, 620), 0),
+    ("the city centre", (0, 1.0, 0), 0),
+    ("the long straight", (RING, 1.0, 620), 0),
     ("the fuel station", (RING, 1.0, -20), 180),
     ("the west ring", (-RING, 1.0, -600), 180),
 ]

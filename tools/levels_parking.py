@@ -2,8 +2,9 @@
 
 Each level is a pen of walls that cost a heart, a short route marked by cones (from level 4 on with
 turns), and a row of bays where the player's bay sits between parked cars: forward or reverse into a
-bay at right angles, or alongside a kerb between two parked cars. The bays get tighter and the
-countdown shorter as the levels go on. The finish volumes are the bay inside its lines; the car only
+bay at right angles, or (levels 8, 11, 14, 16, 18) reversing into a gap along a kerb between two
+parked cars. The bays and gaps get tighter and the countdown shorter as the levels go on; a kerbside
+gap gets a few more seconds than the bay levels around it, since it takes two locks and a straightening. The finish volumes are the bay inside its lines; the car only
 counts when its whole footprint stands inside.
 
 `levels()` returns (objects, routes, countdowns): the level objects, the route of each level for the
@@ -12,6 +13,7 @@ autopilot and the level check (points x, z, km/h; negative = reversing), and the
 import math
 
 import kit
+import scene_looks
 
 # Where the levels are: the city's four car parks (block centres), several levels share one car park
 # since only one level is shown at a time. Each gets its own heading so that they look different.
@@ -25,8 +27,9 @@ CAR_TINTS = [(0.75, 0.2, 0.2, 1), (0.2, 0.45, 0.8, 1), (0.9, 0.9, 0.9, 1), (0.25
              (0.6, 0.6, 0.62, 1), (0.85, 0.6, 0.15, 1)]
 BAY_GLOW = (0.2, 0.75, 0.35, 0.35)
 
-# One row per level: route before the bays, kind of bay, bay side (+1 right, -1 left), bay width and
-# length (parallel: the gap between the cars), neighbours parked (0 none, 1 one, 2 both), countdown s.
+# One row per level: route before the bays, kind (fwd, rev, parrev: back into a kerbside gap), side
+# (+1 right, -1 left), bay width and length (parrev: the gap between the cars), neighbours parked (0
+# none, 1 one, 2 both), countdown s.
 # Routes: "" straight, "L"/"R" one turn, "S" two opposite turns, "U" two turns the same way.
 TABLE = [
     ("", "fwd", +1, 3.4, 6.0, 0, 60),
@@ -37,24 +40,26 @@ TABLE = [
     ("", "rev", +1, 3.1, 5.6, 1, 55),
     ("", "rev", -1, 3.1, 5.6, 2, 50),
     ("S", "fwd", +1, 3.0, 5.6, 2, 50),
-    ("S", "fwd", -1, 3.0, 5.5, 2, 50),
+    ("", "parrev", +1, 2.5, 7.4, 2, 56),
     ("R", "rev", +1, 3.0, 5.5, 2, 50),
     ("", "fwd", -1, 2.9, 5.4, 2, 45),
-    ("L", "rev", +1, 2.95, 5.4, 2, 45),
+    ("L", "parrev", -1, 2.45, 7.0, 2, 54),
     ("U", "fwd", +1, 2.9, 5.4, 2, 45),
     ("", "rev", -1, 2.8, 5.3, 2, 42),
-    ("R", "fwd", -1, 2.85, 5.3, 2, 45),
+    ("R", "parrev", +1, 2.4, 6.7, 2, 52),
     ("S", "rev", +1, 2.8, 5.3, 2, 40),
-    ("U", "rev", +1, 2.8, 5.3, 2, 42),
+    ("U", "parrev", -1, 2.4, 6.5, 2, 52),
     ("U", "rev", -1, 2.75, 5.2, 2, 40),
-    ("L", "rev", -1, 2.75, 5.2, 2, 40),
-    ("SL", "rev", +1, 2.7, 5.2, 2, 48),
+    ("L", "parrev", +1, 2.35, 6.3, 2, 50),
+    ("SL", "rev", +1, 2.7, 5.2, 2, 56),
 ]
 
 LANE = 4.2      # half width of the coned lane
 TURN_R = 9.0    # route corners
 BAY_R = 6.0     # the turn into or out of a bay
 MOUTH = 7.0     # lateral distance from the lane's centre to the bays' mouth
+KERB_OFF = 2.8  # lateral distance from the lane's centre to the centre of a kerbside gap
+PARKED_LENGTH = 4.3
 
 
 class Level:
@@ -141,31 +146,33 @@ def bay_row(lv, turtle, kind, side, width, length, neighbours):
             turtle.turn(side, BAY_R, 6, reverse=True)
             turtle.straight(length / 2 + MOUTH - BAY_R, 4, reverse=True)
         return (bx, bz), bay_yaw, (width, length)
-    # Alongside the kerb: the gap between two parked cars, MOUTH - 3.5 m off the lane.
+    # Alongside the kerb: the gap between two parked cars, KERB_OFF off the lane's centre line. The
+    # player drives past, stops beside the front car and reverses in: lock toward the kerb, counter-lock,
+    # straighten. The route ends with that S (the way in for the ramming run and the level check).
     gap = length
-    off = side * 3.2
-    centre_along = run + 10 + gap / 2
-    for k, a in (("Rear", centre_along - gap / 2 - 2.3), ("Front", centre_along + gap / 2 + 2.3)):
+    off = side * KERB_OFF
+    centre_along = run + 12 + gap / 2
+    half_car = PARKED_LENGTH / 2
+    for k, a in (("Rear", centre_along - gap / 2 - half_car), ("Front", centre_along + gap / 2 + half_car)):
         cx, cz = w(a, off)
         lv.add(kit.parked_car(f"Parked{k}", (cx, 0, cz), heading, kit_tint(CAR_TINTS, lv.n + len(k))))
-    kx, kz = w(centre_along, off + side * 1.75)
-    lv.add(kit.kerb("Kerb", (kx, 0, kz), (0.35, 0.25, gap + 20), heading))
-    wx, wz = w(centre_along, off + side * 3.2)
-    lv.add(kit.kerb("BayWall", (wx, 0, wz), (0.3, 0.9, gap + 24), heading))
+    # More cars along the kerb behind and ahead, so the street reads as one.
+    for i, a in enumerate((centre_along - gap / 2 - half_car * 3 - 1.2, centre_along + gap / 2 + half_car * 3 + 1.2)):
+        cx, cz = w(a, off)
+        lv.add(kit.parked_car(f"ParkedRow{i}", (cx, 0, cz), heading, kit_tint(CAR_TINTS, lv.n + 3 + i)))
+    kx, kz = w(centre_along, off + side * (width / 2 + 0.5))
+    kerb_len = gap + PARKED_LENGTH * 4 + 6
+    lv.add(kit.kerb("Kerb", (kx, 0, kz), (0.35, 0.18, kerb_len), heading, color=(0.85, 0.85, 0.82, 1)))
+    wx, wz = w(centre_along, off + side * (width / 2 + 2.4))
+    lv.add(kit.kerb("BayWall", (wx, 0, wz), (0.3, 0.9, kerb_len), heading))
     bx, bz = w(centre_along, off)
-    lv.add(kit.bay("Bay1", (bx, 0, bz), 2.5, gap - 0.8, heading))
-    if kind == "par":
-        turtle.straight(run + 10 + gap / 2 - 12, 9)
-        s_curve(turtle, side * 3.2, 9.0, 5)
-        turtle.straight(3, 4)
-    else:
-        # Back straight until the rear has passed the front car, then into the gap in one S.
-        s_len = gap / 2 + 1.6
-        turtle.straight(run + 10 + gap / 2 + s_len + 4, 9)
-        turtle.straight(3, 4, reverse=True)
-        s_curve(turtle, side * 3.2, s_len, 3, reverse=True)
-        turtle.straight(1.0, 2, reverse=True)
-    return (bx, bz), heading, (2.5, gap - 0.8)
+    lv.add(kit.bay("Bay1", (bx, 0, bz), width, gap - 0.5, heading))
+    # Beside the front car, then back in.
+    stop = centre_along + gap / 2 + 1.8
+    turtle.straight(stop, 9)
+    s_len = stop - centre_along
+    s_curve(turtle, off, s_len, 3, reverse=True)
+    return (bx, bz), heading, (width, gap - 0.5)
 
 
 def s_curve(turtle, shift, length, speed, reverse=False, n=12):
@@ -203,6 +210,33 @@ def pen(lv, points):
     # Lamps at the corners, just outside.
     for i, (x, z) in enumerate(((x0 - 1, z0 - 1), (x1 + 1, z0 - 1), (x0 - 1, z1 + 1), (x1 + 1, z1 + 1))):
         lv.add(kit.lamp(f"Lamp{i}", (x, 0, z)))
+    return x0, x1, z0, z1
+
+
+def looks(lv, frame, bounds):
+    """The level's landmark outside the pen, ahead and to the side of the start camera on the nearer
+    wall's side, and its ground marking between the start and the first cones."""
+    n = lv.n
+    sx, sz = frame.at(0, 0)
+    f, r = kit.forward(frame.yaw), kit.right(frame.yaw)
+    x0, x1, z0, z1 = bounds
+
+    def to_wall(dx, dz):  # distance from the start to the pen's wall along an axis direction
+        if abs(dx) > 0.5:
+            return (x1 - sx) if dx > 0 else (sx - x0)
+        return (z1 - sz) if dz > 0 else (sz - z0)
+
+    right, left = to_wall(*r), to_wall(-r[0], -r[1])
+    side, d = (1, right) if right <= left else (-1, left)
+    out = d + 7
+    ahead = max(26.0, out * 1.25)  # about 40 degrees off the way ahead: clear of the start panel
+    x, z = sx + f[0] * ahead + r[0] * side * out, sz + f[1] * ahead + r[1] * side * out
+    tint = kit_tint(scene_looks.LANDMARK_TINTS, n)
+    for o in scene_looks.landmark("Landmark", n, n + 1, x, 0, z, frame.yaw, tint, board_up=3.2, size=0.65):
+        lv.add(o)
+    pattern = n + n // len(scene_looks.KINDS)
+    for o in scene_looks.ground_marks("Marking", pattern, sx, 0, sz, frame.yaw, 3, 14, LANE):
+        lv.add(o)
 
 
 def parking_level(n):
@@ -238,9 +272,11 @@ def parking_level(n):
     for o in lv.kids:
         if o.get("prefab") in ("kit_parked_car", "kit_bay", "kit_kerb", "kit_cone"):
             extent.append((o["position"][0], o["position"][2]))
-    pen(lv, extent)
+    looks(lv, frame, pen(lv, extent))
     route = {"level": f"ParkingLevel{n}", "mode": 0, "index": n, "points": [list(p) for p in pts],
              "goal": [round(bx, 3), round(bz, 3)], "kind": kind, "countdown": seconds}
+    if kind == "parrev":
+        route["side"] = side
     return {"name": f"ParkingLevel{n}", "shown": False, "children": lv.kids}, route, seconds
 
 

@@ -12,6 +12,7 @@ too fast flies past the deck.
 import math
 
 import kit
+import scene_looks
 
 BASE_X, BASE_Z, Y = -2600.0, 0.0, 20.0
 SPACING = 420.0  # between courses, so that no two overlap
@@ -27,7 +28,9 @@ FINISH_GLOW = (0.2, 0.9, 0.3, 0.45)
 # Widths: each course has its road width (the third field).
 COURSES = [
     ([("road", 50), ("jump", 8, 40, 1.2), ("cp",), ("road", 10), ("turn", -1), ("road", 40), ("finish",)], 12),
-    ([("road", 40), ("bumps", 3), ("road", 20), ("turn", 1), ("road", 30), ("cp",), ("jump", 10, 40, 1.4), ("road", 10),
+    # The checkpoint stands after the corner, not at the ramp: a car put back there at rest has the
+    # whole straight to gather speed for the jump.
+    ([("road", 40), ("bumps", 3), ("road", 20), ("turn", 1), ("cp",), ("road", 30), ("jump", 10, 40, 1.4), ("road", 10),
       ("finish",)], 12),
     ([("road", 40), ("jump", 10, 36, 1.4), ("cp",), ("road", 15), ("narrow", 30, 6, 3), ("road", 20), ("turn", -1),
       ("road", 30), ("finish",)], 12),
@@ -253,6 +256,7 @@ def stunt_level(n):
             c.checkpoint()
         elif kind == "finish":
             goal = c.finish()
+    looks(c, n, sx, sz, width)
     xs = [p[0] for p in c.extent]
     zs = [p[1] for p in c.extent]
     cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
@@ -261,6 +265,45 @@ def stunt_level(n):
     route = {"level": f"StuntLevel{n}", "mode": 1, "index": n, "points": [list(p) for p in c.points],
              "goal": [round(goal[0], 3), round(goal[1], 3)]}
     return {"name": f"StuntLevel{n}", "shown": False, "children": c.kids}, route
+
+
+def clear_of_road(c, x, z, radius):
+    """True when nothing of the course's road lies within `radius` of (x, z)."""
+    for o in c.kids:
+        if o.get("prefab") not in ("kit_road", "kit_ramp", "kit_barrier"):
+            continue
+        px, _, pz = o["position"]
+        sx_, _, sz_ = o.get("scale", [1, 1, 1])
+        r = math.radians((o.get("rotation") or [0, 0, 0])[1])
+        dx, dz = x - px, z - pz
+        lx, lz = dx * math.cos(r) - dz * math.sin(r), dx * math.sin(r) + dz * math.cos(r)
+        ex, ez = max(abs(lx) - sx_ / 2, 0), max(abs(lz) - sz_ / 2, 0)
+        if math.hypot(ex, ez) < radius:
+            return False
+    return True
+
+
+def looks(c, n, sx, sz, width):
+    """The course's landmark on a pillar off the road, ahead of the start camera where no later piece
+    of the course runs, and its marking on the start road (the first piece of every course is a
+    straight of 30 m or more)."""
+    yaw = c.frame.yaw
+    f, r = kit.forward(yaw), kit.right(yaw)
+    first = 1 if n % 2 else -1
+    # About 40 degrees off the way ahead, clear of the start panel.
+    spots = [(side, width / 2 + out, (width / 2 + out) * 1.2) for out in (22, 28, 34) for side in (first, -first)]
+    side, out, ahead = next((sp for sp in spots if clear_of_road(c, sx + f[0] * sp[2] + r[0] * sp[0] * sp[1],
+                                                                 sz + f[1] * sp[2] + r[1] * sp[0] * sp[1], 11)),
+                            spots[-1])
+    x, z = sx + f[0] * ahead + r[0] * side * out, sz + f[1] * ahead + r[1] * side * out
+    tint = RAMP_TINTS[(n + 2) % len(RAMP_TINTS)]
+    kind = n + len(scene_looks.KINDS) // 2
+    c.kids.append({"name": "LandmarkPillar", "position": [round(x, 3), Y - 32, round(z, 3)], "scale": [5, 60, 5],
+                   "components": [{"type": "MeshRenderer", "mesh": "box", "color": [0.3, 0.3, 0.34, 1],
+                                   "castShadows": False}]})
+    c.kids += scene_looks.landmark("Landmark", kind, n + 1, x, Y - 2, z, yaw, tint, board_up=5.5)
+    pattern = n + 3 + n // len(scene_looks.KINDS)
+    c.kids += scene_looks.ground_marks("Marking", pattern, sx, Y, sz, yaw, 3, 15, width / 2)
 
 
 def levels():

@@ -21,6 +21,7 @@ import scene_models  # noqa: E402  (models and textures of the finished tree)
 import scene_ads as ads  # noqa: E402  (ad service, loading-advert and consent panels)
 import scene_promo  # noqa: E402  (promotion banners and their manager)
 import scene_panels  # noqa: E402  (modal panels and what Escape does)
+import scene_freestarts  # noqa: E402  (one button per free-drive start)
 import scene_settings  # noqa: E402  (the settings screen)
 
 ROOT = os.path.join(HERE, "..")
@@ -357,13 +358,13 @@ def level_panel(name, heading, op, back, unlock_type, color):
 
 
 def free_panel():
-    card = ui("Card", "UiPanel", offset=[0, 40], size=[620, 360], color=list(NAVY), rounding=24, children=[
-        ui("Stripe", "UiPanel", anchor=[0.5, 0], pivot=[0.5, 0], offset=[0, 20], size=[580, 120], color=list(BLUE),
+    card = ui("Card", "UiPanel", offset=[0, 40], size=[640, 240 + scene_freestarts.height()], color=list(NAVY),
+              rounding=24, children=[
+        ui("Stripe", "UiPanel", anchor=[0.5, 0], pivot=[0.5, 0], offset=[0, 20], size=[600, 120], color=list(BLUE),
            rounding=18, children=[ui("Icon", "UiImage", sprite="steering_wheel", size=[100, 100], color=[1, 1, 1, 1])]),
-        text("About", "The whole city is yours. Mind the fuel gauge.", (0.5, 0), (580, 50), font=24, pivot=(0.5, 0),
-             offset=(0, 164), bold=False, color=SOFT),
-        button("Drive", "DRIVE", action("FreeLevels", 0), anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -32),
-               size=(300, 84), color=GREEN, font=40)])
+        text("About", "The whole city is yours. Mind the fuel gauge. Start from:", (0.5, 0), (600, 50), font=24,
+             pivot=(0.5, 0), offset=(0, 160), bold=False, color=SOFT),
+        ] + scene_freestarts.start_buttons(button, action, GREEN))
     return screen("FreeDrivePanel", [backdrop(), back_button("BackFreeWorldPanel"), title("FREE DRIVE"), card])
 
 

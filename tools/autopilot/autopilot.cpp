@@ -3,9 +3,11 @@
 // assets/tracks/ are made, and it writes the tracks that must fail a level (ramming into the bay).
 //
 //   curb_autopilot --mode 0|1 --level N --out FILE [--style drive|ram] [--car N] [--routes FILE]
-//                  [--assets DIR] [--speed-scale S]
+//                  [--assets DIR] [--speed-scale S] [--lead M] [--from-checkpoints 1]
 //
 // It prints one line of JSON: whether the level completed, the frames taken, hearts and time left.
+// With --from-checkpoints 1 (stunt) it starts at rest at each checkpoint in turn, as a fall leaves the
+// car, and reports whether the course can still be finished from there; it writes no track then.
 // Exit code 0 when the drive did what its style asks (drive: completed; ram: did not), else 1.
 #include <cmath>
 #include <cstdio>
@@ -43,11 +45,20 @@ struct Point {
   float kmh;  // negative: reversing
 };
 
+// A kerbside gap: where its centre is, the lane's direction and the kerb's side (+1 right).
+struct Kerbside {
+  bool on = false;
+  int side = 1;
+  glm::vec2 centre{0}, axis{0, -1};
+};
+
 struct Options {
   int mode = 0, level = 0, car = 0;
   std::string out, style = "drive", routes = std::string(CURB_SOURCE_DIR) + "/tools/level_routes.json";
   std::string assets = std::string(CURB_SOURCE_DIR) + "/assets";
   float speedScale = 1.0f;
+  std::optional<float> lead;  // kerbside gaps: metres past the gap's centre to start reversing from
+  bool fromCheckpoints = false;  // stunt: start at rest at each checkpoint, as a fall leaves the car
 };
 
 // The same world a headless run of the game builds: every system, null renderer and audio.
@@ -76,8 +87,8 @@ float Quantize(float v, float step) { return std::round(v / step) * step; }
 
 class Pilot {
  public:
-  Pilot(std::vector<Point> route, bool parking, bool ram, float speedScale)
-      : route_(std::move(route)), parking_(parking), ram_(ram), scale_(speedScale) {
+  Pilot(std::vector<Point> route, bool parking, bool ram, float speedScale, Kerbside kerb = {}, float lead = 0)
+      : route_(std::move(route)), parking_(parking), ram_(ram), scale_(speedScale), kerb_(kerb), lead_(lead) {
     if (ram_ && route_.size() >= 2) {
       // Ramming: the same way in, at speed, on through the far end of the bay.
       const Point a = route_[route_.size() - 2], b = route_.back();
@@ -100,6 +111,10 @@ class Pilot {
     throttle = brake = steer = 0;
     if (done_) {
       brake = 1;
+      return;
+    }
+    if (kerb_.on && !ram_ && (phase_ > 0 || (k_ + 1 < route_.size() && route_[k_].kmh < 0))) {
+      Reverse(car, pos, fwd, speed, throttle, brake, steer);
       return;
     }
     // A fall zone sent the car back: pick the route up again from the nearest point.
@@ -201,6 +216,91 @@ class Pilot {
   bool done() const { return done_; }
 
  private:
+  /// Into a kerbside gap the way a driver does it, from beside the front car: line up, full lock toward
+  /// the kerb while reversing until half the sideways distance is made, full lock the other way until
+  /// the car is parallel again, then straight to the middle of the gap. The wheel turns only at a
+  /// standstill, so every arc has the full lock.
+  void Reverse(const VehicleController& car, glm::vec2 pos, glm::vec2 fwd, float speed, float& throttle,
+               float& brake, float& steer) {
+    const glm::vec2 u = kerb_.axis;
+    const glm::vec2 n = float(kerb_.side) * glm::vec2{-u.y, u.x};  // toward the kerb
+    const float along = glm::dot(pos - kerb_.centre, u);
+    // Sideways progress is the rear axle's: it runs on the arcs' circles, so half of its way across is
+    // where the lock changes. The body's centre swings out first and would switch too late.
+    const glm::vec2 rear = pos - fwd * (car.wheelBase * 0.5f);
+    const float across = -glm::dot(rear - kerb_.centre, n);       // > 0: still on the lane's side
+    const float psi = std::atan2(glm::dot(fwd, n), glm::dot(fwd, u)); // > 0: nose toward the kerb
+    const float lock = float(kerb_.side);
+    const bool still = std::abs(speed) < 0.3f;
+    auto creep = [&](float want) {  // km/h, negative = back
+      const float err = want - speed;
+      if (std::abs(want) < 0.05f) {
+        brake = 1;
+      } else if (want * err > 0) {
+        throttle = std::clamp(std::abs(err) * 0.3f, 0.0f, 0.6f) * (want < 0 ? -1.0f : 1.0f);
+      } else if (std::abs(err) > 1.0f) {
+        brake = std::clamp(std::abs(err) * 0.1f, 0.0f, 1.0f);
+      }
+    };
+    auto next = [&](int p) {
+      phase_ = p;
+      wait_ = 0;
+    };
+    switch (phase_) {
+      case 0:  // stop where the route's forward run ended
+        brake = 1;
+        if (still) next(1);
+        break;
+      case 1: {  // straight wheel, line the car up at `lead_` metres past the gap's centre
+        const float err = lead_ - along;
+        steer = 0;
+        if (std::abs(err) < 0.08f) {
+          brake = 1;
+          if (still) next(2);
+        } else {
+          creep(std::clamp(err * 4.0f, -4.0f, 4.0f) + (err > 0 ? 0.8f : -0.8f));
+        }
+        break;
+      }
+      case 2:  // full lock toward the kerb, turned at a standstill, then back until half way across
+        steer = lock;
+        if (wait_ == 0) across0_ = across;
+        if (++wait_ < 34) {
+          brake = 1;
+        } else if (across <= across0_ * 0.5f + 0.14f) {  // the stop adds a little
+          brake = 1;
+          if (still) next(3);
+        } else {
+          creep(-3.5f);
+        }
+        break;
+      case 3:  // the other lock until the car is parallel to the kerb
+        steer = -lock;
+        if (++wait_ < 34) {
+          brake = 1;
+        } else if (psi >= -0.01f) {
+          brake = 1;
+          if (still) next(4);
+        } else {
+          creep(-3.5f);
+        }
+        break;
+      case 4: {  // straight wheel, to the middle of the gap
+        steer = 0;
+        const float err = -along;
+        if (++wait_ < 34) {
+          brake = 1;
+        } else if (std::abs(err) < 0.1f) {
+          brake = 1;
+          if (still) done_ = true;
+        } else {
+          creep(std::clamp(err * 3.0f, -2.5f, 2.5f) + (err > 0 ? 0.5f : -0.5f));
+        }
+        break;
+      }
+    }
+  }
+
   std::vector<Point> route_;
   bool parking_, ram_;
   float scale_;
@@ -208,9 +308,13 @@ class Pilot {
   bool done_ = false;
   glm::vec2 last_{0.0f};
   bool first_ = true;
+  Kerbside kerb_;
+  float lead_;
+  int phase_ = 0, wait_ = 0;
+  float across0_ = 0;
 };
 
-std::optional<std::vector<Point>> ReadRoute(const Options& o, float& countdown) {
+std::optional<std::vector<Point>> ReadRoute(const Options& o, float& countdown, Kerbside& kerb) {
   std::ifstream in(o.routes);
   if (!in) return std::nullopt;
   nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
@@ -221,6 +325,16 @@ std::optional<std::vector<Point>> ReadRoute(const Options& o, float& countdown) 
     std::vector<Point> pts;
     for (const auto& q : r["points"]) pts.push_back({{q[0].get<float>(), q[1].get<float>()}, q[2].get<float>()});
     countdown = r.value("countdown", 0.0f);
+    if (r.value("kind", std::string()) == "parrev" && pts.size() >= 2) {
+      // The forward run ends beside the front car; the gap's centre is the route's goal.
+      kerb.on = true;
+      kerb.side = r.value("side", 1);
+      kerb.centre = {r["goal"][0].get<float>(), r["goal"][1].get<float>()};
+      size_t turn = 1;
+      while (turn + 1 < pts.size() && pts[turn + 1].kmh > 0) ++turn;
+      glm::vec2 axis = pts[turn].p - pts[turn - 1].p;
+      kerb.axis = glm::length(axis) > 1e-4f ? glm::normalize(axis) : glm::vec2{0, -1};
+    }
     return pts;
   }
   return std::nullopt;
@@ -253,11 +367,47 @@ Outcome Finish(long frames) {
   return out;
 }
 
-Outcome Fly(const Options& o, const std::vector<Point>& route, float limitSeconds, Track& track) {
+// Puts the car at rest at the level's checkpoint `index` (in scene order), facing along the route there,
+// and makes that the respawn point: where and how a fall after that checkpoint leaves it.
+bool PutAtCheckpoint(Engine& engine, const Options& o, const std::vector<Point>& route, int index) {
+  GameObject* level = engine.Find("/Modes/StuntMode/StuntLevel" + std::to_string(o.level));
+  VehicleController* car = VehicleController::current;
+  if (!level || !car || !MyCarScript::CS || route.size() < 2) return false;
+  int seen = 0;
+  for (GameObject* c : level->children()) {
+    if (c->tag() != "CheckPoint" || seen++ != index) continue;
+    const glm::vec3 at = c->position() - glm::vec3(0, 0.8f, 0);  // the gate's middle is 0.8 m above a car's
+    size_t k = 0;
+    for (size_t i = 0; i < route.size(); ++i)
+      if (glm::distance(route[i].p, glm::vec2(at.x, at.z)) < glm::distance(route[k].p, glm::vec2(at.x, at.z))) k = i;
+    k = std::min(k, route.size() - 2);
+    const glm::vec2 d = route[k + 1].p - route[k].p;
+    const float yaw = glm::degrees(std::atan2(-d.x, -d.y));
+    car->Teleport(at, glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)), false);
+    MyCarScript::CS->RespwanPoint = at;
+    MyCarScript::CS->RespawnYaw = yaw;
+    return true;
+  }
+  return false;
+}
+
+int CountCheckpoints(const Options& o) {
+  World w(o.assets);
+  for (const auto& [k, v] : Prefs(o)) w.engine.prefs().SetInt(k, v);
+  if (!w.engine.LoadSceneNow("FreeWorldScene")) return -1;
+  GameObject* level = w.engine.Find("/Modes/StuntMode/StuntLevel" + std::to_string(o.level));
+  if (!level) return -1;
+  int n = 0;
+  for (GameObject* c : level->children()) n += c->tag() == "CheckPoint";
+  return n;
+}
+
+Outcome Fly(const Options& o, const std::vector<Point>& route, const Kerbside& kerb, float lead, float limitSeconds,
+            Track& track, int checkpoint = -1) {
   World w(o.assets);
   for (const auto& [k, v] : Prefs(o)) w.engine.prefs().SetInt(k, v);
   if (!w.engine.LoadSceneNow("FreeWorldScene")) return {.loaded = false};
-  Pilot pilot(route, o.mode == 0, o.style == "ram", o.speedScale);
+  Pilot pilot(route, o.mode == 0, o.style == "ram", o.speedScale, kerb, lead);
   float lastT = -1, lastB = -1, lastS = -2;
   long completeAt = -1;
   const long limit = std::lround(limitSeconds * 60);
@@ -284,6 +434,8 @@ Outcome Fly(const Options& o, const std::vector<Point>& route, float limitSecond
       car->steerInput = s;
     }
     w.engine.RunFrame(1.0 / 60.0);
+    // After the pilot has seen the start: the jump to the checkpoint reads to it as a fall's.
+    if (frame == 0 && checkpoint >= 0 && !PutAtCheckpoint(w.engine, o, route, checkpoint)) return {.loaded = false};
     if (trace && frame % 20 == 0 && VehicleController::current) {
       const glm::vec3 q = VehicleController::current->gameObject().position();
       const glm::vec3 fw = VehicleController::current->gameObject().forward();
@@ -317,35 +469,87 @@ Outcome Replay(const Options& o, const Track& track) {
   return Finish(f);
 }
 
+struct Attempt {
+  Track track;
+  Outcome replayed;
+  bool same = false, ok = false;
+};
+
+Attempt Try(const Options& o, const std::vector<Point>& route, const Kerbside& kerb, float lead, float limit) {
+  Attempt a;
+  const Outcome flown = Fly(o, route, kerb, lead, limit, a.track);
+  if (!flown.loaded) return a;
+  // The written track must do on replay exactly what the autopilot saw.
+  a.replayed = Replay(o, a.track);
+  a.same = a.replayed.completed == flown.completed && glm::distance(a.replayed.position, flown.position) < 0.01f;
+  const bool clean = o.mode != 0 || a.replayed.hearts >= 3;  // a shipped parking drive touches nothing
+  a.ok = a.same && (o.style == "ram" ? !a.replayed.completed : a.replayed.completed && clean);
+  return a;
+}
+
+/// A fall after a checkpoint leaves the car there at rest: from each one the course must still be
+/// possible (room to gather speed for the next jump). Prints one line per checkpoint; 0 when all finish.
+int FromCheckpoints(const Options& o, const std::vector<Point>& route, float limit) {
+  const int count = o.mode == 1 ? CountCheckpoints(o) : -1;
+  if (count <= 0) {
+    std::fprintf(stderr, "curb_autopilot: stunt level %d has no checkpoints to start from\n", o.level);
+    return 2;
+  }
+  bool all = true;
+  for (int i = 0; i < count; ++i) {
+    Track track;
+    const Outcome out = Fly(o, route, {}, 0, limit, track, i);
+    if (!out.loaded) {
+      std::fprintf(stderr, "curb_autopilot: cannot start stunt level %d at checkpoint %d\n", o.level, i);
+      return 2;
+    }
+    all = all && out.completed;
+    std::printf("%s\n", nlohmann::json({{"level", o.level}, {"checkpoint", i}, {"completed", out.completed},
+                                        {"frames", out.frames}}).dump().c_str());
+  }
+  return all ? 0 : 1;
+}
+
 int Run(const Options& o) {
   float countdown = 0;
-  auto route = ReadRoute(o, countdown);
+  Kerbside kerb;
+  auto route = ReadRoute(o, countdown, kerb);
   if (!route) {
     std::fprintf(stderr, "curb_autopilot: no route for mode %d level %d in %s\n", o.mode, o.level, o.routes.c_str());
     return 2;
   }
   const float limit = o.mode == 0 ? (o.style == "ram" ? 30.0f : countdown) : 120.0f;
-  Track track;
-  const Outcome flown = Fly(o, *route, limit, track);
-  if (!flown.loaded) {
-    std::fprintf(stderr, "curb_autopilot: the gameplay scene cannot be loaded from %s\n", o.assets.c_str());
-    return 2;
+  if (o.fromCheckpoints) return FromCheckpoints(o, *route, limit);
+  // Into a kerbside gap: where to start reversing from depends on the car's lock, so try a few places
+  // beside the front car, nearest the usual first.
+  std::vector<float> leads = {0.0f};
+  if (o.lead) leads = {*o.lead};
+  else if (kerb.on && o.style != "ram")
+    leads = {5.0f, 4.7f, 5.3f, 4.4f, 5.6f, 4.1f, 5.9f, 3.8f, 3.5f};
+  Attempt a;
+  float lead = leads.front();
+  for (float l : leads) {
+    a = Try(o, *route, kerb, l, limit);
+    lead = l;
+    if (!a.replayed.loaded) {
+      std::fprintf(stderr, "curb_autopilot: the gameplay scene cannot be loaded from %s\n", o.assets.c_str());
+      return 2;
+    }
+    if (a.ok) break;
   }
-  // The written track must do on replay exactly what the autopilot saw.
-  const Outcome replayed = Replay(o, track);
-  const bool same = replayed.completed == flown.completed && glm::distance(replayed.position, flown.position) < 0.01f;
+  const Outcome& r = a.replayed;
   nlohmann::json j = {{"mode", o.mode},           {"level", o.level},        {"style", o.style},
-                      {"completed", replayed.completed}, {"failed", replayed.failed}, {"frames", replayed.frames},
-                      {"hearts", replayed.hearts}, {"timeLeft", replayed.timeLeft}, {"replayMatches", same},
-                      {"steps", track.steps.size()},
-                      {"end", {replayed.position.x, replayed.position.y, replayed.position.z}}};
+                      {"completed", r.completed}, {"failed", r.failed},      {"frames", r.frames},
+                      {"hearts", r.hearts},       {"timeLeft", r.timeLeft},  {"replayMatches", a.same},
+                      {"steps", a.track.steps.size()},
+                      {"end", {r.position.x, r.position.y, r.position.z}}};
+  if (kerb.on && o.style != "ram") j["lead"] = lead;
   std::printf("%s\n", j.dump().c_str());
-  const bool ok = same && (o.style == "ram" ? !replayed.completed : replayed.completed);
-  if (std::string why; ok && !o.out.empty() && !WriteTrack(track, o.out, why)) {
+  if (std::string why; a.ok && !o.out.empty() && !WriteTrack(a.track, o.out, why)) {
     std::fprintf(stderr, "curb_autopilot: cannot write %s: %s\n", o.out.c_str(), why.c_str());
     return 2;
   }
-  return ok ? 0 : 1;
+  return a.ok ? 0 : 1;
 }
 
 }  // namespace
@@ -363,6 +567,8 @@ int main(int argc, char** argv) {
     else if (a == "--routes") o.routes = v;
     else if (a == "--assets") o.assets = v;
     else if (a == "--speed-scale") o.speedScale = std::stof(v);
+    else if (a == "--lead") o.lead = std::stof(v);
+    else if (a == "--from-checkpoints") o.fromCheckpoints = v == "1";
     else {
       std::fprintf(stderr, "curb_autopilot: unknown option %s\n", a.c_str());
       return 2;
