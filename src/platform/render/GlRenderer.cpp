@@ -165,10 +165,11 @@ struct GlRenderer::Gl {
     return placeholder;
   }
 
-  void ApplyAnisotropy(GLuint tex, float wanted) const {
-    if (maxAnisotropy <= 1) return;
+  // How a scene texture is sampled at the current quality.
+  void ApplyFiltering(GLuint tex, const QualitySettings& q) const {
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(wanted, maxAnisotropy));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, q.blendMips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    if (maxAnisotropy > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(q.anisotropy, maxAnisotropy));
     glBindTexture(GL_TEXTURE_2D, 0);
   }
 
@@ -284,6 +285,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
   glGenVertexArrays(1, &gl.emptyVao);
   const Image white{1, 1, {255, 255, 255, 255}};
   gl.white = MakeTexture(white, false);
+  // Every untextured item samples it: one texel needs no filtering.
+  glBindTexture(GL_TEXTURE_2D, gl.white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
   gl.placeholder = MakeTexture(CheckerPlaceholder(), true);
   if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &gl.maxAnisotropy);
@@ -312,7 +318,7 @@ void GlRenderer::UploadTexture(int id, const Image& image) {
   if (id >= int(gl_->textures.size())) gl_->textures.resize(size_t(id) + 1, 0);
   if (gl_->textures[size_t(id)] != 0) glDeleteTextures(1, &gl_->textures[size_t(id)]);  // replaced pixels
   gl_->textures[size_t(id)] = MakeTexture(image, false);
-  gl_->ApplyAnisotropy(gl_->textures[size_t(id)], qualitySettings().anisotropy);
+  gl_->ApplyFiltering(gl_->textures[size_t(id)], qualitySettings());
 }
 
 void GlRenderer::UploadMesh(MeshKind id, const MeshData& data) { gl_->AddMesh(size_t(id), data); }
@@ -320,7 +326,7 @@ void GlRenderer::UploadMesh(MeshKind id, const MeshData& data) { gl_->AddMesh(si
 bool GlRenderer::multiDraws() const { return gl_->multiDraw; }
 
 void GlRenderer::OnQualityChanged() {
-  for (GLuint tex : gl_->textures) gl_->ApplyAnisotropy(tex, qualitySettings().anisotropy);
+  for (GLuint tex : gl_->textures) gl_->ApplyFiltering(tex, qualitySettings());
 }
 
 void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {

@@ -23,11 +23,14 @@ QualitySettings QualityForLevel(int level, bool softwareRasteriser) {
     // Multisampling costs a software rasteriser seconds a frame once the city is textured; the post
     // pass's edge smoothing gives most of the look for a fraction of it. Its anisotropic filtering
     // takes many texture reads per pixel: 2x alone made a High frame of the city 3-4 times slower.
+    // Reading one mip level instead of blending two took a Medium frame of the city from 38 to 28 ms;
+    // the seam between levels is faint on the game's textures.
     if (q.msaaSamples > 0) {
       q.msaaSamples = 0;
       q.fxaa = true;
     }
     q.anisotropy = 1;
+    q.blendMips = false;
   }
   return q;
 }

@@ -15,6 +15,7 @@ struct QualitySettings {
   bool fxaa = false;         ///< edge smoothing in the final pass
   float drawDistance = 1;    ///< multiplier on every layer's cull distance (capped at the far clip)
   float anisotropy = 1;      ///< texture filtering on slanted surfaces (ground)
+  bool blendMips = true;     ///< trilinear: neighbouring mip levels blended, so no seam where they meet
 };
 
 constexpr int kMinQuality = 0;
@@ -24,7 +25,8 @@ constexpr int kDefaultQuality = 3;  ///< the engine's level until the game sets 
 /// The settings of a level; levels outside 0..5 are clamped. On a software rasteriser multisampled
 /// targets cost seconds a frame once the city is textured, so there a level that multisamples gets
 /// the final pass's edge smoothing instead (most of the look for a fraction of the cost), and
-/// textures are filtered without anisotropy (several times the cost of the rest of the frame).
+/// textures are filtered from one mip level without anisotropy (blending levels costs a quarter of a
+/// frame there, anisotropy several times the rest of it).
 QualitySettings QualityForLevel(int level, bool softwareRasteriser = false);
 
 /// Whether the GPU's name (GL_RENDERER) is one of Mesa's software rasterisers.

@@ -42,7 +42,7 @@ TEST(Quality, TheMenusMediumHasShadowsAndTheRendererFollowsTheEnginesLevel) {
   }
 }
 
-TEST(Quality, OnASoftwareRasteriserMultisamplingBecomesEdgeSmoothingAndTexturesFilterPlainly) {
+TEST(Quality, OnASoftwareRasteriserMultisamplingBecomesEdgeSmoothingAndTexturesReadOneMipLevel) {
   for (int level = kMinQuality; level <= kMaxQuality; ++level) {
     const QualitySettings gpu = QualityForLevel(level), soft = QualityForLevel(level, true);
     EXPECT_EQ(soft.msaaSamples, 0) << level;
@@ -52,6 +52,8 @@ TEST(Quality, OnASoftwareRasteriserMultisamplingBecomesEdgeSmoothingAndTexturesF
     EXPECT_EQ(soft.shadowSoftness, gpu.shadowSoftness) << level;
     EXPECT_EQ(soft.drawDistance, gpu.drawDistance) << level;
     EXPECT_EQ(soft.anisotropy, 1) << level;
+    EXPECT_TRUE(gpu.blendMips) << level;
+    EXPECT_FALSE(soft.blendMips) << level;
   }
 }
 
