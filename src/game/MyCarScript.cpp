@@ -162,12 +162,14 @@ void MyCarScript::OnTriggerContinue(GameObject& other) {
 void MyCarScript::OnContactBegin(GameObject& other) {
   if (other.tag() != "LevelFail") return;
   const bool resetCostPaid = heartsAtReset_ >= 0 && Health < heartsAtReset_;
-  if (!IsHit && !resetCostPaid) {
+  // Hearts stop at none: bumps after the last one has gone cost nothing more (the count is shown and
+  // reported, and it went below zero).
+  if (!IsHit && !resetCostPaid && Health > 0) {
     Log::Info("health working");
     IsHit = true;
     Health = SaturatingAdd(Health, -1);
+    if (Health == 0) StartSequence(LevelFailFun());
   }
-  if (Health <= 0) StartSequence(LevelFailFun());
 }
 
 void MyCarScript::OnContactContinue(GameObject& other) {

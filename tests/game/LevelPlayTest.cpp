@@ -277,12 +277,13 @@ TEST_F(HeartsFixture, LatchMakesLaterTouchesFreeUntilTheCarRubsAgainst) {
 }
 
 TEST_F(HeartsFixture, ThirdLostHeartFailsTheLevelOnALaterFrame) {
-  for (int hit = 0; hit < 3; ++hit) {
+  for (int hit = 0; hit < 5; ++hit) {  // two bumps more than there are hearts
     car().OnContactBegin(*cone);
     car().OnContactContinue(*cone);
     car().OnContactEnd(*cone);
   }
   EXPECT_EQ(car().Health, 0);
+  EXPECT_EQ(w.LogCount("health working"), 3);
   EXPECT_FALSE(w.Shown("/Canvas/LevelFailPanel"));  // not at once
   w.Frames(2);
   EXPECT_TRUE(w.Shown("/Canvas/LevelFailPanel"));
