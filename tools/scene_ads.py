@@ -81,7 +81,9 @@ def loading_advert_panel(canvas_path="/Canvas"):
         {"type": "UiImage", "sprite": "bar", "anchor": [0.5, 0], "pivot": [0.5, 0], "offset": [0, 120],
          "size": [420, 22], "fillAmount": 0, "preserveAspect": False, "color": ORANGE},
         {"type": "loadingtext", "speed": 0.5, "text": p + "/Percent", "textNormal": p + "/Status"}])
-    return ui("loading_advert_panel", "UiPanel", shown=False, size=[520, 230], color=NAVY, rounding=22, order=50,
+    # Opaque: it stands over the pause panel, whose buttons must not read through it.
+    return ui("loading_advert_panel", "UiPanel", shown=False, size=[520, 230], color=NAVY[:3] + [1], rounding=22,
+              order=50,
               children=[
                   text("Title", "ADVERT", (0.5, 0), (480, 50), font=36, offset=(0, 20), bold=True),
                   text("Status", "Loading...", (0.5, 0), (480, 40), font=26, offset=(0, 70), color=SOFT),
