@@ -128,11 +128,11 @@ int RunApp(const CommandLine& cl) {
   Engine engine(config);
   if (cl.quality) engine.SetQualityLevel(*cl.quality);
   if (cl.controls) VehicleController::controlScheme = *cl.controls;
-  // Headless runs see the world through the null renderer, which works out visibility as the
-  // window would; windowed runs draw it.
   // The store opens on a worker while the window and the GL driver start (a first launch creates
   // it: tens of milliseconds on a slow disk); the engine gets it below.
   auto prefs = std::async(std::launch::async, [&data] { return PrefsStore::Open(data); });
+  // Headless runs see the world through the null renderer, which works out visibility as the
+  // window would; windowed runs draw it.
   std::unique_ptr<GameWindow> window;
   std::unique_ptr<NullRenderer> nullRenderer;
   std::unique_ptr<RenderSystem> headlessRender;

@@ -91,18 +91,8 @@ std::filesystem::path RenderSystem::ModelPath(const std::string& name) const {
   return path.is_relative() ? engine_.config().assetsDir / "models" / path : path;
 }
 
-const std::vector<RenderSystem::ModelPiece>& RenderSystem::Model(const std::string& name) {
-  if (auto it = models_.find(name); it != models_.end()) return it->second;
-  const std::filesystem::path path = ModelPath(name);
-  ModelData data;
-  std::string why;
-  const bool loaded = LoadModelFile(path, data, &why);
-  return AddModel(name, path, loaded, data, why);
-}
-
-const std::vector<RenderSystem::ModelPiece>& RenderSystem::AddModel(const std::string& name,
-                                                                    const std::filesystem::path& path, bool loaded,
-                                                                    const ModelData& data, const std::string& why) {
+void RenderSystem::AddModel(const std::string& name, const std::filesystem::path& path, bool loaded,
+                            const ModelData& data, const std::string& why) {
   std::vector<ModelPiece> pieces;
   if (loaded) {
     for (const ModelPart& part : data.parts) {
@@ -118,7 +108,7 @@ const std::vector<RenderSystem::ModelPiece>& RenderSystem::AddModel(const std::s
     Log::Warning("Render: the model " + path.string() + " " + why + "; drawing the placeholder");
     pieces.push_back({MeshKind::Box, kPlaceholderTexture, 1, 0, 0});
   }
-  return models_.emplace(name, std::move(pieces)).first->second;
+  models_.emplace(name, std::move(pieces));
 }
 
 int RenderSystem::TextureOrWant(const std::string& name) {
@@ -126,7 +116,7 @@ int RenderSystem::TextureOrWant(const std::string& name) {
   if (auto it = textures_.find(key); it != textures_.end()) return it->second;
   if (std::find(wantedTextures_.begin(), wantedTextures_.end(), key) == wantedTextures_.end())
     wantedTextures_.push_back(std::move(key));
-  return -1;
+  return -1;  // the frame is gathered again once it is loaded
 }
 
 const std::vector<RenderSystem::ModelPiece>* RenderSystem::ModelOrWant(const std::string& name) {
@@ -149,10 +139,7 @@ void RenderSystem::LoadWanted() {
   // The models' own textures join the renderers' in one round of decoding.
   for (const LoadedModel& m : models) {
     for (const ModelPart& part : m.data.parts) {
-      if (part.texture.empty()) continue;
-      std::string key = TextureKey(part.texture.string(), "textures");
-      if (!textures_.contains(key) && std::find(wantedTextures_.begin(), wantedTextures_.end(), key) == wantedTextures_.end())
-        wantedTextures_.push_back(std::move(key));
+      if (!part.texture.empty()) TextureOrWant(part.texture.string());
     }
   }
   std::vector<Image> images(wantedTextures_.size());

@@ -60,9 +60,6 @@ class RenderSystem : public EngineSystem {
     float worldUvTile = 0;
     float repeatAlongZ = 0;
   };
-  /// The parts of a model under assets/models/ (or an absolute path), loaded once; a file that is
-  /// missing or cannot be read gives one log line and the placeholder: a box in the checker texture.
-  const std::vector<ModelPiece>& Model(const std::string& name);
 
   Renderer& renderer() const { return renderer_; }
   /// The frame handed to the renderer last.
@@ -79,15 +76,17 @@ class RenderSystem : public EngineSystem {
   };
   void Gather();
   void Visit(GameObject& object, const glm::mat4& parentWorld, bool parentIsIdentity);
-  // While a frame is gathered, models and textures not loaded yet are noted, not loaded one by one:
-  // LoadWanted reads and decodes them all on worker threads, and the frame is gathered again.
+  // While a frame is gathered, models (under assets/models/ or an absolute path) and textures not
+  // loaded yet are noted, not loaded one by one: LoadWanted reads and decodes them all on worker
+  // threads, and the frame is gathered again. A model file that is missing or cannot be read gives
+  // one log line and the placeholder: a box in the checker texture.
   int TextureOrWant(const std::string& name);
   const std::vector<ModelPiece>* ModelOrWant(const std::string& name);
   void LoadWanted();
   std::filesystem::path ModelPath(const std::string& name) const;
   std::string TextureKey(const std::string& name, const char* folder) const;
-  const std::vector<ModelPiece>& AddModel(const std::string& name, const std::filesystem::path& path, bool loaded,
-                                          const struct ModelData& data, const std::string& why);
+  void AddModel(const std::string& name, const std::filesystem::path& path, bool loaded, const struct ModelData& data,
+                const std::string& why);
   void SetUpFrame();
   void UpdateVisibility();
 
