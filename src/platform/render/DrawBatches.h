@@ -2,6 +2,12 @@
 // Visible items grouped into instanced draws: one batch per (blended, texture, mesh), so the work
 // follows the number of distinct looks, not the number of items. Batches sharing a texture lie next
 // to each other, so a GL with multi-draw submits each such run as one draw call.
+//
+// Given the items' world boxes and the eye, the 3D pass is ordered for the depth test: standing items
+// first, nearest first within a batch, then what lies flat on the ground (roads, grass, markings),
+// which the rest mostly hides; blended items come last, farthest first so they blend over each other.
+// Pixels a nearer item already covers are then never shaded, which on a software rasteriser is a
+// third of the 3D pass.
 
 #include <cstdint>
 #include <span>
@@ -11,6 +17,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/render/FrameDesc.h"
+#include "platform/render/Visibility.h"
 
 namespace curb {
 
@@ -28,22 +35,29 @@ struct DrawBatch {
   MeshKind mesh = MeshKind::Box;
   int texture = kNoTexture;  ///< a texture id, kNoTexture or kPlaceholderTexture
   bool blended = false;      ///< colour alpha below 1: drawn after every opaque batch
+  bool flat = false;         ///< lies flat (ground, road, marking): drawn after standing opaque batches
   uint32_t first = 0;        ///< first instance in BatchList::instances
   uint32_t count = 0;
 };
 
 struct BatchList {
   std::vector<InstanceData> instances;
-  std::vector<DrawBatch> batches;  ///< opaque first, then blended; each sorted by texture, then mesh
+  std::vector<DrawBatch> batches;  ///< standing opaque, flat opaque, then blended; each sorted by texture, then mesh
 };
 
 struct BatchOptions {
   int textureCount = 0;    ///< ids 0..textureCount-1 exist
   bool shadowPass = false; ///< group by mesh only and leave out blended items
   int meshCount = int(MeshKind::Count);  ///< meshes 0..meshCount-1 exist; others draw as boxes
+  std::span<const CullBox> boxes;  ///< world boxes of the items; empty: no depth order (items keep theirs)
+  glm::vec3 eye{0, 0, 0};          ///< where distances for the depth order are measured from
 };
 
-/// Fills `out` with the items whose `include` entry is non-zero; within a batch items keep their order.
+/// Whether a world box lies flat on the ground: far lower than it is long or wide.
+bool LiesFlat(const Aabb& box);
+
+/// Fills `out` with the items whose `include` entry is non-zero. With `options.boxes`, items are in
+/// depth order (see above); without, they keep their order within a batch.
 void BuildBatches(std::span<const DrawItem> items, std::span<const uint8_t> include, const BatchOptions& options,
                   BatchList& out);
 

@@ -108,8 +108,14 @@ GLuint MakeTexture(const Image& image, bool crisp) {
 
 }  // namespace
 
+// Shadow kernels the lit pass is built for: none, four taps, and the (2r+1)² kernels up to this r.
+constexpr int kMaxShadowKernel = 2;
+
 struct GlRenderer::Gl {
-  GlProgram scene, shadow, sky, post, copy;
+  GlProgram shadow, sky, post, copy;
+  // The lit pass per shadow kernel (index kernel + 1), built when a quality level first needs it.
+  std::array<std::unique_ptr<GlProgram>, kMaxShadowKernel + 2> scenes;
+  bool reportedScene = false;
   // Every mesh (built-ins first, then registered ones by id) in one vertex and one index buffer, so
   // one VAO draws them all and a multi-draw can cover several meshes.
   std::vector<MeshRange> meshes;
@@ -157,6 +163,23 @@ struct GlRenderer::Gl {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
+  }
+
+  // The lit pass for `kernel` (see shaders::SceneFragment), or null when it does not build (logged once).
+  const GlProgram* Scene(int kernel, std::string* why = nullptr) {
+    kernel = std::clamp(kernel, -1, kMaxShadowKernel);
+    std::unique_ptr<GlProgram>& p = scenes[size_t(kernel + 1)];
+    if (p) return p.get();
+    auto built = std::make_unique<GlProgram>();
+    std::string error;
+    if (!built->Build("scene", shaders::kSceneVertex, shaders::SceneFragment(kernel).c_str(), &error)) {
+      if (why) *why = error;
+      if (!why && !reportedScene) Log::Error("Render: the 3D pass's shader does not build (" + error + "); it is not drawn");
+      reportedScene = true;
+      return nullptr;
+    }
+    p = std::move(built);
+    return p.get();
   }
 
   GLuint TextureFor(int id) const {
@@ -267,7 +290,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
   std::string& why = whyNot ? *whyNot : ignored;
   std::unique_ptr<GlRenderer> r(new GlRenderer(window));
   Gl& gl = *r->gl_;
-  if (!gl.scene.Build("scene", shaders::kSceneVertex, shaders::kSceneFragment, &why) ||
+  const QualitySettings start = QualityForLevel(options.quality);
+  if (!gl.Scene(start.shadowMapSize > 0 ? start.shadowSoftness : -1, &why) ||
       !gl.shadow.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, &why) ||
       !gl.sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, &why) ||
       !gl.post.Build("post", shaders::kPostVertex, shaders::kPostFragment, &why) ||
@@ -383,31 +407,33 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  gl.scene.Use();
-  gl.scene.Set("uViewProj", viewProj);
-  gl.scene.Set("uTexture", 0);
-  gl.scene.Set("uShadowMap", 1);
-  gl.scene.Set("uShadowsOn", plan.shadows ? 1 : 0);
-  gl.scene.Set("uPcfRadius", q.shadowSoftness);
-  gl.scene.Set("uShadowViewProj", plan.shadowView.viewProjection);
-  gl.scene.Set("uShadowTexel", 1.0f / float(gl.targets.shadowSize()));
-  gl.scene.Set("uNormalOffset", plan.shadowView.texelSize * 1.2f);
-  gl.scene.Set("uShadowCenter", plan.shadowView.center);
-  gl.scene.Set("uShadowRadius", std::max(plan.shadowView.radius, 1e-3f));
-  gl.scene.Set("uToLight", toLight);
-  gl.scene.Set("uLightColor", lightColor);
-  gl.scene.Set("uAmbient", std::clamp(frame.ambient, 0.0f, 4.0f));
-  gl.scene.Set("uSkyTop", sky.top);
-  gl.scene.Set("uSkyHorizon", sky.horizon);
-  gl.scene.Set("uSkyGround", sky.ground);
-  gl.scene.Set("uCameraPos", camera.position);
-  gl.scene.Set("uFogColor", ToLinear(frame.fogColor));
-  gl.scene.Set("uExposure", 1.0f);
-  const bool fog = frame.fogEnd > frame.fogStart;
-  gl.scene.Set("uFog", glm::vec2(frame.fogStart, fog ? 1.0f / (frame.fogEnd - frame.fogStart) : 0.0f));
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, gl.targets.shadowTexture());
-  gl.DrawBatches(plan.scene, 0, Gl::Pass::Opaque);
+  // Without its shader (logged) the 3D pass shows the sky alone.
+  const GlProgram* scene = gl.Scene(plan.shadows ? q.shadowSoftness : -1);
+  if (scene) {
+    scene->Use();
+    scene->Set("uViewProj", viewProj);
+    scene->Set("uTexture", 0);
+    scene->Set("uShadowMap", 1);
+    scene->Set("uShadowViewProj", plan.shadowView.viewProjection);
+    scene->Set("uShadowTexel", 1.0f / float(gl.targets.shadowSize()));
+    scene->Set("uNormalOffset", plan.shadowView.texelSize * 1.2f);
+    scene->Set("uShadowCenter", plan.shadowView.center);
+    scene->Set("uShadowRadius", std::max(plan.shadowView.radius, 1e-3f));
+    scene->Set("uToLight", toLight);
+    scene->Set("uLightColor", lightColor);
+    scene->Set("uAmbient", std::clamp(frame.ambient, 0.0f, 4.0f));
+    scene->Set("uSkyTop", sky.top);
+    scene->Set("uSkyHorizon", sky.horizon);
+    scene->Set("uSkyGround", sky.ground);
+    scene->Set("uCameraPos", camera.position);
+    scene->Set("uFogColor", ToLinear(frame.fogColor));
+    scene->Set("uExposure", 1.0f);
+    const bool fog = frame.fogEnd > frame.fogStart;
+    scene->Set("uFog", glm::vec2(frame.fogStart, fog ? 1.0f / (frame.fogEnd - frame.fogStart) : 0.0f));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, gl.targets.shadowTexture());
+    gl.DrawBatches(plan.scene, 0, Gl::Pass::Opaque);
+  }
   glDisable(GL_CULL_FACE);
   // The sky after opaque items, only where nothing stands (it sits on the far plane), so its pixels
   // are shaded once.
@@ -427,8 +453,10 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
 
-  gl.scene.Use();
-  gl.DrawBatches(plan.scene, 0, Gl::Pass::Blended);
+  if (scene) {
+    scene->Use();
+    gl.DrawBatches(plan.scene, 0, Gl::Pass::Blended);
+  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);

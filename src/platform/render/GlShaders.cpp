@@ -68,7 +68,9 @@ void main() {
 )";
 
 namespace {
-const std::string sceneFragment = std::string(R"(#version 330 core
+// SHADOWS and PCF_RADIUS are defined in front of it (SceneFragment): a software rasteriser runs both
+// sides of every branch, uniform ones too, so work a quality level leaves out must not be compiled in.
+const char* const kSceneFragmentBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -78,8 +80,6 @@ flat in float vTile;
 
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowsOn;
-uniform int uPcfRadius;
 uniform mat4 uShadowViewProj;
 uniform float uShadowTexel;     // in shadow-map uv units
 uniform float uNormalOffset;    // metres
@@ -98,52 +98,60 @@ uniform vec2 uFog;              // start, 1 / (end - start); y = 0 turns fog off
 uniform float uExposure;
 
 out vec4 fragColor;
-)") + kDisplayFunctions + R"(
-// World-space texture coordinates for pieces stretched to any size (roads, walls, facades): the
-// face's dominant axis picks the plane. A negative tile leaves upward faces (roofs) untextured.
-vec4 WorldTexel(vec3 n) {
-  vec3 a = abs(n);
-  float tile = abs(vTile);
-  if (a.y > max(a.x, a.z)) {
-    if (vTile < 0.0) return vec4(1.0);
-    return texture(uTexture, vWorld.xz / tile);
+)";
+
+const char* const kSceneFragmentMain = R"(
+// The texel under the fragment, read once. Pieces stretched to any size (roads, walls, facades) lay
+// their texture in world space on the plane of the face's dominant axis; a negative tile leaves
+// upward faces (roofs) untextured.
+vec4 Texel(vec3 n) {
+  vec2 uv = vUv;
+  float textured = 1.0;
+  if (vTile != 0.0) {
+    vec3 a = abs(n);
+    bool up = a.y > max(a.x, a.z);
+    uv = up ? vWorld.xz : (a.x > a.z ? vec2(vWorld.z, -vWorld.y) : vec2(vWorld.x, -vWorld.y));
+    uv /= abs(vTile);
+    textured = up && vTile < 0.0 ? 0.0 : 1.0;
   }
-  vec2 w = a.x > a.z ? vec2(vWorld.z, -vWorld.y) : vec2(vWorld.x, -vWorld.y);
-  return texture(uTexture, w / tile);
+  return mix(vec4(1.0), texture(uTexture, uv), textured);
 }
 
+#if SHADOWS
 float Shadow(vec3 n, float ndl) {
-  if (uShadowsOn == 0 || ndl <= 0.0) return 1.0;  // faces turned away get no sun to shade
   vec3 p = vWorld + n * uNormalOffset * (2.0 - ndl);
   vec4 s = uShadowViewProj * vec4(p, 1.0);
   vec3 c = s.xyz / s.w * 0.5 + 0.5;
-  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float z = c.z - 0.0006;
+#if PCF_RADIUS == 0
+  // Four filtered taps half a texel apart: a tent over 3x3 texels, which smooths the stair-steps
+  // of one tap at a quarter of the 5x5 kernel's cost.
+  float h = 0.5 * uShadowTexel;
+  float lit = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-h, -h), z)) + texture(uShadowMap, vec3(c.xy + vec2(h, -h), z)) +
+                      texture(uShadowMap, vec3(c.xy + vec2(-h, h), z)) + texture(uShadowMap, vec3(c.xy + vec2(h, h), z)));
+#else
   float lit = 0.0;
-  float taps = 0.0;
-  if (uPcfRadius == 0) {
-    // Four filtered taps half a texel apart: a tent over 3x3 texels, which smooths the stair-steps
-    // of one tap at a quarter of the 5x5 kernel's cost.
-    float z = c.z - 0.0006;
-    float h = 0.5 * uShadowTexel;
-    lit = texture(uShadowMap, vec3(c.xy + vec2(-h, -h), z)) + texture(uShadowMap, vec3(c.xy + vec2(h, -h), z)) +
-          texture(uShadowMap, vec3(c.xy + vec2(-h, h), z)) + texture(uShadowMap, vec3(c.xy + vec2(h, h), z));
-    taps = 4.0;
-  }
-  for (int y = -uPcfRadius; uPcfRadius > 0 && y <= uPcfRadius; ++y) {
-    for (int x = -uPcfRadius; x <= uPcfRadius; ++x) {
-      lit += texture(uShadowMap, vec3(c.xy + vec2(x, y) * uShadowTexel, c.z - 0.0006));
-      taps += 1.0;
+  for (int y = -PCF_RADIUS; y <= PCF_RADIUS; ++y) {
+    for (int x = -PCF_RADIUS; x <= PCF_RADIUS; ++x) {
+      lit += texture(uShadowMap, vec3(c.xy + vec2(x, y) * uShadowTexel, z));
     }
   }
-  // Fade out towards the rim of the covered region so the end of the shadows is not a hard line.
+  lit /= float((2 * PCF_RADIUS + 1) * (2 * PCF_RADIUS + 1));
+#endif
+  // Outside the map, and on faces turned from the sun (no sun to shade), nothing is shadowed; towards
+  // the rim of the covered region shadows fade out, so their end is not a hard line.
+  bool inside = ndl > 0.0 && c.x > 0.0 && c.x < 1.0 && c.y > 0.0 && c.y < 1.0 && c.z < 1.0;
   float fade = smoothstep(0.75, 1.0, length(vWorld - uShadowCenter) / uShadowRadius);
-  return mix(lit / taps, 1.0, fade);
+  return inside ? mix(lit, 1.0, fade) : 1.0;
 }
+#else
+float Shadow(vec3 n, float ndl) { return 1.0; }
+#endif
 
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec4 texel = vTile != 0.0 ? WorldTexel(n) : texture(uTexture, vUv);
+  vec4 texel = Texel(n);
   vec4 base = vec4(texel.rgb * texel.rgb, texel.a) * vColor;
   float ndl = max(dot(n, uToLight), 0.0);
   float shadow = Shadow(n, ndl);
@@ -164,7 +172,12 @@ void main() {
 }
 )";
 }  // namespace
-const char* const kSceneFragment = sceneFragment.c_str();
+
+std::string SceneFragment(int shadowKernel) {
+  std::string defines = "#version 330 core\n#define SHADOWS " + std::string(shadowKernel >= 0 ? "1" : "0") +
+                        "\n#define PCF_RADIUS " + std::to_string(shadowKernel < 0 ? 0 : shadowKernel) + "\n";
+  return defines + kSceneFragmentBody + kDisplayFunctions + kSceneFragmentMain;
+}
 
 const char* const kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;

@@ -1,10 +1,13 @@
 #pragma once
 // GLSL 3.30 sources of the GL renderer's passes (internal).
 
+#include <string>
+
 namespace curb::shaders {
 
 extern const char* const kSceneVertex;
-extern const char* const kSceneFragment;
+/// The lit pass for one shadow kernel: −1 no shadows, 0 four filtered taps, r > 0 a (2r+1)² kernel.
+std::string SceneFragment(int shadowKernel);
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;

@@ -15,10 +15,12 @@ const UiElement* FirstElement(const GameObject& object) {
   return nullptr;
 }
 
-void Visit(GameObject& object, const UiRect& parentRect, int parentNode, bool inert, std::vector<UiNode>& out) {
-  if (!object.shown() || object.destroyRequested() || CoveredByModal(object)) return;
-  const UiModal* top = TopModal();
-  if (top && (&top->gameObject() == &object || FloatsAboveTop(object))) inert = false;
+// The walk covers the whole scene, the 3D world included, twice a frame: the top panel is looked up
+// once for it, and children are sorted only when their orders differ.
+void Visit(GameObject& object, const UiModal* top, const UiRect& parentRect, int parentNode, bool inert,
+           std::vector<UiNode>& out) {
+  if (!object.shown() || object.destroyRequested() || CoveredByModal(object, top)) return;
+  if (top && (&top->gameObject() == &object || FloatsAboveTop(object, top))) inert = false;
   UiRect rect = parentRect;
   int node = parentNode;
   for (const auto& c : object.components()) {
@@ -31,13 +33,20 @@ void Visit(GameObject& object, const UiRect& parentRect, int parentNode, bool in
     }
     out.push_back({e, r, parentNode, inert});
   }
-  std::vector<GameObject*> kids(object.children().begin(), object.children().end());
-  std::stable_sort(kids.begin(), kids.end(), [](GameObject* a, GameObject* b) {
-    const UiElement* ea = FirstElement(*a);
-    const UiElement* eb = FirstElement(*b);
-    return (ea ? ea->order : 0) < (eb ? eb->order : 0);
-  });
-  for (GameObject* child : kids) Visit(*child, rect, node, inert, out);
+  const auto& children = object.children();
+  if (children.empty()) return;
+  std::vector<std::pair<int, GameObject*>> kids;
+  kids.reserve(children.size());
+  bool sorted = true;
+  for (GameObject* child : children) {
+    const UiElement* e = FirstElement(*child);
+    kids.push_back({e ? e->order : 0, child});
+    sorted = sorted && (kids.size() == 1 || kids[kids.size() - 2].first <= kids.back().first);
+  }
+  if (!sorted) {
+    std::stable_sort(kids.begin(), kids.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  for (const auto& [order, child] : kids) Visit(*child, top, rect, node, inert, out);
 }
 
 }  // namespace
@@ -60,8 +69,8 @@ UiRect PlaceIn(const UiElement& e, const UiRect& parent) {
 void LayoutUi(const Engine& engine, const UiCanvas& canvas, std::vector<UiNode>& out) {
   out.clear();
   const UiRect screen{{0.0f, 0.0f}, canvas.size};
-  const bool panelUp = TopModal() != nullptr;
-  for (GameObject* root : engine.roots()) Visit(*root, screen, -1, panelUp, out);
+  const UiModal* top = TopModal();
+  for (GameObject* root : engine.roots()) Visit(*root, top, screen, -1, top != nullptr, out);
 }
 
 }  // namespace curb

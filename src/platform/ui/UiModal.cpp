@@ -63,10 +63,12 @@ UiModal* TopModal() {
   return nullptr;
 }
 
-bool FloatsAboveTop(const GameObject& panel) {
-  const UiModal* top = TopModal();
+bool FloatsAboveTop(const GameObject& panel) { return FloatsAboveTop(panel, TopModal()); }
+
+bool FloatsAboveTop(const GameObject& panel, const UiModal* top) {
+  if (!top) return false;
   for (const auto& c : panel.components())
-    if (auto* m = dynamic_cast<const UiModal*>(c.get()); m && !m->blocksInput && panel.shown() && top && top->Below(*m))
+    if (auto* m = dynamic_cast<const UiModal*>(c.get()); m && !m->blocksInput && panel.shown() && top->Below(*m))
       return true;
   return false;
 }
@@ -75,12 +77,13 @@ bool TakesInput(const GameObject& object) {
   const UiModal* top = TopModal();
   if (!top) return true;
   for (const GameObject* o = &object; o; o = o->parent())
-    if (o == &top->gameObject() || FloatsAboveTop(*o)) return true;
+    if (o == &top->gameObject() || FloatsAboveTop(*o, top)) return true;
   return false;
 }
 
-bool CoveredByModal(const GameObject& object) {
-  const UiModal* top = TopModal();
+bool CoveredByModal(const GameObject& object) { return CoveredByModal(object, TopModal()); }
+
+bool CoveredByModal(const GameObject& object, const UiModal* top) {
   if (!top || &object == &top->gameObject() || IsWithin(top->gameObject(), object)) return false;
   for (const auto& c : object.components())
     if (auto* m = dynamic_cast<const UiModal*>(c.get()); m && object.shown() && m->Below(*top)) return true;

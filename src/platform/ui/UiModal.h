@@ -52,8 +52,11 @@ UiModal* TopModal();
 bool TakesInput(const GameObject& object);
 /// Whether `panel` carries an overlay stacked above the top panel (drawn and live over it).
 bool FloatsAboveTop(const GameObject& panel);
+/// The same for a `top` panel already looked up (TopModal), for walks over many objects.
+bool FloatsAboveTop(const GameObject& panel, const UiModal* top);
 /// Whether `object` carries a shown panel drawn under the top one (and so is not drawn).
 bool CoveredByModal(const GameObject& object);
+bool CoveredByModal(const GameObject& object, const UiModal* top);
 /// The time scale the shown panels ask for: that of the highest one that sets one, else 1.
 float PanelTimeScale();
 /// Escape: runs the back action of the highest shown panel with one. False when none has one.

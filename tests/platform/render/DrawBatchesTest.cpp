@@ -95,5 +95,46 @@ TEST(DrawBatches, EachRunOfOneTextureAndBlendingIsOneDraw) {
   }
 }
 
+// With the world boxes, standing items come nearest first, flat ground after them, blended items
+// farthest first: what the depth test needs to skip hidden pixels and to blend in order.
+TEST(DrawBatches, DepthOrderPutsNearFirstGroundAfterAndBlendedFarFirst) {
+  DrawItem ground = Item(MeshKind::Plane, 0, 0);
+  ground.model = glm::scale(glm::mat4(1), glm::vec3(200, 1, 200));
+  std::vector<DrawItem> items = {Item(MeshKind::Box, 0, 30), ground, Item(MeshKind::Box, 0, 5),
+                                 Item(MeshKind::Box, 0, 12), Item(MeshKind::Box, 0, 8, 0.5f),
+                                 Item(MeshKind::Box, 0, 20, 0.5f)};
+  std::vector<CullBox> boxes;
+  for (const DrawItem& item : items) boxes.push_back({Aabb::Transformed({{-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}}, item.model)});
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].mesh == MeshKind::Box) boxes[i].box.max.y += 1;  // standing: a metre tall
+  }
+  std::vector<uint8_t> all(items.size(), 1);
+  BatchList out;
+  BuildBatches(items, all, {1, false, int(MeshKind::Count), boxes, glm::vec3(0, 1, 0)}, out);
+
+  ASSERT_EQ(out.batches.size(), 3u);
+  EXPECT_FALSE(out.batches[0].flat);
+  EXPECT_TRUE(out.batches[1].flat) << "the ground after what stands on it, though the eye is above it";
+  EXPECT_TRUE(out.batches[2].blended);
+  std::vector<float> xs;
+  for (const InstanceData& d : out.instances) xs.push_back(d.model[3].x);
+  EXPECT_EQ(xs, (std::vector<float>{5, 12, 30, 0, 20, 8}));
+  EXPECT_EQ(CountDrawRuns(out), 2) << "standing and flat items of one texture share a multi-draw; blending starts another";
+}
+
+TEST(DrawBatches, LiesFlatOnlyWhenFarLowerThanLongOrWide) {
+  const struct {
+    Aabb box;
+    bool flat;
+  } cases[] = {
+      {{{0, 0, 0}, {10, 0.02f, 4}}, true},     // a road piece
+      {{{0, 0, 0}, {2, 0.15f, 0.3f}}, true},   // a kerb
+      {{{0, 0, 0}, {4, 1.4f, 2}}, false},      // a car
+      {{{0, 0, 0}, {0.1f, 0.001f, 0.1f}}, true},
+      {{{0, 0, 0}, {0, 0, 0}}, false},         // a point stands
+  };
+  for (const auto& c : cases) EXPECT_EQ(LiesFlat(c.box), c.flat) << c.box.max.x << " x " << c.box.max.y;
+}
+
 }  // namespace
 }  // namespace curb
