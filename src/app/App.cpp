@@ -150,6 +150,7 @@ int RunApp(const CommandLine& cl) {
     // Timed runs (tests, screenshots) go as fast as they can; play waits for the display when the
     // player wants it.
     window->SetTimedRun(cl.frames.has_value());
+    window->KeepFrames(!cl.screenshot.empty());
   }
   if (!cl.headless) engine.SetBrowser(std::make_unique<SystemBrowser>());
   engine.SetPrefs(prefs.get());

@@ -105,6 +105,8 @@ void GameWindow::BeforeFrame(double dt) {
 
 bool GameWindow::quitRequested() const { return parts_->input.quitRequested; }
 
+void GameWindow::KeepFrames(bool keep) { parts_->renderer->KeepFrames(keep); }
+
 bool GameWindow::SaveScreenshot(const std::filesystem::path& file) { return parts_->renderer->SaveScreenshot(file); }
 
 void GameWindow::SetTimedRun(bool timed) {

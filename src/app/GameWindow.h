@@ -26,7 +26,10 @@ class GameWindow {
   void BeforeFrame(double dt);
   /// The player closed the window.
   bool quitRequested() const;
-  /// Saves what the window shows as PNG; false with one log line on failure.
+  /// Keeps a copy of each frame shown from now on, so SaveScreenshot can write it (costs a
+  /// read-back a frame).
+  void KeepFrames(bool keep);
+  /// Saves the last kept frame as PNG; false with one log line on failure (or without KeepFrames).
   bool SaveScreenshot(const std::filesystem::path& file);
   /// A run with a frame count never waits for the display, whatever the player's vsync setting.
   void SetTimedRun(bool timed);

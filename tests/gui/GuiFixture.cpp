@@ -76,6 +76,7 @@ void GuiTest::SetUp() {
   if (!window_) GTEST_SKIP() << why;
   renderer_ = GlRenderer::Create(*window_, &why);
   ASSERT_NE(renderer_, nullptr) << why;
+  renderer_->KeepFrames(true);
 }
 
 void GuiTest::TearDown() {

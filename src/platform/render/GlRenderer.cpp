@@ -106,6 +106,22 @@ GLuint MakeTexture(const Image& image, bool crisp) {
   return tex;
 }
 
+// The window's back buffer as shown once swapped (RGBA8, top row first).
+Image ReadBackBuffer(glm::ivec2 size) {
+  Image image{size.x, size.y, std::vector<uint8_t>(size_t(size.x) * size_t(size.y) * 4)};
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  // GL rows run bottom up.
+  const size_t stride = size_t(size.x) * 4;
+  for (int y = 0; y < size.y / 2; ++y) {
+    std::swap_ranges(image.rgba.begin() + y * stride, image.rgba.begin() + (y + 1) * stride,
+                     image.rgba.begin() + (size.y - 1 - y) * stride);
+  }
+  for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;  // the window shows no alpha
+  return image;
+}
+
 }  // namespace
 
 // Shadow kernels the lit pass is built for: none, four taps, and the (2r+1)² kernels up to this r.
@@ -133,7 +149,7 @@ struct GlRenderer::Gl {
   float maxAnisotropy = 1;
   GlTargets targets;
   std::unique_ptr<UiContext> ui;
-  bool hasFrame = false;
+  Image kept;  // the last frame, while frames are kept
   bool reportedGlError = false;
   bool reportedTargets = false;
   std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
@@ -361,7 +377,7 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   if (size.x <= 0 || size.y <= 0) return;  // minimised: nothing to show
   const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(size) * q.renderScale)), glm::ivec2(1));
   std::string why;
-  if (!gl.targets.Ensure(sceneSize, q.msaaSamples, size, plan.shadows ? q.shadowMapSize : 0, &why)) {
+  if (!gl.targets.Ensure(sceneSize, q.msaaSamples, plan.shadows ? q.shadowMapSize : 0, &why)) {
     if (!gl.reportedTargets) Log::Error("Render: " + why + "; the frame is not drawn");
     gl.reportedTargets = true;
     return;
@@ -469,10 +485,11 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
     glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
 
-  // Final image at window size: the 3D pass scaled up (and smoothed), then the UI on top.
+  // Straight into the window: the 3D pass scaled up (and smoothed), then the UI on top. A window-sized
+  // image of our own and its copy to the window cost a software rasteriser a tenth of the frame.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, size.x, size.y);
   if (q.fxaa) {
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.targets.finalFbo());
-    glViewport(0, 0, size.x, size.y);
     gl.post.Use();
     gl.post.Set("uScene", 0);
     gl.post.Set("uTexel", 1.0f / glm::vec2(sceneSize));
@@ -482,8 +499,6 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.targets.finalFbo());
-    glViewport(0, 0, size.x, size.y);
     gl.DrawWhole(gl.targets.sceneTexture());
   }
   auto now = std::chrono::steady_clock::now();
@@ -494,11 +509,7 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
     RunUiCallback();
     gl.ui->EndFrame();
   }
-
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, size.x, size.y);
-  gl.DrawWhole(gl.targets.finalTexture());
-  gl.hasFrame = true;
+  if (keepFrames_) gl.kept = ReadBackBuffer(size);
 
   GLenum error = glGetError();
   if (error != GL_NO_ERROR && !gl.reportedGlError) {
@@ -510,28 +521,17 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   window_.Swap();
 }
 
-Image GlRenderer::ReadLastFrame() const {
-  if (!gl_->hasFrame) return {};
-  glm::ivec2 size = gl_->targets.finalSize();
-  Image image{size.x, size.y, std::vector<uint8_t>(size_t(size.x) * size_t(size.y) * 4)};
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->targets.finalFbo());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  // GL rows run bottom up.
-  const size_t stride = size_t(size.x) * 4;
-  for (int y = 0; y < size.y / 2; ++y) {
-    std::swap_ranges(image.rgba.begin() + y * stride, image.rgba.begin() + (y + 1) * stride,
-                     image.rgba.begin() + (size.y - 1 - y) * stride);
-  }
-  for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;  // the window shows no alpha
-  return image;
+Image GlRenderer::ReadLastFrame() const { return gl_->kept; }
+
+void GlRenderer::KeepFrames(bool keep) {
+  keepFrames_ = keep;
+  if (!keep) gl_->kept = {};
 }
 
 bool GlRenderer::SaveScreenshot(const std::filesystem::path& file) {
   Image image = ReadLastFrame();
   if (image.empty()) {
-    Log::Warning("Render: no screenshot " + file.string() + " before the first frame");
+    Log::Warning("Render: no screenshot " + file.string() + (keepFrames_ ? " before the first frame" : ": frames are not kept"));
     return false;
   }
   if (!WritePng(file, image, false)) {

@@ -29,10 +29,13 @@ class GlRenderer : public Renderer {
   static std::unique_ptr<GlRenderer> Create(Window& window, std::string* whyNot, GlRendererOptions options = {});
   ~GlRenderer() override;
 
-  /// Writes the last frame exactly as shown (3D and UI) as PNG.
+  /// Keeps a copy of each frame as shown, for ReadLastFrame and SaveScreenshot (tests, screenshot
+  /// runs); off by default, since reading the window back costs a software GL a millisecond or two.
+  void KeepFrames(bool keep);
+  /// Writes the last frame exactly as shown (3D and UI) as PNG; needs KeepFrames.
   bool SaveScreenshot(const std::filesystem::path& file) override;
   glm::ivec2 viewportSize() const override;
-  /// The last frame's pixels (RGBA8, top row first); empty before the first frame.
+  /// The last kept frame's pixels (RGBA8, top row first); empty before the first or without KeepFrames.
   Image ReadLastFrame() const;
 
   UiContext* ui() const;
@@ -54,6 +57,7 @@ class GlRenderer : public Renderer {
 
   Window& window_;
   std::unique_ptr<Gl> gl_;
+  bool keepFrames_ = false;
 };
 
 }  // namespace curb

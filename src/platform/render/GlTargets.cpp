@@ -37,7 +37,6 @@ GLuint ColorTexture(GLint internal, glm::ivec2 size, GLenum type) {
 
 GlTargets::~GlTargets() {
   FreeScene();
-  Free(finalFbo_, finalTex_);
   Free(shadowFbo_, shadowTex_);
 }
 
@@ -49,7 +48,7 @@ void GlTargets::FreeScene() {
   Free(resolveFbo_, resolveTex_);
 }
 
-bool GlTargets::Ensure(glm::ivec2 sceneSize, int samples, glm::ivec2 finalSize, int shadowSize, std::string* why) {
+bool GlTargets::Ensure(glm::ivec2 sceneSize, int samples, int shadowSize, std::string* why) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   samples = std::clamp(samples, 0, int(maxSamples));
@@ -61,10 +60,6 @@ bool GlTargets::Ensure(glm::ivec2 sceneSize, int samples, glm::ivec2 finalSize, 
       }
       Log::Warning("Render: multisampling x" + std::to_string(samples) + " is not available; drawing without it");
     }
-  }
-  if (finalSize != finalSize_ && !BuildFinal(finalSize)) {
-    *why = "the final framebuffer cannot be completed";
-    return false;
   }
   // Without shadows a 1x1 map stays bound, so the shader's shadow sampler always has a depth texture.
   int wanted = std::max(shadowSize, 1);
@@ -108,20 +103,6 @@ bool GlTargets::BuildScene(glm::ivec2 size, int samples) {
     msaa_ = -1;
   }
   return ok;
-}
-
-bool GlTargets::BuildFinal(glm::ivec2 size) {
-  Free(finalFbo_, finalTex_);
-  finalSize_ = size;
-  finalTex_ = ColorTexture(GL_RGBA8, size, GL_UNSIGNED_BYTE);
-  glGenFramebuffers(1, &finalFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalTex_, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (Complete(finalFbo_)) return true;
-  Free(finalFbo_, finalTex_);
-  finalSize_ = {0, 0};
-  return false;
 }
 
 bool GlTargets::BuildShadow(int size) {

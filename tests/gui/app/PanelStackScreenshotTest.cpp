@@ -44,6 +44,7 @@ struct Window {
     engine.prefs().SetInt("parkingmode", mode == 0);
     std::string why;
     window = GameWindow::Open(engine, &why);
+    if (window) window->KeepFrames(true);
     return window && engine.LoadSceneNow("FreeWorldScene");
   }
   void Frames(int n) {

@@ -180,6 +180,7 @@ TEST_F(GlRendererTest, MultiDrawShowsTheSamePictureAsOneDrawPerBatchInFewerCalls
   renderer_ = GlRenderer::Create(*window_, &why, std::move(options));
   ASSERT_NE(renderer_, nullptr) << why;
   ASSERT_FALSE(renderer_->multiDraws());
+  renderer_->KeepFrames(true);
   Image single = RenderAndRead(MakeDemoScene(*renderer_).frame, 2);
   const RenderStats singleStats = renderer_->stats();
 
