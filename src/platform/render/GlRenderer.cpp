@@ -487,6 +487,8 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
 
   // Straight into the window: the 3D pass scaled up (and smoothed), then the UI on top. A window-sized
   // image of our own and its copy to the window cost a software rasteriser a tenth of the frame.
+  // The last frame goes on screen only now, so the GPU finished it while this one was prepared.
+  PresentPending();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, size.x, size.y);
   if (q.fxaa) {
@@ -518,7 +520,22 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
     std::snprintf(code, sizeof code, "0x%04X", error);
     Log::Error(std::string("Render: OpenGL reported error ") + code + " during a frame");
   }
+  // The first frame shows at once (the start is timed to it); each later one is queued and shown
+  // when the next frame reaches the window: the CPU prepares that frame while the GPU (a software
+  // rasteriser's threads) finishes this one, instead of each waiting for the other.
+  if (!shownOnce_) {
+    window_.Swap();
+    shownOnce_ = true;
+  } else {
+    glFlush();
+    presentPending_ = true;
+  }
+}
+
+void GlRenderer::PresentPending() {
+  if (!presentPending_) return;
   window_.Swap();
+  presentPending_ = false;
 }
 
 Image GlRenderer::ReadLastFrame() const { return gl_->kept; }
