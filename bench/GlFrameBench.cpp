@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include <epoxy/gl.h>
@@ -28,6 +29,12 @@
 
 namespace curb {
 namespace {
+
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 bool NoDisplay(benchmark::State& state) {
   if (std::getenv("DISPLAY")) return false;
@@ -79,11 +86,15 @@ void BM_FreeDriveFrame(benchmark::State& state) {
   }
   // No glFinish: a frame goes on screen while the next is prepared, so each iteration waits for the
   // previous frame's GPU (llvmpipe) work, as play does.
+  const double work0 = ProcessCpuMs();
   for (auto _ : state) {
     window->BeforeFrame(1.0 / 60.0);
     engine.RunFrame(1.0 / 60.0);
   }
   const Renderer& r = window->renderer();
+  // CPU time of every thread (game and the software rasteriser's) per frame: the work a frame costs,
+  // steadier than the wall time on a shared machine.
+  state.counters["workMs"] = (ProcessCpuMs() - work0) / double(state.iterations());
   state.counters["drawCalls"] = r.stats().drawCalls;
   state.counters["shadowDraws"] = r.stats().shadowDrawCalls;
   state.counters["renderers"] = r.stats().items;

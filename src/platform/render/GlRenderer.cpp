@@ -124,13 +124,15 @@ Image ReadBackBuffer(glm::ivec2 size) {
 
 }  // namespace
 
-// Shadow kernels the lit pass is built for: none, four taps, and the (2r+1)² kernels up to this r.
+// Shadow kernels the lit pass is built for: none, one tap, four taps, and the (2r+1)² kernels up to
+// this r.
 constexpr int kMaxShadowKernel = 2;
 
 struct GlRenderer::Gl {
   GlProgram shadow, sky, post, copy;
-  // The lit pass per shadow kernel (index kernel + 1), built when a quality level first needs it.
-  std::array<std::unique_ptr<GlProgram>, kMaxShadowKernel + 2> scenes;
+  // The lit pass per shadow kernel and lighting (per pixel, per vertex), built when a quality level
+  // first needs it.
+  std::array<std::unique_ptr<GlProgram>, 2 * (kMaxShadowKernel - shaders::kNoShadows + 1)> scenes;
   bool reportedScene = false;
   // Every mesh (built-ins first, then registered ones by id) in one vertex and one index buffer, so
   // one VAO draws them all and a multi-draw can cover several meshes.
@@ -181,14 +183,16 @@ struct GlRenderer::Gl {
     glBindTexture(GL_TEXTURE_2D, 0);
   }
 
-  // The lit pass for `kernel` (see shaders::SceneFragment), or null when it does not build (logged once).
-  const GlProgram* Scene(int kernel, std::string* why = nullptr) {
-    kernel = std::clamp(kernel, -1, kMaxShadowKernel);
-    std::unique_ptr<GlProgram>& p = scenes[size_t(kernel + 1)];
+  // The lit pass for `kernel` (QualitySettings::shadowSoftness or shaders::kNoShadows), or null when it
+  // does not build (logged once).
+  const GlProgram* Scene(int kernel, bool vertexLight, std::string* why = nullptr) {
+    kernel = std::clamp(kernel, shaders::kNoShadows, kMaxShadowKernel);
+    std::unique_ptr<GlProgram>& p = scenes[size_t(2 * (kernel - shaders::kNoShadows) + (vertexLight ? 1 : 0))];
     if (p) return p.get();
     auto built = std::make_unique<GlProgram>();
     std::string error;
-    if (!built->Build("scene", shaders::kSceneVertex, shaders::SceneFragment(kernel).c_str(), &error)) {
+    if (!built->Build("scene", shaders::SceneVertex(kernel, vertexLight).c_str(),
+                      shaders::SceneFragment(kernel, vertexLight).c_str(), &error)) {
       if (why) *why = error;
       if (!why && !reportedScene) Log::Error("Render: the 3D pass's shader does not build (" + error + "); it is not drawn");
       reportedScene = true;
@@ -306,8 +310,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
   std::string& why = whyNot ? *whyNot : ignored;
   std::unique_ptr<GlRenderer> r(new GlRenderer(window));
   Gl& gl = *r->gl_;
-  const QualitySettings start = QualityForLevel(options.quality);
-  if (!gl.Scene(start.shadowMapSize > 0 ? start.shadowSoftness : -1, &why) ||
+  const QualitySettings start = QualityForLevel(options.quality, IsSoftwareRasteriser(r->gpuName()));
+  if (!gl.Scene(start.shadowMapSize > 0 ? start.shadowSoftness : shaders::kNoShadows, start.vertexLighting, &why) ||
       !gl.shadow.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, &why) ||
       !gl.sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, &why) ||
       !gl.post.Build("post", shaders::kPostVertex, shaders::kPostFragment, &why) ||
@@ -424,7 +428,7 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   // Without its shader (logged) the 3D pass shows the sky alone.
-  const GlProgram* scene = gl.Scene(plan.shadows ? q.shadowSoftness : -1);
+  const GlProgram* scene = gl.Scene(plan.shadows ? q.shadowSoftness : shaders::kNoShadows, q.vertexLighting);
   if (scene) {
     scene->Use();
     scene->Set("uViewProj", viewProj);

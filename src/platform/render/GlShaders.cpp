@@ -25,7 +25,44 @@ float Dither() {
 
 }  // namespace
 
-const char* const kSceneVertex = R"(#version 330 core
+namespace {
+
+// Shared by the two stages of the lit pass: the light, the sky's fill, and the texture laid on
+// pieces stretched to any size (roads, walls, facades) in world space, on the plane of the face's
+// dominant axis; a negative tile leaves upward faces (roofs) untextured.
+const char* const kLightingFunctions = R"(
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+uniform vec3 uCameraPos;
+
+// Fill light from the sky above and the ground below, so faces turned from the sun keep their shape.
+vec3 Fill(vec3 n) {
+  vec3 skyFill = mix(uSkyHorizon, uSkyTop, 0.5);
+  return mix(uSkyGround * 0.7, skyFill, n.y * 0.5 + 0.5) * uAmbient;
+}
+
+float Highlight(vec3 n, vec3 world, float ndl) {
+  vec3 halfway = normalize(normalize(uCameraPos - world) + uToLight);
+  float s2 = max(dot(n, halfway), 0.0);
+  s2 *= s2; s2 *= s2; s2 *= s2; s2 *= s2; s2 *= s2;  // ^32, a soft highlight without pow()
+  return s2 * 0.18 * ndl;
+}
+
+// xy: texture coordinates, z: 1 where the texture shows, 0 where it is left out.
+vec3 WorldUv(vec3 n, vec3 world, vec2 uv, float tile) {
+  if (tile == 0.0) return vec3(uv, 1.0);
+  vec3 a = abs(n);
+  bool up = a.y > max(a.x, a.z);
+  vec2 w = up ? world.xz : (a.x > a.z ? vec2(world.z, -world.y) : vec2(world.x, -world.y));
+  return vec3(w / abs(tile), up && tile < 0.0 ? 0.0 : 1.0);
+}
+)";
+
+const char* const kSceneVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -39,13 +76,25 @@ layout(location = 9) in vec4 iExtra;
 layout(location = 10) in vec3 aMaterial;  // paint, glow, brake
 
 uniform mat4 uViewProj;
+uniform mat4 uShadowViewProj;
+uniform float uNormalOffset;    // metres
 
 out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmit;
+#if VERTEX_LIGHT
+out vec3 vUv;       // with the texture's weight
+out vec3 vLit;      // base colour times the light that no shadow takes
+out vec3 vSun;      // base colour times the sun, and the sun's highlight: shaded by the shadow
+out vec3 vHighlight;
+#if SHADOWS
+out vec3 vShadow;   // shadow-map coordinates
+#endif
+#else
+out vec3 vNormal;
+out vec2 vUv;
 flat out float vTile;
+#endif
 
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -54,29 +103,70 @@ void main() {
   mat3 m = mat3(model);
   mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
   float handed = dot(m[0], cross(m[1], m[2])) < 0.0 ? -1.0 : 1.0;
+  vec3 normal = cof * aNormal * handed;
   vWorld = world.xyz;
-  vNormal = cof * aNormal * handed;
-  vUv = aUv * iExtra.xy;
   // Painted parts take the item's colour; glass, tyres and lamps keep their own.
   vec3 c = min(mix(vec3(1.0), iColor.rgb, aMaterial.x) * aTint, vec3(1.0));
   vColor = vec4(c * c, iColor.a);  // display colours to linear light (gamma 2)
   vec3 t = min(aTint, vec3(1.0));
   vEmit = t * t * (aMaterial.y + aMaterial.z * iExtra.z) * 2.5;
+#if VERTEX_LIGHT
+  // Flat faces (boxes, kit pieces) light exactly so, being lit by a sun; curved ones as their corners.
+  vec3 n = normalize(normal);
+  float ndl = max(dot(n, uToLight), 0.0);
+  vUv = WorldUv(n, vWorld, aUv * iExtra.xy, iExtra.w);
+  vec3 sun = uLightColor * ndl;
+  vHighlight = uLightColor * Highlight(n, vWorld, ndl);
+#if SHADOWS
+  vLit = vColor.rgb * Fill(n);
+  vSun = vColor.rgb * sun;
+  vec4 s = uShadowViewProj * vec4(vWorld + n * uNormalOffset * (2.0 - ndl), 1.0);
+  vShadow = s.xyz / s.w * 0.5 + 0.5;
+#else
+  vLit = vColor.rgb * (Fill(n) + sun);
+  vSun = vec3(0.0);
+#endif
+#else
+  vNormal = normal;
+  vUv = aUv * iExtra.xy;
   vTile = iExtra.w;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
+
+std::string Defines(int shadowKernel, bool vertexLight) {
+  const bool shadows = shadowKernel >= kOneShadowTap;
+  return "#version 330 core\n#define SHADOWS " + std::string(shadows ? "1" : "0") + "\n#define PCF_RADIUS " +
+         std::to_string(shadows ? shadowKernel : 0) + "\n#define VERTEX_LIGHT " + (vertexLight ? "1" : "0") + "\n";
+}
+
+}  // namespace
+
+std::string SceneVertex(int shadowKernel, bool vertexLight) {
+  return Defines(shadowKernel, vertexLight) + kLightingFunctions + kSceneVertexBody;
+}
 
 namespace {
 // SHADOWS and PCF_RADIUS are defined in front of it (SceneFragment): a software rasteriser runs both
 // sides of every branch, uniform ones too, so work a quality level leaves out must not be compiled in.
 const char* const kSceneFragmentBody = R"(
 in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmit;
+#if VERTEX_LIGHT
+in vec3 vUv;
+in vec3 vLit;
+in vec3 vSun;
+in vec3 vHighlight;
+#if SHADOWS
+in vec3 vShadow;
+#endif
+#else
+in vec3 vNormal;
+in vec2 vUv;
 flat in float vTile;
+#endif
 
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
@@ -85,14 +175,6 @@ uniform float uShadowTexel;     // in shadow-map uv units
 uniform float uNormalOffset;    // metres
 uniform vec3 uShadowCenter;
 uniform float uShadowRadius;
-
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform float uAmbient;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec3 uSkyGround;
-uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;              // start, 1 / (end - start); y = 0 turns fog off
 uniform float uExposure;
@@ -101,29 +183,14 @@ out vec4 fragColor;
 )";
 
 const char* const kSceneFragmentMain = R"(
-// The texel under the fragment, read once. Pieces stretched to any size (roads, walls, facades) lay
-// their texture in world space on the plane of the face's dominant axis; a negative tile leaves
-// upward faces (roofs) untextured.
-vec4 Texel(vec3 n) {
-  vec2 uv = vUv;
-  float textured = 1.0;
-  if (vTile != 0.0) {
-    vec3 a = abs(n);
-    bool up = a.y > max(a.x, a.z);
-    uv = up ? vWorld.xz : (a.x > a.z ? vec2(vWorld.z, -vWorld.y) : vec2(vWorld.x, -vWorld.y));
-    uv /= abs(vTile);
-    textured = up && vTile < 0.0 ? 0.0 : 1.0;
-  }
-  return mix(vec4(1.0), texture(uTexture, uv), textured);
-}
-
 #if SHADOWS
-float Shadow(vec3 n, float ndl) {
-  vec3 p = vWorld + n * uNormalOffset * (2.0 - ndl);
-  vec4 s = uShadowViewProj * vec4(p, 1.0);
-  vec3 c = s.xyz / s.w * 0.5 + 0.5;
+// How much sun reaches shadow-map position `c` (already moved off the surface along its normal).
+float Shadow(vec3 c, float ndl) {
   float z = c.z - 0.0006;
-#if PCF_RADIUS == 0
+#if PCF_RADIUS < 0
+  // One filtered tap: the sampler's own 2x2 filter.
+  float lit = texture(uShadowMap, vec3(c.xy, z));
+#elif PCF_RADIUS == 0
   // Four filtered taps half a texel apart: a tent over 3x3 texels, which smooths the stair-steps
   // of one tap at a quarter of the 5x5 kernel's cost.
   float h = 0.5 * uShadowTexel;
@@ -144,39 +211,50 @@ float Shadow(vec3 n, float ndl) {
   float fade = smoothstep(0.75, 1.0, length(vWorld - uShadowCenter) / uShadowRadius);
   return inside ? mix(lit, 1.0, fade) : 1.0;
 }
-#else
-float Shadow(vec3 n, float ndl) { return 1.0; }
 #endif
 
-void main() {
+vec3 Lit(out float alpha) {
+#if VERTEX_LIGHT
+  // Lit per vertex (a software rasteriser's budget): the pixel adds its texel, shadow and fog.
+  vec4 texel = mix(vec4(1.0), texture(uTexture, vUv.xy), vUv.z);
+  alpha = texel.a * vColor.a;
+#if SHADOWS
+  float shadow = Shadow(vShadow, 1.0);
+#else
+  float shadow = 1.0;
+#endif
+  return texel.rgb * texel.rgb * (vLit + vSun * shadow) + vHighlight * shadow + vEmit;
+#else
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec4 texel = Texel(n);
-  vec4 base = vec4(texel.rgb * texel.rgb, texel.a) * vColor;
+  vec3 uv = WorldUv(n, vWorld, vUv, vTile);  // one texture read, whichever plane
+  vec4 texel = mix(vec4(1.0), texture(uTexture, uv.xy), uv.z);
+  alpha = texel.a * vColor.a;
   float ndl = max(dot(n, uToLight), 0.0);
-  float shadow = Shadow(n, ndl);
+#if SHADOWS
+  vec4 s = uShadowViewProj * vec4(vWorld + n * uNormalOffset * (2.0 - ndl), 1.0);
+  float shadow = Shadow(s.xyz / s.w * 0.5 + 0.5, ndl);
+#else
+  float shadow = 1.0;
+#endif
+  vec3 base = texel.rgb * texel.rgb * vColor.rgb;
+  return base * (Fill(n) + uLightColor * ndl * shadow) + uLightColor * Highlight(n, vWorld, ndl) * shadow + vEmit;
+#endif
+}
 
-  // Fill light from the sky above and the ground below, so faces turned from the sun keep their shape.
-  vec3 skyFill = mix(uSkyHorizon, uSkyTop, 0.5);
-  vec3 fill = mix(uSkyGround * 0.7, skyFill, n.y * 0.5 + 0.5) * uAmbient;
-  vec3 toEye = normalize(uCameraPos - vWorld);
-  vec3 halfway = normalize(toEye + uToLight);
-  float s2 = max(dot(n, halfway), 0.0);
-  s2 *= s2; s2 *= s2; s2 *= s2; s2 *= s2; s2 *= s2;  // ^32, a soft highlight without pow()
-  float highlight = s2 * 0.18 * ndl;
-  vec3 color = base.rgb * (fill + uLightColor * ndl * shadow) + uLightColor * highlight * shadow + vEmit;
-
+void main() {
+  float alpha;
+  vec3 color = Lit(alpha);
   float fog = clamp((length(uCameraPos - vWorld) - uFog.x) * uFog.y, 0.0, 1.0);
   color = mix(color, uFogColor, fog * fog * (3.0 - 2.0 * fog));
-  fragColor = vec4(sqrt(ToneMap(color)) + Dither() / 255.0, base.a);  // back to display values
+  fragColor = vec4(sqrt(ToneMap(color)) + Dither() / 255.0, alpha);  // back to display values
 }
 )";
 }  // namespace
 
-std::string SceneFragment(int shadowKernel) {
-  std::string defines = "#version 330 core\n#define SHADOWS " + std::string(shadowKernel >= 0 ? "1" : "0") +
-                        "\n#define PCF_RADIUS " + std::to_string(shadowKernel < 0 ? 0 : shadowKernel) + "\n";
-  return defines + kSceneFragmentBody + kDisplayFunctions + kSceneFragmentMain;
+std::string SceneFragment(int shadowKernel, bool vertexLight) {
+  return Defines(shadowKernel, vertexLight) + kSceneFragmentBody + kLightingFunctions + kDisplayFunctions +
+         kSceneFragmentMain;
 }
 
 const char* const kShadowVertex = R"(#version 330 core

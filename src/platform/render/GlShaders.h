@@ -5,9 +5,13 @@
 
 namespace curb::shaders {
 
-extern const char* const kSceneVertex;
-/// The lit pass for one shadow kernel: −1 no shadows, 0 four filtered taps, r > 0 a (2r+1)² kernel.
-std::string SceneFragment(int shadowKernel);
+/// Shadow kernels of the lit pass besides the quality levels' (0 four filtered taps, r > 0 a (2r+1)²
+/// kernel).
+constexpr int kNoShadows = -2;
+constexpr int kOneShadowTap = -1;
+/// The two stages of the lit pass for one shadow kernel, lit per pixel or (cheaper) per vertex.
+std::string SceneVertex(int shadowKernel, bool vertexLight);
+std::string SceneFragment(int shadowKernel, bool vertexLight);
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;

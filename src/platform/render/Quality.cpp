@@ -25,12 +25,23 @@ QualitySettings QualityForLevel(int level, bool softwareRasteriser) {
     // takes many texture reads per pixel: 2x alone made a High frame of the city 3-4 times slower.
     // Reading one mip level instead of blending two took a Medium frame of the city from 38 to 28 ms;
     // the seam between levels is faint on the game's textures.
+    // Below High the 3D pass is scaled up to the window, which softens its edges already; the
+    // smoothing pass would add nine texture reads a window pixel (a quarter of a Low frame on four
+    // threads).
     if (q.msaaSamples > 0) {
       q.msaaSamples = 0;
       q.fxaa = true;
+    } else if (q.renderScale < 1) {
+      q.fxaa = false;
     }
     q.anisotropy = 1;
     q.blendMips = false;
+    // Per-pixel work decides its frame: four shadow taps were a third of a Medium frame, lighting
+    // per pixel (normals, highlight, the texture's plane) a third of a Low one on four threads. One
+    // filtered tap still has no stair-steps at Medium's map size, and the kit's flat faces light
+    // exactly per vertex.
+    q.shadowSoftness = -1;
+    q.vertexLighting = true;
   }
   return q;
 }

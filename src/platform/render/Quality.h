@@ -9,24 +9,23 @@ namespace curb {
 struct QualitySettings {
   float renderScale = 1;     ///< 3D pass resolution relative to the window (UI stays sharp)
   int shadowMapSize = 0;     ///< pixels per side; 0 = no shadows
-  int shadowSoftness = 0;    ///< PCF kernel radius in texels (0 = the 2x2 hardware filter)
+  int shadowSoftness = 0;    ///< PCF kernel radius in texels; 0: four filtered taps, −1: one (the 2x2 hardware filter)
   float shadowDistance = 0;  ///< metres from the camera that shadows reach
   int msaaSamples = 0;       ///< multisampling of the 3D pass; 0 = off
   bool fxaa = false;         ///< edge smoothing in the final pass
   float drawDistance = 1;    ///< multiplier on every layer's cull distance (capped at the far clip)
   float anisotropy = 1;      ///< texture filtering on slanted surfaces (ground)
   bool blendMips = true;     ///< trilinear: neighbouring mip levels blended, so no seam where they meet
+  bool vertexLighting = false;  ///< sun, sky fill and highlight worked out per vertex, not per pixel
 };
 
 constexpr int kMinQuality = 0;
 constexpr int kMaxQuality = 5;
 constexpr int kDefaultQuality = 3;  ///< the engine's level until the game sets one
 
-/// The settings of a level; levels outside 0..5 are clamped. On a software rasteriser multisampled
-/// targets cost seconds a frame once the city is textured, so there a level that multisamples gets
-/// the final pass's edge smoothing instead (most of the look for a fraction of the cost), and
-/// textures are filtered from one mip level without anisotropy (blending levels costs a quarter of a
-/// frame there, anisotropy several times the rest of it).
+/// The settings of a level; levels outside 0..5 are clamped. A software rasteriser trades what costs
+/// it most (see the .cpp): multisampling, the smoothing pass where the 3D pass is scaled up anyway,
+/// anisotropy, mip blending, shadow taps, and lighting per pixel.
 QualitySettings QualityForLevel(int level, bool softwareRasteriser = false);
 
 /// Whether the GPU's name (GL_RENDERER) is one of Mesa's software rasterisers.

@@ -112,8 +112,13 @@ void RenderSystem::AddModel(const std::string& name, const std::filesystem::path
 }
 
 int RenderSystem::TextureOrWant(const std::string& name) {
+  // Asked for every textured renderer every frame: the name as given finds it without making a path.
+  if (auto it = texturesByName_.find(name); it != texturesByName_.end()) return it->second;
   std::string key = TextureKey(name, "textures");
-  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+  if (auto it = textures_.find(key); it != textures_.end()) {
+    texturesByName_.emplace(name, it->second);
+    return it->second;
+  }
   if (std::find(wantedTextures_.begin(), wantedTextures_.end(), key) == wantedTextures_.end())
     wantedTextures_.push_back(std::move(key));
   return -1;  // the frame is gathered again once it is loaded

@@ -102,6 +102,7 @@ class RenderSystem : public EngineSystem {
   std::vector<uint8_t> extra_;
   std::vector<std::pair<MeshRenderer*, bool>> changes_;
   std::unordered_map<std::string, int> textures_;  // by file path
+  std::unordered_map<std::string, int> texturesByName_;  // by the name a renderer or material gives
   std::unordered_map<std::string, std::vector<ModelPiece>> models_;
   std::vector<std::string> wantedModels_, wantedTextures_;
   struct Uploaded {

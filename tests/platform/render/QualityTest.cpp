@@ -42,14 +42,19 @@ TEST(Quality, TheMenusMediumHasShadowsAndTheRendererFollowsTheEnginesLevel) {
   }
 }
 
-TEST(Quality, OnASoftwareRasteriserMultisamplingBecomesEdgeSmoothingAndTexturesReadOneMipLevel) {
+// Multisampling becomes edge smoothing, which is left out where the 3D pass is scaled up anyway;
+// textures read one mip level without anisotropy; shadows take one filtered tap; light is per vertex.
+TEST(Quality, OnASoftwareRasteriserTheLevelsTradeWhatCostsItMost) {
   for (int level = kMinQuality; level <= kMaxQuality; ++level) {
     const QualitySettings gpu = QualityForLevel(level), soft = QualityForLevel(level, true);
     EXPECT_EQ(soft.msaaSamples, 0) << level;
-    EXPECT_EQ(soft.fxaa, gpu.fxaa || gpu.msaaSamples > 0) << level;
+    EXPECT_EQ(soft.fxaa, gpu.msaaSamples > 0 || (gpu.fxaa && gpu.renderScale >= 1)) << level;
     EXPECT_EQ(soft.renderScale, gpu.renderScale) << level;
     EXPECT_EQ(soft.shadowMapSize, gpu.shadowMapSize) << level;
-    EXPECT_EQ(soft.shadowSoftness, gpu.shadowSoftness) << level;
+    EXPECT_EQ(soft.shadowSoftness, -1) << level;
+    EXPECT_GE(gpu.shadowSoftness, 0) << level;
+    EXPECT_TRUE(soft.vertexLighting) << level;
+    EXPECT_FALSE(gpu.vertexLighting) << level;
     EXPECT_EQ(soft.drawDistance, gpu.drawDistance) << level;
     EXPECT_EQ(soft.anisotropy, 1) << level;
     EXPECT_TRUE(gpu.blendMips) << level;

@@ -166,6 +166,36 @@ TEST_F(GlRendererTest, UndecodableTextureShowsTheCheckerPlaceholder) {
   EXPECT_GT(black, total / 4);
 }
 
+// A GPU lights per pixel, a software rasteriser per vertex with one shadow tap; this machine's GL is
+// told it is a GPU for the first picture, so both shader sets build here and show the same scene.
+TEST_F(GlRendererTest, PerPixelAndPerVertexLightingBuildAndShowTheSameScene) {
+  LogCapture log;
+  DemoScene scene = MakeDemoScene(*renderer_);
+  renderer_->SetQuality(2);
+  renderer_->SetSoftwareRasteriser(false);
+  ASSERT_FALSE(renderer_->qualitySettings().vertexLighting);
+  const Image perPixel = RenderAndRead(scene.frame, 2);
+  renderer_->SetSoftwareRasteriser(true);
+  ASSERT_TRUE(renderer_->qualitySettings().vertexLighting);
+  const Image perVertex = RenderAndRead(scene.frame, 2);
+  EXPECT_FALSE(log.Contains("does not build")) << "a shader set failed to build";
+  ExpectNotBlank(perPixel);
+  ExpectNotBlank(perVertex);
+  ASSERT_EQ(perPixel.rgba.size(), perVertex.rgba.size());
+  // Highlights and shadow edges differ a little; the picture does not.
+  double diff = 0;
+  size_t far = 0;
+  for (size_t i = 0; i < perPixel.rgba.size(); i += 4) {
+    int d = 0;
+    for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(perPixel.rgba[i + k]) - int(perVertex.rgba[i + k])));
+    diff += d;
+    if (d > 40) ++far;
+  }
+  const size_t pixels = perPixel.rgba.size() / 4;
+  EXPECT_LT(diff / double(pixels), 4.0) << "mean difference per pixel";
+  EXPECT_LT(far, pixels / 50) << "pixels far apart between the two lightings";
+}
+
 TEST_F(GlRendererTest, MultiDrawShowsTheSamePictureAsOneDrawPerBatchInFewerCalls) {
   if (!renderer_->multiDraws()) GTEST_SKIP() << "this GL has no multi-draw";
   renderer_->SetQuality(2);
