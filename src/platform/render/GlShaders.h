@@ -18,7 +18,7 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kPostVertex;
 extern const char* const kPostFragment;
-// Draws a texture over the whole target: the 3D pass scaled to the window, the final image shown.
+// Draws a texture over the whole target: the 3D pass scaled up to the window.
 extern const char* const kCopyFragment;
 
 /// Vertex attribute locations shared by the mesh setup and the shaders.
