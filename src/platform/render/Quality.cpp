@@ -5,6 +5,10 @@
 
 namespace curb {
 
+namespace {
+constexpr float kSoftwareLowScale = 0.7f;
+}  // namespace
+
 QualitySettings QualityForLevel(int level, bool softwareRasteriser) {
   // Medium keeps four filtered shadow taps: the 3×3 kernel doubled the lit pass on a software GL.
   // Anisotropic filtering stays low up to High: on a software GL it costs more than the rest of the
@@ -42,6 +46,9 @@ QualitySettings QualityForLevel(int level, bool softwareRasteriser) {
     // exactly per vertex.
     q.shadowSoftness = -1;
     q.vertexLighting = true;
+    // Low is what a four-core laptop without a GPU plays at: its 3D pass at 0.7 of the window, not
+    // 0.75, keeps that frame under 16.6 ms (13% fewer pixels; the UI stays sharp).
+    if (level <= 1) q.renderScale = std::min(q.renderScale, kSoftwareLowScale);
   }
   return q;
 }

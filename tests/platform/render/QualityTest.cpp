@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/render/NullRenderer.h"
@@ -43,13 +45,14 @@ TEST(Quality, TheMenusMediumHasShadowsAndTheRendererFollowsTheEnginesLevel) {
 }
 
 // Multisampling becomes edge smoothing, which is left out where the 3D pass is scaled up anyway;
-// textures read one mip level without anisotropy; shadows take one filtered tap; light is per vertex.
+// textures read one mip level without anisotropy; shadows take one filtered tap; light is per vertex;
+// Low draws its 3D pass a little smaller.
 TEST(Quality, OnASoftwareRasteriserTheLevelsTradeWhatCostsItMost) {
   for (int level = kMinQuality; level <= kMaxQuality; ++level) {
     const QualitySettings gpu = QualityForLevel(level), soft = QualityForLevel(level, true);
     EXPECT_EQ(soft.msaaSamples, 0) << level;
     EXPECT_EQ(soft.fxaa, gpu.msaaSamples > 0 || (gpu.fxaa && gpu.renderScale >= 1)) << level;
-    EXPECT_EQ(soft.renderScale, gpu.renderScale) << level;
+    EXPECT_EQ(soft.renderScale, level <= 1 ? std::min(gpu.renderScale, 0.7f) : gpu.renderScale) << level;
     EXPECT_EQ(soft.shadowMapSize, gpu.shadowMapSize) << level;
     EXPECT_EQ(soft.shadowSoftness, -1) << level;
     EXPECT_GE(gpu.shadowSoftness, 0) << level;
