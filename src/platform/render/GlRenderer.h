@@ -37,9 +37,6 @@ class GlRenderer : public Renderer {
   glm::ivec2 viewportSize() const override;
   /// The last kept frame's pixels (RGBA8, top row first); empty before the first or without KeepFrames.
   Image ReadLastFrame() const;
-  /// A frame goes on screen when the next one starts drawing into the window (the first at once);
-  /// this shows a queued one now.
-  void PresentPending();
 
   UiContext* ui() const;
   void* UiTexture(int id) const override;
@@ -57,6 +54,9 @@ class GlRenderer : public Renderer {
  private:
   struct Gl;
   explicit GlRenderer(Window& window);
+  /// A frame goes on screen when the next one starts drawing into the window (the first at once);
+  /// this shows a queued one.
+  void PresentPending();
 
   Window& window_;
   std::unique_ptr<Gl> gl_;

@@ -85,9 +85,9 @@ out vec3 vEmit;
 #if VERTEX_LIGHT
 out vec3 vUv;       // with the texture's weight
 out vec3 vLit;      // base colour times the light that no shadow takes
-out vec3 vSun;      // base colour times the sun, and the sun's highlight: shaded by the shadow
 out vec3 vHighlight;
 #if SHADOWS
+out vec3 vSun;      // base colour times the sun: shaded by the shadow, as the highlight is
 out vec3 vShadow;   // shadow-map coordinates
 #endif
 #else
@@ -124,7 +124,6 @@ void main() {
   vShadow = s.xyz / s.w * 0.5 + 0.5;
 #else
   vLit = vColor.rgb * (Fill(n) + sun);
-  vSun = vec3(0.0);
 #endif
 #else
   vNormal = normal;
@@ -157,9 +156,9 @@ in vec3 vEmit;
 #if VERTEX_LIGHT
 in vec3 vUv;
 in vec3 vLit;
-in vec3 vSun;
 in vec3 vHighlight;
 #if SHADOWS
+in vec3 vSun;
 in vec3 vShadow;
 #endif
 #else
@@ -220,10 +219,10 @@ vec3 Lit(out float alpha) {
   alpha = texel.a * vColor.a;
 #if SHADOWS
   float shadow = Shadow(vShadow, 1.0);
-#else
-  float shadow = 1.0;
-#endif
   return texel.rgb * texel.rgb * (vLit + vSun * shadow) + vHighlight * shadow + vEmit;
+#else
+  return texel.rgb * texel.rgb * vLit + vHighlight + vEmit;
+#endif
 #else
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
