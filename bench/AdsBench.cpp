@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "BenchProgram.h"
+#include "BenchRuntime.h"
 #include "ads/AdmobManager.h"
 #include "app/ComponentCatalogue.h"
 #include "platform/ads/AdsSdk.h"
@@ -30,17 +31,15 @@
 namespace curb {
 namespace {
 
+// The engine and the runtime's ads SDK over `source`, full-screen ads closing after their time.
 struct AdEngine {
-  Engine engine{EngineConfig{CURB_BENCH_ASSETS, std::filesystem::temp_directory_path()}};
-  std::unique_ptr<ads::AdsSdk> sdk;
+  std::unique_ptr<Runtime> runtime;
+  Engine& engine;
+  ads::AdsSdk* sdk;
   AdmobManager* service = nullptr;
 
-  explicit AdEngine(const std::function<std::unique_ptr<ads::AdSource>(Engine&)>& source) {
-    Log::SetStderr(false);
-    engine.SetPrefs(PrefsStore::OpenInMemory());
-    engine.prefs().SetInt("yesprivacy", 1);
-    sdk = std::make_unique<ads::AdsSdk>(engine, source(engine));
-    sdk->SetAutoClose(true);
+  explicit AdEngine(const std::function<std::unique_ptr<ads::AdSource>(Engine&)>& source)
+      : runtime(Runtime::Create(Config(source))), engine(runtime->engine()), sdk(runtime->ads()) {
     GameObject* o = engine.CreateObject("AdmobManager");
     o->SetShown(false);
     auto m = std::make_unique<AdmobManager>();
@@ -50,6 +49,13 @@ struct AdEngine {
     o->SetShown(true);
   }
   ~AdEngine() { Log::SetStderr(true); }
+  static RuntimeConfig Config(const std::function<std::unique_ptr<ads::AdSource>(Engine&)>& source) {
+    Log::SetStderr(false);
+    RuntimeConfig c = bench::BenchRuntime({.ads = true});
+    c.adServer = source;
+    c.prefs = {{"yesprivacy", 1}};
+    return c;
+  }
 };
 
 void BM_AdServiceFrame(benchmark::State& state) {

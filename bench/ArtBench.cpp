@@ -25,16 +25,13 @@
 #include <unistd.h>
 
 #include "BenchProgram.h"
-#include "app/ComponentCatalogue.h"
+#include "BenchRuntime.h"
 #include "app/GameWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/prefs/PrefsStore.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/ModelFile.h"
 #include "platform/render/NullRenderer.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/window/Window.h"
 
 namespace curb {
@@ -93,7 +90,6 @@ BENCHMARK(BM_WindowedProgramToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Us
 void BM_WindowedStartPieces(benchmark::State& state) {
   if (NoDisplay(state)) return;
   Log::SetStderr(false);
-  RegisterAllComponents();
   const fs::path data = BenchData("pieces");
   double window = 0, renderer = 0, scene = 0, frame = 0, models = 0;
   for (auto _ : state) {
@@ -112,14 +108,15 @@ void BM_WindowedStartPieces(benchmark::State& state) {
       window += Ms(t0, t1);
       renderer += Ms(t1, t2);
     }
-    Engine engine(EngineConfig{CURB_BENCH_ASSETS, data});
-    engine.SetPrefs(PrefsStore::OpenInMemory());
-    PhysicsSystem physics(engine);
-    auto game = GameWindow::Open(engine, &why);
-    if (!game) {
+    RuntimeConfig config = bench::BenchRuntime({.physics = true}, data);
+    config.window = true;
+    auto runtime = Runtime::Create(config, &why);
+    if (!runtime) {
       state.SkipWithError(why.c_str());
       return;
     }
+    Engine& engine = runtime->engine();
+    GameWindow* game = runtime->window();
     const auto t3 = Clock::now();
     if (!engine.LoadSceneNow("MainMenuScene")) state.SkipWithError("the menu scene does not load");
     const auto t4 = Clock::now();
@@ -167,18 +164,16 @@ BENCHMARK(BM_LoadEveryModel)->Unit(benchmark::kMillisecond);
 
 void BM_GameplaySceneWithModels(benchmark::State& state) {
   Log::SetStderr(false);
-  RegisterAllComponents();
   const fs::path data = BenchData("scene");
   double grew = 0;
   int meshes = 0;
   for (auto _ : state) {
     const double before = ResidentMiB();
-    Engine engine(EngineConfig{CURB_BENCH_ASSETS, data});
-    engine.SetPrefs(PrefsStore::OpenInMemory());
-    engine.prefs().SetInt("ModeSelection", 2);
-    NullRenderer renderer;
-    RenderSystem system(engine, renderer);
-    PhysicsSystem physics(engine);
+    RuntimeConfig config = bench::BenchRuntime({.physics = true, .render = true}, data);
+    config.prefs = {{"ModeSelection", 2}};
+    auto runtime = Runtime::Create(config);
+    Engine& engine = runtime->engine();
+    NullRenderer& renderer = *runtime->nullRenderer();
     if (!engine.LoadSceneNow("FreeWorldScene")) state.SkipWithError("the gameplay scene does not load");
     engine.RunFrame(1.0 / 60);
     grew = ResidentMiB() - before;

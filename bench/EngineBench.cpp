@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "BenchRuntime.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -53,17 +53,19 @@ void WriteScene(const std::filesystem::path& dir, const std::string& name, int o
   out << "]}";
 }
 
-std::unique_ptr<Engine> MakeEngine() {
+// The engine alone (every system of the runtime off) over the benchmark's own scene folder.
+std::unique_ptr<Runtime> MakeEngine() {
   RegisterBenchTypes();
   Log::SetStderr(false);
-  auto engine = std::make_unique<Engine>(EngineConfig{BenchDir(), BenchDir() / "data"});
-  engine->SetPrefs(PrefsStore::OpenInMemory());
-  return engine;
+  RuntimeConfig c = bench::BenchRuntime({}, BenchDir() / "data");
+  c.assetsDir = BenchDir();
+  return Runtime::Create(c);
 }
 
 // 1,000 objects with 2 components each: one headless frame (items = component calls).
 void BM_FrameDispatch(benchmark::State& state) {
-  auto engine = MakeEngine();
+  auto runtime = MakeEngine();
+  Engine* engine = &runtime->engine();
   WriteScene(BenchDir(), "Dispatch", 1000, false);
   engine->LoadSceneNow("Dispatch");
   engine->RunFrame(1.0 / 60);
@@ -90,7 +92,8 @@ BENCHMARK(BM_PlainVirtualLoop);
 
 // A generated 5,000-object scene file, read, parsed and built.
 void BM_SceneLoad5000(benchmark::State& state) {
-  auto engine = MakeEngine();
+  auto runtime = MakeEngine();
+  Engine* engine = &runtime->engine();
   WriteScene(BenchDir(), "Load5000", 5000, false);
   for (auto _ : state) {
     if (!engine->LoadSceneNow("Load5000")) state.SkipWithError("load failed");

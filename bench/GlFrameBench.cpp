@@ -13,11 +13,9 @@
 
 #include <epoxy/gl.h>
 
-#include "app/ComponentCatalogue.h"
+#include "BenchRuntime.h"
 #include "app/GameWindow.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/prefs/PrefsStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
@@ -63,19 +61,19 @@ BENCHMARK(BM_ClearOnlyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 
 void BM_FreeDriveFrame(benchmark::State& state) {
   if (NoDisplay(state)) return;
-  RegisterAllComponents();
   const std::filesystem::path data = std::filesystem::temp_directory_path() / "curbline-bench-frame";
-  Engine engine(EngineConfig{CURB_BENCH_ASSETS, data});
-  engine.SetPrefs(PrefsStore::OpenInMemory());
-  engine.prefs().SetInt("ModeSelection", 2);
+  RuntimeConfig config = bench::BenchRuntime({.physics = true}, data);
+  config.window = true;
+  config.prefs = {{"ModeSelection", 2}};
+  config.quality = int(state.range(0));
   std::string why;
-  auto window = GameWindow::Open(engine, &why);
-  if (!window) {
+  auto runtime = Runtime::Create(config, &why);
+  if (!runtime) {
     state.SkipWithError(why.c_str());
     return;
   }
-  PhysicsSystem physics(engine);
-  engine.SetQualityLevel(int(state.range(0)));
+  Engine& engine = runtime->engine();
+  GameWindow* window = runtime->window();
   if (!engine.LoadSceneNow("FreeWorldScene")) {
     state.SkipWithError("FreeWorldScene does not load");
     return;
@@ -104,10 +102,10 @@ BENCHMARK(BM_FreeDriveFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->U
 
 void BM_VisibilityPass(benchmark::State& state) {
   const std::filesystem::path data = std::filesystem::temp_directory_path() / "curbline-bench-vis";
-  Engine engine(EngineConfig{CURB_BENCH_ASSETS, data});
-  engine.SetPrefs(PrefsStore::OpenInMemory());
-  NullRenderer renderer;
-  RenderSystem system(engine, renderer);
+  auto runtime = Runtime::Create(bench::BenchRuntime({.render = true}, data));
+  Engine& engine = runtime->engine();
+  NullRenderer& renderer = *runtime->nullRenderer();
+  RenderSystem& system = *runtime->render();
   GameObject* eye = engine.CreateObject("Eye");
   eye->SetPosition({0, 2, 0});
   eye->AddComponent<Camera>()->farClip = 600;

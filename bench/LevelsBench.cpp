@@ -7,12 +7,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/ComponentCatalogue.h"
-#include "platform/audio/NullAudioDevice.h"
+#include "BenchRuntime.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/prefs/PrefsStore.h"
 
 namespace curb {
 namespace {
@@ -26,17 +23,15 @@ double ResidentMb() {
 }
 
 void BM_GameplaySceneLoad(benchmark::State& state) {
-  RegisterAllComponents();
   Log::SetStderr(false);
   const double before = ResidentMb();
   double loaded = 0;
   size_t objects = 0;  // components, in fact: the engine's unit of work
   for (auto _ : state) {
-    Engine engine(EngineConfig{CURB_BENCH_ASSETS, std::filesystem::temp_directory_path() / "curb-bench"});
-    engine.SetPrefs(PrefsStore::OpenInMemory());
-    engine.SetAudio(std::make_unique<NullAudioDevice>());
-    PhysicsSystem physics(engine);
-    engine.prefs().SetInt("ModeSelection", static_cast<int>(state.range(0)));
+    RuntimeConfig config = bench::BenchRuntime({.physics = true}, std::filesystem::temp_directory_path() / "curb-bench");
+    config.prefs = {{"ModeSelection", static_cast<int>(state.range(0))}};
+    auto runtime = Runtime::Create(config);
+    Engine& engine = runtime->engine();
     if (!engine.LoadSceneNow("FreeWorldScene")) {
       state.SkipWithError("FreeWorldScene does not load");
       return;

@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 #include "BenchProgram.h"
-#include "app/ComponentCatalogue.h"
+#include "BenchRuntime.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -45,20 +45,15 @@ fs::path DataDir() {
 }
 
 struct Game {
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<PhysicsSystem> physics;
+  std::unique_ptr<Runtime> runtime;
+  Engine* engine;
 
-  explicit Game(bool repeatableLoads = true) {
-    RegisterAllComponents();
-    EngineConfig config{CURB_BENCH_ASSETS, DataDir()};
-    config.repeatableLoads = repeatableLoads;
-    engine = std::make_unique<Engine>(config);
-    engine->SetPrefs(PrefsStore::Open(DataDir()));
-    physics = std::make_unique<PhysicsSystem>(*engine);
-  }
-  ~Game() {
-    physics.reset();
-    engine.reset();
+  explicit Game(bool repeatableLoads = true) : runtime(Runtime::Create(Config(repeatableLoads))), engine(&runtime->engine()) {}
+  static RuntimeConfig Config(bool repeatableLoads) {
+    RuntimeConfig c = bench::BenchRuntime({.physics = true}, DataDir());
+    c.store = RuntimeConfig::Store::Disk;
+    c.repeatableLoads = repeatableLoads;
+    return c;
   }
   bool Press(const std::string& op, int arg = -1) {
     UiButton* pick = nullptr;

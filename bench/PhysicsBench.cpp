@@ -14,19 +14,13 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
-#include "app/ComponentCatalogue.h"
+#include "BenchRuntime.h"
 #include "app/Track.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/NullAudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/WheelRaycaster.h"
-#include "platform/prefs/PrefsStore.h"
-#include "platform/render/NullRenderer.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace curb {
@@ -34,33 +28,30 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
+// The gameplay scene in what a headless run has, so a level frame costs what it costs in the game.
 struct Level {
-  Engine engine{EngineConfig{CURB_BENCH_ASSETS, std::filesystem::temp_directory_path() / "curb-bench"}};
-  std::unique_ptr<PhysicsSystem> physics;
-  // The rest of what a headless run has, so a level frame costs what it costs in the game.
-  std::unique_ptr<AnimationSystem> animation;
-  NullRenderer renderer;
-  std::unique_ptr<RenderSystem> render;
+  std::unique_ptr<Runtime> runtime;
+  Engine& engine;
+  PhysicsSystem* physics;
 
   /// `circle`: start the free-fuel circle and let the car get under way; otherwise the car waits at
   /// its start for a drive.
-  explicit Level(int mode, bool circle = true) {
-    RegisterAllComponents();
-    Log::SetStderr(false);
-    DrivingInput::suppressed = true;
-    engine.SetPrefs(PrefsStore::OpenInMemory());
-    engine.SetAudio(std::make_unique<NullAudioDevice>());
-    physics = std::make_unique<PhysicsSystem>(engine);
-    animation = std::make_unique<AnimationSystem>(engine);
-    render = std::make_unique<RenderSystem>(engine, renderer);
-    engine.prefs().SetInt("ModeSelection", mode);
+  explicit Level(int mode, bool circle = true)
+      : runtime(Runtime::Create(Config(mode))), engine(runtime->engine()), physics(runtime->physics()) {
     engine.LoadSceneNow("FreeWorldScene");
     engine.RunFrame(kStep);
     if (!circle) return;
     Drive();
     for (int i = 0; i < 120; ++i) engine.RunFrame(kStep);  // under way before measuring
   }
-  ~Level() { DrivingInput::suppressed = false; }
+  static RuntimeConfig Config(int mode) {
+    Log::SetStderr(false);
+    RuntimeConfig c = bench::BenchRuntime({.physics = true, .animation = true, .engineSound = true, .render = true,
+                                           .ads = true, .analytics = true});
+    c.keyboardDrives = false;  // the benchmark sets the car's inputs
+    c.prefs = {{"ModeSelection", mode}};
+    return c;
+  }
   // The free-fuel circle: in the open ground by the start, passing nothing that ends the run.
   void Drive() {
     VehicleController* car = VehicleController::current;

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/ComponentCatalogue.h"
+#include "BenchRuntime.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -74,12 +74,10 @@ struct Launch {
 };
 
 Launch RunMenu(const fs::path& data, const std::string& feed) {
-  RegisterAllComponents();
-  EngineConfig config{CURB_BENCH_ASSETS, data};
+  RuntimeConfig config = bench::BenchRuntime({.physics = true}, data);
   config.settings = {{std::string(IAS_Manager::kFeedSetting), feed}};
-  Engine engine(config);
-  engine.SetPrefs(PrefsStore::OpenInMemory());
-  PhysicsSystem physics(engine);
+  auto runtime = Runtime::Create(config);
+  Engine& engine = runtime->engine();
   engine.LoadSceneNow("MainMenuScene");
   auto* view = engine.Find("/Canvas/MainMenuPanel/PromoBanner2")->GetComponent<UiRawImage>();
   Launch l;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/ComponentCatalogue.h"
+#include "BenchRuntime.h"
 #include "game/UnfreezeManager.h"
 #include "game/UnfreezeOnCollision.h"
 #include "platform/core/Engine.h"
@@ -22,16 +22,12 @@ namespace {
 constexpr int kProps = 500;
 
 struct PropField {
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<PhysicsSystem> physics;
+  std::unique_ptr<Runtime> runtime;
+  Engine* engine;
   UnfreezeManager* manager = nullptr;
 
-  PropField() {
-    RegisterAllComponents();
+  PropField() : runtime(Runtime::Create(bench::BenchRuntime({.physics = true}))), engine(&runtime->engine()) {
     Log::SetStderr(false);
-    engine = std::make_unique<Engine>(EngineConfig{CURB_BENCH_ASSETS, std::filesystem::temp_directory_path()});
-    engine->SetPrefs(PrefsStore::OpenInMemory());
-    physics = std::make_unique<PhysicsSystem>(*engine);
     const ComponentRegistry& reg = ComponentRegistry::Global();
     GameObject* floor = engine->CreateObject("Floor");
     floor->SetPosition({0, -0.5f, 0});
@@ -94,11 +90,9 @@ BENCHMARK(BM_PropsVisibilitySweep)->Unit(benchmark::kMicrosecond);
 
 // The same field without props: the floor and the engine alone.
 void BM_PropsNone(benchmark::State& state) {
-  RegisterAllComponents();
   Log::SetStderr(false);
-  Engine engine(EngineConfig{CURB_BENCH_ASSETS, std::filesystem::temp_directory_path()});
-  engine.SetPrefs(PrefsStore::OpenInMemory());
-  PhysicsSystem physics(engine);
+  auto runtime = Runtime::Create(bench::BenchRuntime({.physics = true}));
+  Engine& engine = runtime->engine();
   engine.RunFrame(1.0 / 60);
   for (auto _ : state) engine.RunFrame(1.0 / 60);
 }

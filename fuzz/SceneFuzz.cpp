@@ -7,13 +7,8 @@
 
 #include "FuzzSupport.h"
 #include "app/ComponentCatalogue.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/NullAudioDevice.h"
+#include "app/Runtime.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/prefs/PrefsStore.h"
-#include "platform/render/NullRenderer.h"
-#include "platform/render/RenderSystem.h"
 
 #ifndef CURB_FUZZ_ASSETS
 #error "CURB_FUZZ_ASSETS names the shipped assets folder"
@@ -46,16 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [scene, prefab] = curb::fuzz::SplitInput(data, size);
   curb::fuzz::WriteFile(assets / "scenes" / "Fuzz.json", scene);
   curb::fuzz::WriteFile(assets / "prefabs" / "fuzz.json", prefab);
-  curb::EngineConfig config;
+  // The game's headless runtime with what loading and stepping a scene reaches; the SDKs and the
+  // engine note stay out, so each input costs the load and its frames alone.
+  curb::RuntimeConfig config;
   config.assetsDir = assets;
   config.dataDir = curb::fuzz::Scratch();
-  curb::Engine engine(config);
-  engine.SetPrefs(curb::PrefsStore::OpenInMemory());
-  engine.SetAudio(std::make_unique<curb::NullAudioDevice>());
-  curb::PhysicsSystem physics(engine);
-  curb::AnimationSystem animation(engine);
-  curb::NullRenderer renderer;
-  curb::RenderSystem render(engine, renderer);
+  config.engineSound = config.ads = config.analytics = false;
+  auto runtime = curb::Runtime::Create(config);
+  curb::Engine& engine = runtime->engine();
   if (engine.LoadSceneNow("Fuzz")) {
     engine.RunFrame(1.0 / 60.0);
     engine.RunFrame(1.0 / 60.0);

@@ -64,7 +64,8 @@ std::unique_ptr<ads::AdsSdk> OpenAdsSdk(Engine& engine, bool autoClose) {
   return sdk;
 }
 
-std::unique_ptr<analytics::AnalyticsSdk> OpenAnalytics(Engine& engine) {
+std::unique_ptr<analytics::AnalyticsSdk> OpenAnalytics(Engine& engine,
+                                                       const std::function<void(analytics::AnalyticsOptions&)>& tune) {
   analytics::AnalyticsOptions options;
   options.dataDir = engine.config().dataDir;
   std::string url = engine.Setting(kAnalyticsSetting, "");
@@ -74,8 +75,9 @@ std::unique_ptr<analytics::AnalyticsSdk> OpenAnalytics(Engine& engine) {
     url.clear();
   }
   options.collectorUrl = url;
+  if (tune) tune(options);
   std::unique_ptr<analytics::BatchSender> sender;
-  if (!url.empty()) sender = std::make_unique<analytics::DownloadBatchSender>(engine.downloads());
+  if (!options.collectorUrl.empty()) sender = std::make_unique<analytics::DownloadBatchSender>(engine.downloads());
   return std::make_unique<analytics::AnalyticsSdk>(engine, std::move(options), std::move(sender));
 }
 

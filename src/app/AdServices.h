@@ -3,6 +3,7 @@
 // the house-ad inventory assets/ads/ through file:///), the analytics collector ("analytics-url",
 // default none) and the privacy-policy page ("privacy-url", read by the consent panel).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ class AdsSdk;
 }
 namespace analytics {
 class AnalyticsSdk;
+struct AnalyticsOptions;
 }
 
 inline constexpr std::string_view kAdServerSetting = "ad-server";
@@ -33,7 +35,9 @@ std::string AdServerAddress(const Engine& engine);
 
 /// The ads SDK over the ad server; full-screen ads close themselves after their time when `autoClose`.
 std::unique_ptr<ads::AdsSdk> OpenAdsSdk(Engine& engine, bool autoClose);
-/// The analytics SDK over the data folder; it sends only when a collector is set.
-std::unique_ptr<analytics::AnalyticsSdk> OpenAnalytics(Engine& engine);
+/// The analytics SDK over the data folder; it sends only when a collector is set. `tune` may change
+/// the options made from the settings (tests: small batches, short retries).
+std::unique_ptr<analytics::AnalyticsSdk> OpenAnalytics(
+    Engine& engine, const std::function<void(analytics::AnalyticsOptions&)>& tune = {});
 
 }  // namespace curb

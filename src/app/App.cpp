@@ -4,31 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <future>
 #include <optional>
 
 #include "app/AdServices.h"
-#include "app/ComponentCatalogue.h"
 #include "app/GameWindow.h"
+#include "app/Runtime.h"
 #include "app/Track.h"
 #include "game/LevelSummary.h"
 #include "menu/StoreLinks.h"
 #include "promo/IAS_Manager.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/browser/SystemBrowser.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/ads/AdsSdk.h"
-#include "platform/analytics/AnalyticsSdk.h"
-#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/NullRenderer.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/vehicle/EngineSound.h"
-#include "platform/vehicle/VehicleController.h"
 #include "platform/prefs/DataFolderLock.h"
-#include "platform/prefs/PrefsStore.h"
-#include "state/PlayerSettings.h"
 
 #ifndef CURB_DEFAULT_ASSETS
 #define CURB_DEFAULT_ASSETS "assets"
@@ -112,57 +99,38 @@ int RunApp(const CommandLine& cl) {
     Log::Warning("log: cannot write " + (data / "curbline.log").string() + ": " + why + "; logging to stderr only");
   if (!folderLock) Log::Warning("data folder: " + lockProblem + "; a second instance would not be stopped");
 
-  RegisterAllComponents();
-  EngineConfig config;
+  RuntimeConfig config;
   config.assetsDir = cl.assetsDir.empty() ? DefaultAssets() : std::filesystem::path(cl.assetsDir);
   config.dataDir = data;
+  config.window = !cl.headless;
+  config.store = RuntimeConfig::Store::Disk;
+  config.settings = Settings(cl);
   config.seed = cl.seed;
-  config.headless = cl.headless;
   // Free play in a window keeps drawing the menu while a level's file is parsed; counted, scripted
   // runs wait for the parse so they take the same frames every time.
-  config.repeatableLoads = cl.headless || cl.frames.has_value() || !cl.drive.empty();
-  config.settings = Settings(cl);
-  // Given on the command line, these hold for the run over the player's saved choice.
-  if (cl.quality) config.settings.emplace(kQualityForTheRun, std::to_string(*cl.quality));
-  if (cl.controls) config.settings.emplace(kControlsForTheRun, std::to_string(*cl.controls));
-  Engine engine(config);
-  if (cl.quality) engine.SetQualityLevel(*cl.quality);
-  if (cl.controls) VehicleController::controlScheme = *cl.controls;
-  // The store opens on a worker while the window and the GL driver start (a first launch creates
-  // it: tens of milliseconds on a slow disk); the engine gets it below.
-  auto prefs = std::async(std::launch::async, [&data] { return PrefsStore::Open(data); });
-  // Headless runs see the world through the null renderer, which works out visibility as the
-  // window would; windowed runs draw it.
-  std::unique_ptr<GameWindow> window;
-  std::unique_ptr<NullRenderer> nullRenderer;
-  std::unique_ptr<RenderSystem> headlessRender;
-  if (cl.headless) {
-    nullRenderer = std::make_unique<NullRenderer>();
-    headlessRender = std::make_unique<RenderSystem>(engine, *nullRenderer);
-  } else {
-    std::string why;
-    window = GameWindow::Open(engine, &why);
-    if (!window) {
-      std::fprintf(stderr, "curbline: cannot open the game window: %s\n", why.c_str());
-      Log::CloseFile();
-      return 1;
-    }
-    // Timed runs (tests, screenshots) go as fast as they can; play waits for the display when the
-    // player wants it.
-    window->SetTimedRun(cl.frames.has_value());
-    window->KeepFrames(!cl.screenshot.empty());
-  }
-  if (!cl.headless) engine.SetBrowser(std::make_unique<SystemBrowser>());
-  engine.SetPrefs(prefs.get());
-  engine.SetAudio(OpenAudioDevice(cl.headless));
-  PhysicsSystem physics(engine);
-  AnimationSystem animation(engine);
-  EngineSound engineSound(engine);
+  const bool scripted = cl.headless || cl.frames.has_value() || !cl.drive.empty();
+  config.repeatableLoads = scripted;
+  // Timed runs (tests, screenshots) go as fast as they can; play waits for the display when the
+  // player wants it.
+  config.timedRun = cl.frames.has_value();
+  config.keepFrames = !cl.screenshot.empty();
+  config.quality = cl.quality;
+  config.controls = cl.controls;
+  config.prefs = cl.prefs;
+  config.keyboardDrives = !player;  // a recorded drive steers instead
+  config.soundCard = !cl.headless;
+  config.desktopBrowser = !cl.headless;
   // Timed and scripted runs close full-screen ads after their time, so they play through them.
-  std::unique_ptr<ads::AdsSdk> ads = OpenAdsSdk(engine, cl.headless || cl.frames.has_value() || !cl.drive.empty());
-  std::unique_ptr<analytics::AnalyticsSdk> analytics = OpenAnalytics(engine);
-  for (const auto& [key, value] : cl.prefs) engine.prefs().SetInt(key, value);
-  ApplyPlayerSettings(engine, PlayerSettings::Load(engine.prefs()));
+  config.autoCloseAds = scripted;
+  std::string why;
+  std::unique_ptr<Runtime> runtime = Runtime::Create(config, &why);
+  if (!runtime) {
+    std::fprintf(stderr, "curbline: cannot open the game window: %s\n", why.c_str());
+    Log::CloseFile();
+    return 1;
+  }
+  Engine& engine = runtime->engine();
+  GameWindow* window = runtime->window();
 
   Log::Info("assets: " + config.assetsDir.string());
   if (!engine.LoadSceneNow(cl.scene)) {

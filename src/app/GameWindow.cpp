@@ -118,4 +118,6 @@ Renderer& GameWindow::renderer() const { return *parts_->renderer; }
 
 const RenderSystem& GameWindow::renderSystem() const { return *parts_->render; }
 
+RenderSystem& GameWindow::renderSystem() { return *parts_->render; }
+
 }  // namespace curb

@@ -36,6 +36,7 @@ class GameWindow {
   /// The GL renderer and the render system (statistics for benchmarks).
   Renderer& renderer() const;
   const RenderSystem& renderSystem() const;
+  RenderSystem& renderSystem();
 
  private:
   struct Parts;

@@ -7,18 +7,18 @@ namespace curb::test {
 
 AdWorld::AdWorld(const std::vector<std::pair<std::string, int>>& prefs,
                  const std::function<void(AdmobManager&)>& configure,
-                 std::function<std::unique_ptr<ads::AdSource>(Engine&)> server) {
+                 std::function<std::unique_ptr<ads::AdSource>(Engine&)> server)
+    : world([&](RuntimeConfig& c) {
+        c.ads = true;
+        c.adServer = [&](Engine& engine) -> std::unique_ptr<ads::AdSource> {
+          if (server) return server(engine);
+          auto scripted = std::make_unique<ads::ScriptedAdSource>();
+          source = scripted.get();
+          return scripted;
+        };
+      }),
+      sdk(world.runtime->ads()) {
   Log::SetStderr(false);
-  std::unique_ptr<ads::AdSource> s;
-  if (server) {
-    s = server(engine());
-  } else {
-    auto scripted = std::make_unique<ads::ScriptedAdSource>();
-    source = scripted.get();
-    s = std::move(scripted);
-  }
-  sdk = std::make_unique<ads::AdsSdk>(engine(), std::move(s));
-  sdk->SetAutoClose(true);
   for (const auto& [k, v] : prefs) engine().prefs().SetInt(k, v);
   panel = engine().CreateObject("loading_advert_panel");
   panel->SetShown(false);

@@ -1,5 +1,6 @@
 #pragma once
-// An engine with the ads SDK over a scripted ad server and one AdmobManager whose unit ids name
+// The engine with the runtime's ads SDK over a scripted ad server (full-screen ads close after their
+// time, as in a headless run) and one AdmobManager whose unit ids name
 // their slot ("I0", "B2", "R1", "RI0", ...), so a request's unit tells which slot asked.
 
 #include <functional>
@@ -16,9 +17,9 @@
 namespace curb::test {
 
 struct AdWorld {
-  TestWorld world;
   ads::ScriptedAdSource* source = nullptr;
-  std::unique_ptr<ads::AdsSdk> sdk;
+  TestWorld world;
+  ads::AdsSdk* sdk;
   LogCapture log;
   AdmobManager* ads = nullptr;
   GameObject* panel = nullptr;  ///< the loading-advert panel the service raises

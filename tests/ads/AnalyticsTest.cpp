@@ -35,22 +35,25 @@ std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
   return out;
 }
 
+// The engine with the runtime's analytics SDK: small batches and short retries, over `dataDir`
+// (default the world's data folder), sending to `collector` when one is given.
 struct AnalyticsWorld {
-  TestWorld world;
   std::filesystem::path data;
-  std::unique_ptr<analytics::AnalyticsSdk> sdk;
-  explicit AnalyticsWorld(std::string collector = {}, std::filesystem::path dataDir = {}) {
-    data = dataDir.empty() ? world.dir.path() / "data" : dataDir;
-    analytics::AnalyticsOptions o;
-    o.dataDir = data;
-    o.collectorUrl = collector;
-    o.batchSize = 3;
-    o.firstRetrySeconds = 0.5;
-    o.maxRetrySeconds = 2;
-    std::unique_ptr<analytics::BatchSender> sender;
-    if (!collector.empty()) sender = std::make_unique<analytics::DownloadBatchSender>(world.engine.downloads());
-    sdk = std::make_unique<analytics::AnalyticsSdk>(world.engine, o, std::move(sender));
-  }
+  TestWorld world;
+  analytics::AnalyticsSdk* sdk;
+  explicit AnalyticsWorld(std::string collector = {}, std::filesystem::path dataDir = {})
+      : world([this, collector, dataDir](RuntimeConfig& c) {
+          c.analytics = true;
+          c.tuneAnalytics = [this, collector, dataDir](analytics::AnalyticsOptions& o) {
+            data = dataDir.empty() ? o.dataDir : dataDir;
+            o.dataDir = data;
+            o.collectorUrl = collector;
+            o.batchSize = 3;
+            o.firstRetrySeconds = 0.5;
+            o.maxRetrySeconds = 2;
+          };
+        }),
+        sdk(world.runtime->analytics()) {}
 };
 
 TEST(Analytics, TheDependencyCheckReportsItsStatusAndCollectionGoesOnWhatever) {

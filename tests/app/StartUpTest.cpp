@@ -12,7 +12,7 @@ namespace {
 
 TEST(StartUp, MakesTheClipsAndThePhysicsWorldOnce) {
   test::GameWorld w;
-  EngineSound engineSound(w.engine);  // as the program adds it
+  ASSERT_NE(w.runtime->engineSound(), nullptr);  // the program's engine note is part of the game
   const physics::PhysicsWorld* made = &w.physics->world();
   ASSERT_TRUE(w.Load("MainMenuScene"));
   EXPECT_EQ(&w.physics->world(), made) << "the first scene load threw away the start-up world";

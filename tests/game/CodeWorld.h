@@ -1,11 +1,10 @@
 #pragma once
-// An engine over an empty temp assets folder that knows the game's components and the real layer
-// names, for objects built in code.
+// The engine alone over an empty temp assets folder (the runtime registers the game's components)
+// with the real layer names, for objects built in code.
 
 #include <memory>
 #include <string>
 
-#include "app/ComponentCatalogue.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Layers.h"
 #include "support/TestWorld.h"
@@ -14,7 +13,6 @@ namespace curb::test {
 
 struct CodeWorld : TestWorld {
   CodeWorld() {
-    RegisterAllComponents();
     Layers::Load(std::string(CURB_TEST_ASSETS) + "/layers.json");
   }
   GameObject* Make(const std::string& name, glm::vec3 position = glm::vec3(0.0f), GameObject* parent = nullptr) {

@@ -7,29 +7,33 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
+#include "app/Runtime.h"
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/prefs/PrefsStore.h"
 
 int main(int argc, char** argv) {
   using namespace curb;
   if (argc != 4) return 2;
   Log::SetStderr(false);
-  EngineConfig config;
+  // The game's runtime with analytics alone: nothing else takes part in what is measured.
+  RuntimeConfig config;
   config.dataDir = argv[1];
   config.repeatableLoads = false;  // real threads, real time
-  Engine engine(config);
-  engine.SetPrefs(PrefsStore::OpenInMemory());
-  analytics::AnalyticsOptions options;
-  options.dataDir = argv[1];
-  options.collectorUrl = argv[2];
-  options.batchSize = 40;
-  options.firstRetrySeconds = 0.05;
-  options.maxRetrySeconds = 0.2;
-  analytics::AnalyticsSdk sdk(engine, options, std::make_unique<analytics::DownloadBatchSender>(engine.downloads()));
+  config.physics = config.animation = config.engineSound = config.render = config.ads = false;
+  const std::string collector = argv[2];
+  config.tuneAnalytics = [&collector](analytics::AnalyticsOptions& options) {
+    options.collectorUrl = collector;
+    options.batchSize = 40;
+    options.firstRetrySeconds = 0.05;
+    options.maxRetrySeconds = 0.2;
+  };
+  auto runtime = Runtime::Create(std::move(config));
+  Engine& engine = runtime->engine();
+  analytics::AnalyticsSdk& sdk = *runtime->analytics();
   sdk.SetAnalyticsCollectionEnabled(true);  // this logs the run's session_start too
   const int n = std::atoi(argv[3]);
   for (int i = 0; i < n; ++i) sdk.LogEvent("lap", {{"index", std::to_string(i)}});

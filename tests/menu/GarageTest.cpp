@@ -268,8 +268,7 @@ TEST(Garage, TheStandTurnsOnlyWhileTheGarageIsOpen) {
 // The camera on screen is the one of the open panel, and the garage's sees the car in view on the stand.
 TEST(Garage, TheGarageCameraIsOnScreenAndSeesTheCarInView) {
   MenuWorld w;
-  NullRenderer renderer;
-  RenderSystem render(w.engine(), renderer);
+  const RenderSystem& render = *w.runtime().render();
   auto seen = [&](const std::string& path) { return w.engine().Find(path)->GetComponent<MeshRenderer>()->visible; };
   auto onScreen = [&] { return render.screenCamera() ? render.screenCamera()->gameObject().path() : std::string(); };
   w.Frames(1);

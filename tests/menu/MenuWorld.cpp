@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ComponentCatalogue.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UiWidgets.h"
 
 namespace curb::test {
 
 MenuWorld::MenuWorld(MenuWorldOptions options) : options_(std::move(options)), data_(dir_.path() / "data") {
-  RegisterAllComponents();
   Log::SetStderr(false);
   Start("MainMenuScene");
 }
@@ -17,26 +15,26 @@ MenuWorld::MenuWorld(MenuWorldOptions options) : options_(std::move(options)), d
 MenuWorld::~MenuWorld() { Stop(); }
 
 void MenuWorld::Start(const std::string& scene) {
-  EngineConfig config{options_.assets, data_};
+  RuntimeConfig config;
+  config.assetsDir = options_.assets;
+  config.dataDir = data_;
+  config.store = RuntimeConfig::Store::Disk;
   config.settings = options_.settings;
-  engine_ = std::make_unique<Engine>(config);
-  engine_->SetPrefs(PrefsStore::Open(data_));
-  physics_ = std::make_unique<PhysicsSystem>(*engine_);
-  std::unique_ptr<ads::AdSource> source;
-  if (options_.adSource) source = options_.adSource();
-  if (!source) source = std::make_unique<ads::ScriptedAdSource>();
-  scripted_ = dynamic_cast<ads::ScriptedAdSource*>(source.get());
-  ads_ = std::make_unique<ads::AdsSdk>(*engine_, std::move(source));
-  ads_->SetAutoClose(true);  // as in a headless run of the game
-  EXPECT_TRUE(engine_->LoadSceneNow(scene));
+  config.adServer = [this](Engine&) {
+    std::unique_ptr<ads::AdSource> source;
+    if (options_.adSource) source = options_.adSource();
+    if (!source) source = std::make_unique<ads::ScriptedAdSource>();
+    scripted_ = dynamic_cast<ads::ScriptedAdSource*>(source.get());
+    return source;
+  };
+  runtime_ = Runtime::Create(std::move(config));
+  EXPECT_TRUE(engine().LoadSceneNow(scene));
   Frames(1);
 }
 
 void MenuWorld::Stop() {
-  // The app's order: the physics system goes before the engine that holds it.
-  physics_.reset();
-  ads_.reset();
-  engine_.reset();
+  runtime_.reset();
+  scripted_ = nullptr;
 }
 
 void MenuWorld::Relaunch(const std::string& scene) {
@@ -45,17 +43,17 @@ void MenuWorld::Relaunch(const std::string& scene) {
 }
 
 void MenuWorld::Frames(int n) {
-  for (int i = 0; i < n; ++i) engine_->RunFrame(1.0 / 60.0);
+  for (int i = 0; i < n; ++i) engine().RunFrame(1.0 / 60.0);
 }
 
 bool MenuWorld::FramesUntilScene(const std::string& scene, int limit) {
-  for (int i = 0; i < limit && engine_->sceneName() != scene; ++i) Frames(1);
-  return engine_->sceneName() == scene;
+  for (int i = 0; i < limit && engine().sceneName() != scene; ++i) Frames(1);
+  return engine().sceneName() == scene;
 }
 
 UiButton* MenuWorld::ButtonFor(const std::string& op, int arg) {
   UiButton* found = nullptr;
-  engine_->ForEachComponent([&](Component& c) {
+  engine().ForEachComponent([&](Component& c) {
     auto* b = dynamic_cast<UiButton*>(&c);
     if (found || !b) return;
     for (const UiAction& a : b->onClick)
@@ -66,7 +64,7 @@ UiButton* MenuWorld::ButtonFor(const std::string& op, int arg) {
 
 bool MenuWorld::Press(const std::string& op, int arg) {
   UiButton* pick = nullptr;
-  engine_->ForEachComponent([&](Component& c) {
+  engine().ForEachComponent([&](Component& c) {
     auto* b = dynamic_cast<UiButton*>(&c);
     if (pick || !b || !b->gameObject().shown() || !b->interactable) return;
     for (const UiAction& a : b->onClick)
@@ -76,19 +74,19 @@ bool MenuWorld::Press(const std::string& op, int arg) {
 }
 
 bool MenuWorld::Shown(const std::string& path) {
-  GameObject* o = engine_->Find(path);
+  GameObject* o = engine().Find(path);
   EXPECT_NE(o, nullptr) << path;
   return o && o->shown();
 }
 
 std::string MenuWorld::Text(const std::string& path) {
-  GameObject* o = engine_->Find(path);
+  GameObject* o = engine().Find(path);
   auto* t = o ? o->GetComponent<UiText>() : nullptr;
   EXPECT_NE(t, nullptr) << path;
   return t ? t->text : std::string("<none>");
 }
 
-int MenuWorld::Pref(std::string_view key, int fallback) { return engine_->prefs().GetInt(key, fallback); }
+int MenuWorld::Pref(std::string_view key, int fallback) { return engine().prefs().GetInt(key, fallback); }
 
 int MenuWorld::Plays(const std::string& clip) {
   int n = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // The real menu and gameplay scenes from assets/, over a data folder of their own that survives a
-// relaunch, with physics, the null audio device and the recording browser.
+// relaunch: the program's headless runtime with its store on disk (physics, animation, engine sound,
+// the null renderer, analytics, the null audio device and the recording browser), the ads SDK over a
+// scripted ad server unless the options name another, full-screen ads closing after their time.
 
 #include <filesystem>
 #include <functional>
@@ -8,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Runtime.h"
 #include "platform/ads/AdsSdk.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/Engine.h"
@@ -34,8 +37,9 @@ class MenuWorld {
   explicit MenuWorld(MenuWorldOptions options = {});
   ~MenuWorld();
 
-  Engine& engine() { return *engine_; }
-  ads::AdsSdk& adsSdk() { return *ads_; }
+  Engine& engine() { return runtime_->engine(); }
+  Runtime& runtime() { return *runtime_; }
+  ads::AdsSdk& adsSdk() { return *runtime_->ads(); }
   /// The scripted ad server of this launch (null when the options named another kind).
   ads::ScriptedAdSource* scriptedAds() { return scripted_; }
   /// Ends the game (closing the store) and starts it again on the same data folder.
@@ -52,7 +56,7 @@ class MenuWorld {
   std::string Text(const std::string& path);
   int Pref(std::string_view key, int fallback = 0);
 
-  NullAudioDevice& audio() { return static_cast<NullAudioDevice&>(engine_->audio()); }
+  NullAudioDevice& audio() { return *runtime_->nullAudio(); }
   /// Plays of a clip ("click", "music") since the last ClearSounds.
   int Plays(const std::string& clip);
   int Stops(const std::string& clip);
@@ -67,9 +71,7 @@ class MenuWorld {
   MenuWorldOptions options_;
   TempDir dir_;
   std::filesystem::path data_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<PhysicsSystem> physics_;
-  std::unique_ptr<ads::AdsSdk> ads_;
+  std::unique_ptr<Runtime> runtime_;
   ads::ScriptedAdSource* scripted_ = nullptr;
 };
 

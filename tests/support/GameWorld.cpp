@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/ComponentCatalogue.h"
+#include "app/AdServices.h"
 #include "app/Track.h"
 #include "game/GameManager.h"
 #include "game/MyCarScript.h"
@@ -11,32 +11,45 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiWidgets.h"
-#include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace curb::test {
 namespace {
 int g_sink = 0;
+
+RuntimeConfig Headless(const TempDir& data, const std::function<void(RuntimeConfig&)>& adjust) {
+  RuntimeConfig c;
+  c.assetsDir = CURB_TEST_ASSETS;
+  c.dataDir = data.path();
+  c.keyboardDrives = false;  // tests drive the car themselves
+  if (adjust) adjust(c);
+  return c;
 }
 
-GameWorld::GameWorld() : engine(EngineConfig{CURB_TEST_ASSETS, data.path()}) {
-  RegisterAllComponents();
-  engine.SetPrefs(PrefsStore::OpenInMemory());
-  auto device = std::make_unique<NullAudioDevice>();
-  audio = device.get();
-  engine.SetAudio(std::move(device));
-  physics = std::make_unique<PhysicsSystem>(engine);
-  animation = std::make_unique<AnimationSystem>(engine);
-  render = std::make_unique<RenderSystem>(engine, renderer);
+// The log is captured from before the runtime starts, so its start-up lines are seen too.
+int CaptureLog(std::vector<std::string>& log) {
   Log::SetStderr(false);
-  DrivingInput::suppressed = true;  // tests drive the car themselves
-  g_sink = Log::AddSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
+  return Log::AddSink([&log](LogLevel, std::string_view line) { log.emplace_back(line); });
+}
+}  // namespace
+
+GameWorld::GameWorld(const std::function<void(RuntimeConfig&)>& adjust)
+    : runtime((g_sink = CaptureLog(log), Runtime::Create(Headless(data, adjust)))),
+      engine(runtime->engine()),
+      physics(runtime->physics()),
+      animation(runtime->animation()),
+      renderer(*runtime->nullRenderer()),
+      render(runtime->render()),
+      audio(runtime->nullAudio()) {}
+
+void GameWorld::NoAdFill(RuntimeConfig& config) {
+  config.settings.insert_or_assign(std::string(kAdServerSetting), "file://" + (config.dataDir / "no-ads").string());
 }
 
 GameWorld::~GameWorld() {
+  runtime.reset();
   Log::RemoveSink(g_sink);
   Log::SetStderr(true);
-  DrivingInput::suppressed = false;
 }
 
 bool GameWorld::Load(const std::string& scene, const std::vector<std::pair<std::string, int>>& prefs) {

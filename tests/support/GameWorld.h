@@ -1,7 +1,10 @@
 #pragma once
-// The real game over the real assets, headless: every component type, Bullet physics, animation, the
-// null renderer with its visibility notifications, a null audio device that records what plays, an
-// in-memory preferences store, and the log captured.
+// The real game over the real assets, headless, as the program's headless runtime builds it: every
+// component type, Bullet physics, animation, engine sound, the null renderer with its visibility
+// notifications, a null audio device that records what plays, the ads SDK over the house ads
+// (full-screen ads close after their time, as in a headless run), analytics over the temporary data
+// folder, an in-memory preferences store, and the log captured. The keyboard leaves the car alone:
+// the tests set its inputs.
 
 #include <functional>
 #include <memory>
@@ -9,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Runtime.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/Engine.h"
@@ -26,17 +30,23 @@ class VehicleController;
 namespace curb::test {
 
 struct GameWorld {
-  TempDir data;  ///< the player's data folder (the promotion cache writes there)
-  Engine engine;
-  std::unique_ptr<PhysicsSystem> physics;
-  std::unique_ptr<AnimationSystem> animation;
-  NullRenderer renderer;
-  std::unique_ptr<RenderSystem> render;
-  NullAudioDevice* audio = nullptr;
-  std::vector<std::string> log;
+  TempDir data;  ///< the player's data folder (the promotion cache and analytics write there)
+  std::vector<std::string> log;  ///< from before the runtime starts
+  std::unique_ptr<Runtime> runtime;
+  Engine& engine;
+  PhysicsSystem* physics;
+  AnimationSystem* animation;
+  NullRenderer& renderer;
+  RenderSystem* render;
+  NullAudioDevice* audio;
   long frame = 0;
 
-  GameWorld();
+  /// `adjust` may leave out what a case must not have before the runtime starts (the null renderer
+  /// stays: `renderer` refers to it).
+  explicit GameWorld(const std::function<void(RuntimeConfig&)>& adjust = {});
+  /// An adjustment: the ad server is an empty inventory, so no ad fills and none covers play (for
+  /// cases about something else that an interstitial, such as the one pausing asks for, would cover).
+  static void NoAdFill(RuntimeConfig& config);
   ~GameWorld();
 
   /// Writes the saved values, then loads the scene at once.

@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-#include "platform/prefs/PrefsStore.h"
 
 namespace curb::test {
 
@@ -61,9 +60,20 @@ void RegisterTestTypes() {
       .Op("Poke", &Probe::Poke);
 }
 
-TestWorld::TestWorld() : engine(EngineConfig{dir.path() / "assets", dir.path() / "data"}) {
+namespace {
+RuntimeConfig EngineOnly(const TempDir& dir, const std::function<void(RuntimeConfig&)>& adjust) {
+  RuntimeConfig c;
+  c.assetsDir = dir.path() / "assets";
+  c.dataDir = dir.path() / "data";
+  c.physics = c.animation = c.engineSound = c.render = c.ads = c.analytics = false;
+  if (adjust) adjust(c);
+  return c;
+}
+}  // namespace
+
+TestWorld::TestWorld(const std::function<void(RuntimeConfig&)>& adjust)
+    : runtime(Runtime::Create(EngineOnly(dir, adjust))), engine(runtime->engine()) {
   RegisterTestTypes();
-  engine.SetPrefs(PrefsStore::OpenInMemory());
   Journal().clear();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
-// Shared fixtures: a temporary folder, an engine with in-memory services, and a probe component
-// that writes what happens to it into a journal.
+// Shared fixtures: a temporary folder, the engine alone (a runtime with every system switched off)
+// with in-memory services, and a probe component that writes what happens to it into a journal.
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/Runtime.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneLoader.h"
@@ -52,11 +55,14 @@ class Probe : public Component {
 /// Registers the test component types once.
 void RegisterTestTypes();
 
-/// An engine over a temp assets folder, with an in-memory preferences store.
+/// The engine's unit-test world: a runtime over a temp assets folder with an in-memory store and
+/// every system switched off, so a case adds only the system it tests (or switches one on).
 struct TestWorld {
   TempDir dir;
-  Engine engine;
-  TestWorld();
+  std::unique_ptr<Runtime> runtime;
+  Engine& engine;
+  /// `adjust` may switch systems on or change the config before the runtime starts.
+  explicit TestWorld(const std::function<void(RuntimeConfig&)>& adjust = {});
   /// Writes assets/scenes/<name>.json.
   void WriteScene(const std::string& name, const std::string& json) const;
   void Frames(int n, double dt = 1.0 / 60.0);

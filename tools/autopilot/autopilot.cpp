@@ -21,20 +21,14 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "app/ComponentCatalogue.h"
 #include "app/Track.h"
 #include "game/GameManager.h"
 #include "game/MyCarScript.h"
 #include "game/TimerScript.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/NullAudioDevice.h"
+#include "app/Runtime.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/render/NullRenderer.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace curb {
@@ -61,20 +55,17 @@ struct Options {
   bool fromCheckpoints = false;  // stunt: start at rest at each checkpoint, as a fall leaves the car
 };
 
-// The same world a headless run of the game builds: every system, null renderer and audio.
+// The world a headless run of the game builds (the runtime, over a data folder of its own), with
+// the pilot at the wheel instead of the keyboard.
 struct World {
-  Engine engine;
-  PhysicsSystem physics;
-  AnimationSystem animation;
-  NullRenderer renderer;
-  RenderSystem render;
-  explicit World(const std::string& assets)
-      : engine(EngineConfig{assets, std::filesystem::temp_directory_path()}),
-        physics(engine),
-        animation(engine),
-        render(engine, renderer) {
-    engine.SetPrefs(PrefsStore::OpenInMemory());
-    engine.SetAudio(std::make_unique<NullAudioDevice>());
+  std::unique_ptr<Runtime> runtime;
+  Engine& engine;
+  explicit World(const std::string& assets) : runtime(Runtime::Create(Config(assets))), engine(runtime->engine()) {}
+  static RuntimeConfig Config(const std::string& assets) {
+    RuntimeConfig c;
+    c.assetsDir = assets;
+    c.keyboardDrives = false;
+    return c;
   }
 };
 
@@ -574,8 +565,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  curb::RegisterAllComponents();
   curb::Log::SetStderr(false);
-  curb::DrivingInput::suppressed = true;
   return curb::Run(o);
 }

@@ -20,12 +20,10 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
-#include "app/ComponentCatalogue.h"
-#include "platform/audio/NullAudioDevice.h"
+#include "app/Runtime.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/prefs/PrefsStore.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace curb {
@@ -288,11 +286,13 @@ int Run(int argc, char** argv) {
       return 2;
     }
   }
-  RegisterAllComponents();
   Log::SetStderr(false);
-  Engine engine(EngineConfig{assets, std::filesystem::temp_directory_path()});
-  engine.SetPrefs(PrefsStore::OpenInMemory());
-  engine.SetAudio(std::make_unique<NullAudioDevice>());
+  // The game's runtime, only to read the cars of the gameplay scene (no frame runs): the lab drives
+  // them on a physics world of its own.
+  RuntimeConfig config;
+  config.assetsDir = assets;
+  auto runtime = Runtime::Create(config);
+  Engine& engine = runtime->engine();
   if (!engine.LoadSceneNow("FreeWorldScene")) {
     std::fprintf(stderr, "curb_carlab: the gameplay scene cannot be loaded\n");
     return 2;

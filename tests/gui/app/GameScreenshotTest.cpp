@@ -12,10 +12,8 @@
 #include <string>
 
 #include "GuiFixture.h"
-#include "app/ComponentCatalogue.h"
+#include "app/Runtime.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/prefs/PrefsStore.h"
 #include "platform/render/Image.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UiLayout.h"
@@ -50,12 +48,13 @@ struct Layout {
 };
 
 Layout LayoutOfMode(int mode) {
-  RegisterAllComponents();
   TempDir dir;
-  Engine engine(EngineConfig{CURB_TEST_ASSETS, dir.path()});
-  engine.SetPrefs(PrefsStore::OpenInMemory());
-  engine.prefs().SetInt("ModeSelection", mode);
-  PhysicsSystem physics(engine);
+  RuntimeConfig config;
+  config.assetsDir = CURB_TEST_ASSETS;
+  config.dataDir = dir.path();
+  config.prefs = {{"ModeSelection", mode}};
+  auto runtime = Runtime::Create(config);
+  Engine& engine = runtime->engine();
   Layout l;
   if (!engine.LoadSceneNow("FreeWorldScene")) return l;
   for (int i = 0; i < kFrames; ++i) engine.RunFrame(1.0 / 60.0);

@@ -13,14 +13,12 @@
 #include <vector>
 
 #include "GuiFixture.h"
-#include "app/ComponentCatalogue.h"
 #include "app/GameWindow.h"
+#include "app/Runtime.h"
 #include "game/GameManager.h"
 #include "game/MyCarScript.h"
 #include "game/TimerScript.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/prefs/PrefsStore.h"
 #include "platform/render/Image.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UiLayout.h"
@@ -33,29 +31,25 @@ namespace {
 
 struct Window {
   TempDir dir;
-  Engine engine{EngineConfig{CURB_TEST_ASSETS, dir.path()}};
-  PhysicsSystem physics{engine};
-  std::unique_ptr<GameWindow> window;
+  std::unique_ptr<Runtime> runtime;
 
   bool Open(int mode) {
-    RegisterAllComponents();
-    engine.SetPrefs(PrefsStore::OpenInMemory());
-    engine.prefs().SetInt("ModeSelection", mode);
-    engine.prefs().SetInt("parkingmode", mode == 0);
+    RuntimeConfig config;
+    config.assetsDir = CURB_TEST_ASSETS;
+    config.dataDir = dir.path();
+    config.window = true;
+    config.keepFrames = true;
+    config.prefs = {{"ModeSelection", mode}, {"parkingmode", mode == 0}};
     std::string why;
-    window = GameWindow::Open(engine, &why);
-    if (window) window->KeepFrames(true);
-    return window && engine.LoadSceneNow("FreeWorldScene");
+    runtime = Runtime::Create(config, &why);
+    EXPECT_TRUE(runtime) << why;
+    return runtime && engine().LoadSceneNow("FreeWorldScene");
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      window->BeforeFrame(1.0 / 60.0);
-      engine.RunFrame(1.0 / 60.0);
-    }
-  }
+  Engine& engine() { return runtime->engine(); }
+  void Frames(int n) { runtime->Frames(n); }
   Image Shot(const std::string& name) {
     const auto file = ShotDir() / (name + ".png");
-    EXPECT_TRUE(window->SaveScreenshot(file));
+    EXPECT_TRUE(runtime->window()->SaveScreenshot(file));
     std::string why;
     return DecodeImageFile(file, &why);
   }
@@ -65,7 +59,7 @@ struct Window {
   }
   UiRect Rect(const std::string& path) {
     std::vector<UiNode> nodes;
-    LayoutUi(engine, CanvasFor({1280, 720}), nodes);
+    LayoutUi(engine(), CanvasFor({1280, 720}), nodes);
     for (const UiNode& n : nodes)
       if (n.element->gameObject().path() == path) return n.rect;
     ADD_FAILURE() << path << " is not drawn";
@@ -103,7 +97,7 @@ TEST_F(PanelStackShot, PauseOverTheFuelPanelHidesTheFuelPanel) {
   w.Frames(20);
   VehicleController::current->fuelLevel = 0;
   w.Frames(3);
-  ASSERT_TRUE(w.engine.Find("/Canvas/Fuelpanel")->shown());
+  ASSERT_TRUE(w.engine().Find("/Canvas/Fuelpanel")->shown());
   // Left of the label, inside the first button of either panel.
   const glm::ivec2 at = w.Point("/Canvas/Fuelpanel/Refuel", {0.12f, 0.5f});
   const Rgb refuel = PixelAt(w.Shot("panels-fuel"), at);
@@ -116,7 +110,7 @@ TEST_F(PanelStackShot, PauseOverTheFuelPanelHidesTheFuelPanel) {
   EXPECT_FALSE(under.r > under.g + 40) << "the orange Refuel button still shows under the pause panel";
   const Rgb resume = PixelAt(paused, w.Point("/Canvas/LevelPasuePanel/Resume", {0.12f, 0.5f}));
   EXPECT_GT(resume.g, resume.r + 40) << "the green Resume button";
-  EXPECT_EQ(w.engine.timeScale(), 0.0f);
+  EXPECT_EQ(w.engine().timeScale(), 0.0f);
 }
 
 TEST_F(PanelStackShot, PauseOverTheSpeedCameraViewHidesTheView) {
@@ -149,7 +143,7 @@ TEST_F(PanelStackShot, TheFailPanelStandsOverTheLevelAndSaysWhy) {
     ASSERT_TRUE(w.Open(0));
     w.Frames(20);
     if (c.hearts) {
-      GameObject* cone = w.engine.Find("/Modes/ParkingMode/ParkingLevel0/ConeGateR");
+      GameObject* cone = w.engine().Find("/Modes/ParkingMode/ParkingLevel0/ConeGateR");
       for (int hit = 0; hit < 3; ++hit) {
         MyCarScript::CS->OnContactBegin(*cone);
         MyCarScript::CS->OnContactContinue(*cone);
@@ -158,8 +152,8 @@ TEST_F(PanelStackShot, TheFailPanelStandsOverTheLevelAndSaysWhy) {
     } else {
       TimerScript::timer->timeRemaining = 0.5f;
     }
-    for (int i = 0; i < 200 && !w.engine.Find("/Canvas/LevelFailPanel")->shown(); ++i) w.Frames(1);
-    ASSERT_TRUE(w.engine.Find("/Canvas/LevelFailPanel")->shown());
+    for (int i = 0; i < 200 && !w.engine().Find("/Canvas/LevelFailPanel")->shown(); ++i) w.Frames(1);
+    ASSERT_TRUE(w.engine().Find("/Canvas/LevelFailPanel")->shown());
     w.Frames(20);  // the red veil is gone (0.3 s)
     const Image shot = w.Shot(c.hearts ? "panels-fail-hearts" : "panels-fail-time");
     ExpectNotBlank(shot, c.what);

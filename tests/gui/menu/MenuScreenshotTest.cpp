@@ -9,10 +9,10 @@
 #include <string>
 
 #include "GuiFixture.h"
-#include "app/ComponentCatalogue.h"
+#include "app/AdServices.h"
+#include "app/Runtime.h"
 #include "app/Track.h"
 #include "platform/core/Engine.h"
-#include "platform/prefs/PrefsStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -41,17 +41,20 @@ struct MenuView {
 };
 
 MenuView ViewAfter(const std::string& trackJson, long frames, const std::vector<std::string>& objects) {
-  RegisterAllComponents();
   TempDir dir;
   const auto file = dir.Write("t.json", trackJson);
   std::string error;
   auto track = ReadTrack(file, error);
   EXPECT_TRUE(track) << error;
-  Engine engine(EngineConfig{CURB_TEST_ASSETS, dir.path()});
-  engine.SetPrefs(PrefsStore::OpenInMemory());
-  engine.prefs().SetInt("PolicyCheck", 1);  // as in Shoot: the consent panel was answered before
-  NullRenderer renderer;
-  RenderSystem render(engine, renderer);
+  // As in Shoot: the consent panel was answered before and the ad server fills nothing.
+  RuntimeConfig config;
+  config.assetsDir = CURB_TEST_ASSETS;
+  config.dataDir = dir.path();
+  config.prefs = {{"PolicyCheck", 1}};
+  config.settings.emplace(kAdServerSetting, "file://" + (dir.path() / "no-ads").string());
+  auto runtime = Runtime::Create(config);
+  Engine& engine = runtime->engine();
+  const RenderSystem& render = *runtime->render();
   MenuView v;
   if (!track || !engine.LoadSceneNow("MainMenuScene")) return v;
   TrackPlayer player(std::move(*track));

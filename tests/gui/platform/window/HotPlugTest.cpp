@@ -11,12 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "app/ComponentCatalogue.h"
-#include "app/GameWindow.h"
+#include "app/Runtime.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/prefs/PrefsStore.h"
-#include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowInput.h"
@@ -26,6 +22,16 @@
 namespace curb::test {
 namespace {
 
+// Free drive over the data folder `dir`, in the game's window or headless.
+RuntimeConfig FreeDrive(const TempDir& dir, bool window) {
+  RuntimeConfig c;
+  c.assetsDir = CURB_TEST_ASSETS;
+  c.dataDir = dir.path();
+  c.window = window;
+  c.prefs = {{"ModeSelection", 2}};
+  return c;
+}
+
 TEST(HotPlug, AGamepadAddedAndRemovedMidGameKeepsTheCarDriving) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
   // Other tests' windows share the display and may hold the focus; SDL drops the pad's events of an
@@ -34,15 +40,12 @@ TEST(HotPlug, AGamepadAddedAndRemovedMidGameKeepsTheCarDriving) {
   std::string why;
   auto window = Window::Open("hot-plug", 640, 360, &why);
   ASSERT_TRUE(window) << why;
-  RegisterAllComponents();
   TempDir dir;
-  Engine engine(EngineConfig{CURB_TEST_ASSETS, dir.path()});
-  engine.SetPrefs(PrefsStore::OpenInMemory());
-  engine.prefs().SetInt("ModeSelection", 2);
-  PhysicsSystem physics(engine);
+  // The headless game under a bare window of its own, whose input it reads.
+  auto runtime = Runtime::Create(FreeDrive(dir, false));
+  Engine& engine = runtime->engine();
   InputState input;
   engine.SetInput(std::make_unique<WindowInput>(input));
-  DrivingInput::suppressed = false;
   ASSERT_TRUE(engine.LoadSceneNow("FreeWorldScene"));
   auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) {
@@ -82,7 +85,6 @@ TEST(HotPlug, AGamepadAddedAndRemovedMidGameKeepsTheCarDriving) {
   input.keysDown[size_t(RawKey::Up)] = true;  // the keyboard takes over
   frames(3);
   EXPECT_EQ(car->throttleInput, 1.0f);
-  DrivingInput::suppressed = false;
 }
 
 TEST(HotPlug, APadKnownOnlyFromTheDataFoldersMappingFileDrives) {
@@ -94,25 +96,15 @@ TEST(HotPlug, APadKnownOnlyFromTheDataFoldersMappingFileDrives) {
   ASSERT_FALSE(SDL_IsGameController(device));
   const std::string guid = GuidOf(device);
 
-  RegisterAllComponents();
   TempDir dir;
   dir.Write("gamecontrollerdb.txt", guid + ",Unknown Pad,a:b4,b:b5,x:b0,y:b1,leftx:a0,lefty:a1,platform:" +
                                         SDL_GetPlatform() + ",\n");
-  Engine engine(EngineConfig{CURB_TEST_ASSETS, dir.path()});
-  engine.SetPrefs(PrefsStore::OpenInMemory());
-  engine.prefs().SetInt("ModeSelection", 2);
-  PhysicsSystem physics(engine);
   std::string why;
-  auto window = GameWindow::Open(engine, &why);
-  ASSERT_TRUE(window) << why;
+  auto runtime = Runtime::Create(FreeDrive(dir, true), &why);
+  ASSERT_TRUE(runtime) << why;
+  Engine& engine = runtime->engine();
   ASSERT_TRUE(engine.LoadSceneNow("FreeWorldScene"));
-  DrivingInput::suppressed = false;
-  auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) {
-      window->BeforeFrame(1.0 / 60.0);
-      engine.RunFrame(1.0 / 60.0);
-    }
-  };
+  auto frames = [&](int n) { runtime->Frames(n); };
   frames(30);
   VehicleController* car = VehicleController::current;
   ASSERT_NE(car, nullptr);
@@ -122,7 +114,7 @@ TEST(HotPlug, APadKnownOnlyFromTheDataFoldersMappingFileDrives) {
   for (int i = 0; i < 120 && car->throttleInput != 1.0f; ++i) frames(1);
   EXPECT_EQ(car->throttleInput, 1.0f) << "the mapped pad's A does not drive";
   SDL_JoystickSetVirtualButton(stick, 4, SDL_RELEASED);
-  window.reset();
+  runtime.reset();
   SDL_JoystickDetachVirtual(device);
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
