@@ -12,7 +12,8 @@
 namespace curb::test {
 
 struct CodeWorld : TestWorld {
-  CodeWorld() {
+  /// `adjust` may switch systems of the runtime on (physics, for bodies made in code).
+  explicit CodeWorld(const std::function<void(RuntimeConfig&)>& adjust = {}) : TestWorld(adjust) {
     Layers::Load(std::string(CURB_TEST_ASSETS) + "/layers.json");
   }
   GameObject* Make(const std::string& name, glm::vec3 position = glm::vec3(0.0f), GameObject* parent = nullptr) {

@@ -18,13 +18,13 @@ using test::GameWorld;
 
 // A crate hanging 1.5 m over a floor, and something that can be sent into it from the side.
 struct PropWorld : CodeWorld {
-  PhysicsSystem physics{engine};
+  PhysicsSystem& physics = *runtime->physics();
   GameObject* prop;
   UnfreezeOnCollision* unfreeze;
   RigidBody* body;
   const glm::vec3 spawn{0, 2, 0};
 
-  PropWorld() {
+  PropWorld() : CodeWorld([](RuntimeConfig& c) { c.physics = true; }) {
     GameObject* floor = Make("Floor", {0, -0.5f, 0});
     Add<BoxCollider>(floor)->size = {40, 1, 40};
     prop = MakeProp("Crate", spawn);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GuiFixture.h"
+#include "app/AdServices.h"
 #include "app/GameWindow.h"
 #include "app/Runtime.h"
 #include "game/GameManager.h"
@@ -40,6 +41,9 @@ struct Window {
     config.window = true;
     config.keepFrames = true;
     config.prefs = {{"ModeSelection", mode}, {"parkingmode", mode == 0}};
+    // An ad server that fills nothing: these pictures are of the panels (pausing asks for an
+    // interstitial, whose loading panel would cover them; the ad flow has its own screenshots).
+    config.settings.emplace(kAdServerSetting, "file://" + (dir.path() / "no-ads").string());
     std::string why;
     runtime = Runtime::Create(config, &why);
     EXPECT_TRUE(runtime) << why;

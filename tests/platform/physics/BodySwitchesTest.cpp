@@ -10,8 +10,8 @@ namespace {
 
 // A floor whose top is at y 0, and bodies made in code.
 struct BodyWorld : test::TestWorld {
-  PhysicsSystem physics{engine};
-  BodyWorld() {
+  PhysicsSystem& physics;
+  BodyWorld() : TestWorld([](RuntimeConfig& c) { c.physics = true; }), physics(*runtime->physics()) {
     GameObject* floor = engine.CreateObject("Floor");
     floor->SetPosition({0, -0.5f, 0});
     floor->AddComponent<BoxCollider>()->size = {20, 1, 20};

@@ -22,9 +22,7 @@ class BodyProperties : public ::testing::TestWithParam<BodyCase> {};
 
 TEST_P(BodyProperties, MoveTheBodyAsTheyPromise) {
   const BodyCase& c = GetParam();
-  RegisterAllComponents();
-  test::TestWorld w;
-  PhysicsSystem physics(w.engine);
+  test::TestWorld w([](RuntimeConfig& r) { r.physics = true; });
   w.WriteScene("S", std::string(R"({"objects": [
     {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
     {"name": "Crate", "position": [0, 2.5, 0], "components": [
@@ -60,10 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BodyProperties, ARestingBodySleepsUnlessItMayNot) {
-  RegisterAllComponents();
   for (bool canSleep : {true, false}) {
-    test::TestWorld w;
-    PhysicsSystem physics(w.engine);
+    test::TestWorld w([](RuntimeConfig& c) { c.physics = true; });
     w.WriteScene("S", std::string(R"({"objects": [
       {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
       {"name": "Crate", "position": [0, 0.5, 0], "components": [{"type": "BoxCollider"},

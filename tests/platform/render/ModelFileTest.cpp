@@ -237,8 +237,10 @@ TEST(ModelFiles, BrokenModelsAreRefusedWithAReason) {
 }
 
 struct ModelWorld : TestWorld {
-  NullRenderer renderer;
-  RenderSystem system{engine, renderer};
+  NullRenderer& renderer;
+  RenderSystem& system;
+  ModelWorld()
+      : TestWorld([](RuntimeConfig& c) { c.render = true; }), renderer(*runtime->nullRenderer()), system(*runtime->render()) {}
 
   MeshRenderer* Show(const std::string& name, const std::string& model) {
     GameObject* o = engine.CreateObject(name);

@@ -33,9 +33,8 @@ TEST(Quality, EachLevelCostsAtLeastAsMuchAsTheOneBelowAndTheEndsDiffer) {
 
 TEST(Quality, TheMenusMediumHasShadowsAndTheRendererFollowsTheEnginesLevel) {
   EXPECT_GT(QualityForLevel(2).shadowMapSize, 0);
-  test::TestWorld w;
-  NullRenderer renderer;
-  RenderSystem system(w.engine, renderer);
+  test::TestWorld w([](RuntimeConfig& c) { c.render = true; });
+  NullRenderer& renderer = *w.runtime->nullRenderer();
   for (int level : {1, 5, 2}) {
     w.engine.SetQualityLevel(level);
     w.Frames(1);

@@ -12,8 +12,7 @@ namespace curb::test {
 namespace {
 
 TEST(BrakeLights, GlowWhileTheDriverBrakesOrHoldsTheHandbrake) {
-  TestWorld w;
-  PhysicsSystem physics(w.engine);
+  TestWorld w([](RuntimeConfig& c) { c.physics = true; });
   GameObject* car = w.engine.CreateObject("Car");
   car->SetPosition({0, 1, 0});
   car->AddComponent<RigidBody>();

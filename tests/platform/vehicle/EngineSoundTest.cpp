@@ -21,11 +21,9 @@ TEST(EngineSound, PitchRisesWithTheRevsAndVolumeWithTheThrottle) {
 }
 
 TEST(EngineSound, FollowsThePlayerCarsRevsInTheEffectsGroupAndStopsWhenPaused) {
-  TestWorld w;
-  auto* audio = new NullAudioDevice();
-  w.engine.SetAudio(std::unique_ptr<AudioDevice>(audio));
-  PhysicsSystem physics(w.engine);
-  EngineSound sound(w.engine);
+  TestWorld w([](RuntimeConfig& c) { c.physics = c.engineSound = true; });
+  NullAudioDevice* audio = w.runtime->nullAudio();
+  EngineSound& sound = *w.runtime->engineSound();
   GameObject* ground = w.engine.CreateObject("Ground");
   ground->SetPosition({0, -0.5f, 0});
   ground->transform().localScale = {200, 1, 200};  // the body takes its size when the collider is added
