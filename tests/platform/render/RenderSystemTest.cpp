@@ -32,8 +32,10 @@ class SeenProbe : public Component {
 };
 
 struct RenderWorld : TestWorld {
-  NullRenderer renderer;
-  RenderSystem system{engine, renderer};
+  NullRenderer& renderer;
+  RenderSystem& system;
+  RenderWorld()
+      : TestWorld([](RuntimeConfig& c) { c.render = true; }), renderer(*runtime->nullRenderer()), system(*runtime->render()) {}
 
   GameObject* Prop(const std::string& name, glm::vec3 at, int layer = 0) {
     GameObject* o = engine.CreateObject(name);
