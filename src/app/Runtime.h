@@ -4,6 +4,7 @@
 // must not have (RuntimeConfig's switches).
 //
 // Assembly, in this order (tear-down is the reverse):
+//   0. a fresh temporary data folder when the config names none (removed with the runtime)
 //   1. component registration: every type the scene files may name
 //   2. the engine, and the run's facts that live in globals: the control scheme and the keyboard
 //      driving switch (both reset, so a runtime never inherits them from the one before)
