@@ -2,7 +2,7 @@
 
 #include "ads/AdmobManager.h"
 #include "platform/browser/Browser.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "state/SavedKeys.h"

@@ -7,7 +7,7 @@
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/browser/Browser.h"
 #include "platform/browser/Url.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/net/Download.h"
 
