@@ -14,7 +14,7 @@ bool DrivingControlsShown(const Engine& engine) {
   VehicleController* car = VehicleController::current;
   // Under a modal panel (a level's end, the speed-camera view) they would drive the car behind it.
   return car && car->gameObject().shown() && car->gameObject().GetComponent<DrivingInput>() && UiDrivingControls::AnyShown() &&
-         engine.timeScale() > 0.0f && !TopModal();
+         engine.timeScale() > 0.0f && DrivingInput::Drives(engine);
 }
 
 DrivingControls::DrivingControls(Engine& engine) : engine_(engine) { engine_.AddSystem(this); }
