@@ -40,6 +40,10 @@ bool AdOverlay::Back() {
 
 bool AdOverlay::HoldsGame() const { return core_.covering() || AdCover::AnyShown(engine_); }
 
+void AdOverlay::LateFrame() {
+  if (core_.covering()) AdCover::AdIsUp(engine_);
+}
+
 int AdOverlay::CreativeTexture(RenderSystem& system, const std::shared_ptr<const Image>& image) {
   if (!image || image->empty()) return -1;
   if (auto it = creativeTextures_.find(image); it != creativeTextures_.end()) return it->second;

@@ -35,6 +35,7 @@ class AdOverlay : public EngineSystem, public UiOverlay, public GameHold {
   void Draw(const UiDrawContext& ctx) override;
   /// A full-screen ad or a shown loading panel covers play.
   bool HoldsGame() const override;
+  void LateFrame() override;
 
  private:
   int CreativeTexture(RenderSystem& system, const std::shared_ptr<const Image>& image);

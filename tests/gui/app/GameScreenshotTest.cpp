@@ -129,6 +129,10 @@ TEST_F(GameScreenshot, EachControlSchemeShowsItsOwnControls) {
     EXPECT_EQ(bright(At(shot.image, arrowTip)), scheme == 0) << what;
     EXPECT_EQ(bright(At(shot.image, rim)), scheme == 2) << what;
   }
+  // Without --controls a desktop run shows the saved set only once the pointer is used: none here.
+  Shot saved = RunGame(dir_, "controls-saved", "--frames 30 --pref ModeSelection=2 --pref ControlScheme=0");
+  ASSERT_EQ(saved.exitCode, 0);
+  EXPECT_FALSE(bright(At(saved.image, arrowTip)));
 }
 
 TEST_F(GameScreenshot, TheFrameChangesWhenTheCarDrives) {
