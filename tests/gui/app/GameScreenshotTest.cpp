@@ -76,8 +76,9 @@ class GameScreenshot : public ::testing::Test {
 TEST_F(GameScreenshot, EachModeDrawsTheWorldAndItsHudWhereTheLayoutPutsIt) {
   for (int mode = 0; mode < 3; ++mode) {
     const std::string what = "mode " + std::to_string(mode);
+    // --controls: the on-screen set shows from the start, as it does once a desktop player uses the pointer.
     Shot shot = RunGame(dir_, "mode" + std::to_string(mode),
-                        "--frames " + std::to_string(kFrames) + " --pref ModeSelection=" + std::to_string(mode));
+                        "--frames " + std::to_string(kFrames) + " --controls 0 --pref ModeSelection=" + std::to_string(mode));
     ASSERT_EQ(shot.exitCode, 0) << what;
     ASSERT_EQ(shot.image.width, 1280) << what;
     ASSERT_EQ(shot.image.height, 720) << what;
