@@ -1,11 +1,11 @@
 """The settings screen, the same in both scenes: reached from the Options panel in the menu and from
 the pause panel in a level. One row per setting: its name, a previous and a next control, its value.
 
-Imported by tools/make_freeworld.py and tools/make_mainmenu.py (add_game_settings, add_menu_settings),
+Imported by freeworld.py and mainmenu.py (add_game_settings, add_menu_settings),
 which call it on their finished object lists. The row order matches SettingsScript::Row.
 """
 
-from scene_panels import _find
+from .panels import _find
 
 ROWS = ["Master volume", "Music", "Effects", "Display", "Window size", "Render scale", "Vertical sync",
         "Graphics", "Controls", "Text size", "High-contrast HUD", "Reduced motion", "Steering"]
