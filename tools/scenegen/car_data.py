@@ -24,7 +24,7 @@ price) is not written by hand: it lives in tools/car_ratings.json under the car'
 import json
 import os
 
-from .paths import ASSETS, TOOLS
+from .paths import ASSETS, ROOT, TOOLS
 
 FOLDER = os.path.join(ASSETS, "cars")
 RATINGS = os.path.join(TOOLS, "car_ratings.json")
@@ -42,7 +42,7 @@ class Car:
 
 
 def _fault(path, why):
-    raise SystemExit(f"{os.path.relpath(path)}: {why}")
+    raise SystemExit(f"{os.path.relpath(path, ROOT)}: {why}")
 
 
 def load(folder=FOLDER):
