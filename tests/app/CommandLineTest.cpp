@@ -39,14 +39,14 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl->quality, 5);
   cl = Parse({"--promo-feed", "http://127.0.0.1:8080/ad/1.json"}, error);
   ASSERT_TRUE(cl) << error;
-  EXPECT_EQ(cl->promoFeed, "http://127.0.0.1:8080/ad/1.json");
+  EXPECT_EQ(cl->texts.at("promo-feed"), "http://127.0.0.1:8080/ad/1.json");
   cl = Parse({"--ad-server", "file:///srv/house-ads", "--analytics-url", "https://collect.example.com/v1",
               "--privacy-url", "https://studio.example.com/privacy"},
              error);
   ASSERT_TRUE(cl) << error;
-  EXPECT_EQ(cl->adServer, "file:///srv/house-ads");
-  EXPECT_EQ(cl->analyticsUrl, "https://collect.example.com/v1");
-  EXPECT_EQ(cl->privacyUrl, "https://studio.example.com/privacy");
+  EXPECT_EQ(cl->texts.at("ad-server"), "file:///srv/house-ads");
+  EXPECT_EQ(cl->texts.at("analytics-url"), "https://collect.example.com/v1");
+  EXPECT_EQ(cl->texts.at("privacy-url"), "https://studio.example.com/privacy");
 }
 
 TEST(CommandLine, BadUsageGivesAOneLineReason) {
