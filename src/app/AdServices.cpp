@@ -43,9 +43,9 @@ std::unique_ptr<analytics::AnalyticsSdk> OpenAnalytics(Engine& engine) {
   options.dataDir = engine.config().dataDir;
   std::string url = engine.Setting(kAnalyticsSetting, "");
   std::string why;
-  if (auto checked = setting::CheckAddress(setting::kAnalyticsUrl, url, why)) {
-    url = *checked;
-  } else if (!url.empty()) {
+  if (auto checked = setting::CheckAddress(setting::kAnalyticsUrl, url, why); checked || url.empty()) {
+    url = checked.value_or("");
+  } else {
     Log::Warning("analytics: the collector \"" + url.substr(0, 200) + "\" is unusable (" + why + "); nothing is sent");
     url.clear();
   }

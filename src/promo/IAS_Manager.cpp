@@ -113,9 +113,11 @@ void IAS_Manager::OnCreate() {
   DebugLog("IAS Manager is awake!");
   const std::string fallback = "file://" + (engine().config().assetsDir / "promo" / "ad" / "1.json").string();
   if (IAS_AdURL.empty()) {
-    const std::string set = engine().Setting(kFeedSetting, fallback);
+    const std::string set = engine().Setting(kFeedSetting, "");
     std::string why;
-    if (auto checked = setting::CheckAddress(setting::kPromoFeed, set, why)) {
+    if (set.empty()) {
+      IAS_AdURL = fallback;
+    } else if (auto checked = setting::CheckAddress(setting::kPromoFeed, set, why)) {
       IAS_AdURL = *checked;
     } else {
       Log::Warning("promo: the feed address \"" + set + "\" is unusable (" + why + "); using " + fallback);

@@ -6,8 +6,11 @@
 
 #include "app/AdServices.h"
 #include "app/CommandLine.h"
+#include "menu/MenuWorld.h"
 #include "menu/StoreLinks.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "promo/IAS_Manager.h"
 #include "state/SettingsTable.h"
 #include "support/TestWorld.h"
 
@@ -99,6 +102,27 @@ TEST(AddressSettings, TheReadersUseTheCheckedAddressOrTheirDefault) {
   EXPECT_EQ(AdServerAddress(*engine(setting::kAdServer.key, "FILE:///srv/ads")), "file:///srv/ads");
   const std::string house = AdServerAddress(*engine(setting::kAdServer.key, "file://srv/ads"));
   EXPECT_EQ(house, "file://" + (dir.path() / "assets" / "ads").lexically_normal().string());
+}
+
+TEST(AddressSettings, TheFeedIsTheCheckedAddressOrTheSampleFeed) {
+  const std::string sample = std::string(CURB_TEST_ASSETS) + "/promo/ad/1.json";
+  struct Case {
+    std::string set, used;
+    bool logged;
+  } cases[] = {
+      {"FILE://" + sample, "file://" + sample, false},
+      {"ftp://feeds.example/1.json", "file://" + sample, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    LogCapture log;
+    test::MenuWorldOptions options;
+    options.settings = {{std::string(IAS_Manager::kFeedSetting), c.set}};
+    test::MenuWorld w(options);
+    ASSERT_TRUE(IAS_Manager::Instance);
+    EXPECT_EQ(IAS_Manager::Instance->IAS_AdURL, c.used);
+    EXPECT_EQ(log.Contains("promo: the feed address \"" + c.set + "\" is unusable"), c.logged);
+  }
 }
 
 }  // namespace
