@@ -6,14 +6,14 @@ which call it on their finished object lists. The rows are the settings table's 
 order (src/state/settings.json, which the game's SettingsScript reads too).
 """
 
-import json
-import os
-
 from scene_panels import _find
 
 
 def _settings_table():
     """src/state/settings.json, found from this file upwards (wherever the tools folder puts it)."""
+    import json
+    import os
+
     folder = os.path.dirname(os.path.abspath(__file__))
     while not os.path.isfile(os.path.join(folder, "src", "state", "settings.json")):
         if os.path.dirname(folder) == folder:
