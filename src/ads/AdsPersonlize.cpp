@@ -2,8 +2,8 @@
 
 #include "ads/AdmobManager.h"
 #include "platform/browser/Browser.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "state/SavedKeys.h"

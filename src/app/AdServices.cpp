@@ -5,7 +5,9 @@
 #include "platform/ads/AdsSdk.h"
 #include "platform/ads/HttpAdSource.h"
 #include "platform/analytics/AnalyticsSdk.h"
-#include "platform/core/Engine.h"
+#include "platform/browser/Browser.h"
+#include "platform/browser/Url.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/net/Download.h"
 

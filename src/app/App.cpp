@@ -20,7 +20,7 @@
 #include "platform/ads/AdsSdk.h"
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderSystem.h"

@@ -8,7 +8,7 @@
 #include "menu/CoinBalance.h"
 #include "menu/StoreLinks.h"
 #include "platform/browser/Browser.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ComponentRegistry.h"

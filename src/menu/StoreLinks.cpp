@@ -1,7 +1,7 @@
 #include "menu/StoreLinks.h"
 
 #include "platform/browser/Url.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 
 namespace curb::store {

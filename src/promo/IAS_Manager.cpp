@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "platform/browser/Url.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/net/Download.h"

@@ -16,7 +16,7 @@
 
 #include "platform/file/FileFolder.h"
 #include "platform/json/JsonReader.h"
-#include "platform/render/Image.h"
+#include "platform/core/Image.h"
 #include "platform/scene/Component.h"
 #include "state/SettingsTable.h"
 

@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/Quality.h"
 #include "platform/vehicle/VehicleController.h"

@@ -8,7 +8,7 @@
 #include "app/CommandLine.h"
 #include "menu/MenuWorld.h"
 #include "menu/StoreLinks.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "promo/IAS_Manager.h"
 #include "state/SettingsTable.h"

@@ -11,7 +11,7 @@
 #include "menu/MenuWorld.h"
 #include "menu/SettingsScript.h"
 #include "platform/audio/NullAudioDevice.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UiModal.h"
 #include "platform/vehicle/VehicleController.h"
