@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ComponentRegistry.h"

@@ -9,7 +9,7 @@
 
 #include "app/ComponentCatalogue.h"
 #include "platform/audio/NullAudioDevice.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PrefsStore.h"

@@ -18,7 +18,7 @@
 #include "app/Track.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/NullAudioDevice.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsWorld.h"

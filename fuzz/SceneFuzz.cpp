@@ -9,7 +9,7 @@
 #include "app/ComponentCatalogue.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/NullAudioDevice.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/NullRenderer.h"

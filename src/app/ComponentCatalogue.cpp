@@ -30,7 +30,7 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
-#include "platform/render/ChaseCamera.h"
+#include "platform/vehicle/ChaseCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"

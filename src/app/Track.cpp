@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UiModal.h"

@@ -7,7 +7,7 @@
 #include "ads/AdmobManager.h"
 #include "game/GameManager.h"
 #include "game/TimerScript.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PrefsStore.h"

@@ -6,7 +6,7 @@
 
 #include "ads/AdmobManager.h"
 #include "game/GameManager.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/prefs/PrefsStore.h"

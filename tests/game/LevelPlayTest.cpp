@@ -10,7 +10,7 @@
 #include "game/LevelSummary.h"
 #include "game/MyCarScript.h"
 #include "game/TimerScript.h"
-#include "platform/render/GameUi.h"
+#include "platform/vehicle/DrivingControls.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/VehicleController.h"

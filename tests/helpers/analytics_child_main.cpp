@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/analytics/AnalyticsSdk.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/NullAudioDevice.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderSystem.h"

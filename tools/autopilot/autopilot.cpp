@@ -28,7 +28,7 @@
 #include "game/TimerScript.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/NullAudioDevice.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PrefsStore.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/vehicle/OnScreenControls.h"
+#include "platform/ui/OnScreenControls.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace curb {

@@ -13,13 +13,13 @@
 
 #include "GuiFixture.h"
 #include "app/ComponentCatalogue.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/render/Image.h"
+#include "platform/core/Image.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UiLayout.h"
-#include "platform/vehicle/OnScreenControls.h"
+#include "platform/ui/OnScreenControls.h"
 #include "support/TestWorld.h"
 
 namespace curb::test {

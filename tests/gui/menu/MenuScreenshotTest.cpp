@@ -11,7 +11,7 @@
 #include "GuiFixture.h"
 #include "app/ComponentCatalogue.h"
 #include "app/Track.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/NullRenderer.h"

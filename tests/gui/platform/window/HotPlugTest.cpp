@@ -13,7 +13,7 @@
 
 #include "app/ComponentCatalogue.h"
 #include "app/GameWindow.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/vehicle/DrivingInput.h"

@@ -5,7 +5,7 @@
 // buttons and Confirm (Enter or A) or space presses the one in focus. With no panel up those keys drive.
 // While the game captures the keys (the key screen waiting for a new one) none of them acts.
 
-#include "platform/render/GameUi.h"
+#include "platform/ui/GameUi.h"
 #include "platform/window/InputState.h"
 
 namespace curb {
@@ -19,8 +19,9 @@ struct PanelKeyFrame {
 
 PanelKeyFrame ReadPanelKeys(const InputState& input, bool panelUp);
 
-/// One frame of panel keys as the window applies them, after GameUi::Pointer: Back closes a
-/// full-screen ad first, else goes back one panel; the others move the focus and press.
+/// One frame of panel keys as the window applies them, after GameUi::Pointer: Back goes to the
+/// overlays above the panels first (a full-screen ad closes), else back one panel; the others move
+/// the focus and press.
 void ApplyPanelKeys(Engine& engine, GameUi& ui, const InputState& input);
 
 }  // namespace curb

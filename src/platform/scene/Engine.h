@@ -123,6 +123,14 @@ class Engine {
       if (auto* t = dynamic_cast<T*>(s)) return t;
     return nullptr;
   }
+  /// Every system that is also a T (an interface a layer above implements), in the order added.
+  template <class T>
+  std::vector<T*> FindSystems() const {
+    std::vector<T*> found;
+    for (EngineSystem* s : systems_)
+      if (auto* t = dynamic_cast<T*>(s)) found.push_back(t);
+    return found;
+  }
   Scheduler& scheduler() { return scheduler_; }
   /// Work from other threads, run on the main thread at the start of each frame's time pass.
   MainThreadQueue& mainThread() { return mainThread_; }

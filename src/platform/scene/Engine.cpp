@@ -1,4 +1,4 @@
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 
 #include <algorithm>
 #include <future>

@@ -1,4 +1,4 @@
-#include "platform/vehicle/OnScreenControls.h"
+#include "platform/ui/OnScreenControls.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,24 +1,16 @@
 #pragma once
-// The game's screen furniture each frame: the scene's UI elements and the on-screen driving
-// controls. Before a frame, Pointer() turns the mouse into button clicks, slider drags and
-// on-screen control input; while the renderer draws, Draw() paints both (Dear ImGui).
-//
-// The on-screen controls show while the current car is shown and drives by DrivingInput, the game
-// is not paused and no modal panel is up. The ads SDK's overlay (banners, a full-screen ad) is drawn over everything
-// and takes the pointer first: under a full-screen ad nothing of the game can be tapped.
+// The game's screen furniture each frame: the scene's UI elements and the overlays around them
+// (UiOverlay.h: the ads' overlay above, the on-screen driving controls below). Before a frame,
+// Pointer() turns the mouse into button clicks, slider drags and overlay input; while the renderer
+// draws, Draw() paints them all (Dear ImGui). An overlay above the UI takes the pointer first: under
+// a full-screen ad nothing of the game can be tapped. A system notice is drawn over everything.
 
-#include <map>
-#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
 
-#include "platform/render/Image.h"
-
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointer.h"
-
-struct ImDrawList;
 
 namespace curb {
 
@@ -46,9 +38,6 @@ struct PanelKeys {
 /// order (rows top to bottom, each left to right).
 std::vector<UiButton*> FocusOrder(const std::vector<UiNode>& nodes);
 
-/// Whether the on-screen driving controls are up.
-bool DrivingControlsShown(const Engine& engine);
-
 class GameUi {
  public:
   explicit GameUi(Engine& engine) : engine_(engine) {}
@@ -65,17 +54,14 @@ class GameUi {
   const UiPointer& pointer() const { return pointer_; }
   /// The layout of the last Pointer or Draw call.
   const std::vector<UiNode>& nodes() const { return nodes_; }
+  /// The pointer left the game (the window lost focus): every overlay lets go.
+  void ReleasePointer();
 
  private:
-  void DrawAds(::ImDrawList* dl, RenderSystem& system, const UiFonts& fonts, const UiCanvas& canvas);
-  int CreativeTexture(RenderSystem& system, const std::shared_ptr<const Image>& image);
-
   Engine& engine_;
   UiPointer pointer_;
   std::vector<UiNode> nodes_;
   UiButton* focused_ = nullptr;
-  bool adPressed_ = false;  // the press began on the ad overlay
-  std::map<std::shared_ptr<const Image>, int> creativeTextures_;
 };
 
 }  // namespace curb

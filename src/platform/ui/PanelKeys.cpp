@@ -1,9 +1,11 @@
-#include "platform/window/PanelKeys.h"
+#include "platform/ui/PanelKeys.h"
 
-#include "platform/ads/AdsSdk.h"
-#include "platform/core/Engine.h"
+#include <algorithm>
+
+#include "platform/scene/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiModal.h"
+#include "platform/ui/UiOverlay.h"
 #include "platform/window/KeyBindings.h"
 
 namespace curb {
@@ -28,12 +30,11 @@ PanelKeyFrame ReadPanelKeys(const InputState& in, bool panelUp) {
 void ApplyPanelKeys(Engine& engine, GameUi& ui, const InputState& input) {
   if (engine.input().capture()) return;
   const PanelKeyFrame keys = ReadPanelKeys(input, TopModal() != nullptr);
-  // Back closes a full-screen ad first (a rewarded one closed early earns nothing).
-  ads::AdsSdk* ads = ads::AdsSdk::Of(engine);
-  if (keys.back && ads && ads->core().covering()) {
-    ads->core().CloseShown();
-  } else if (keys.back) {
-    PressBack();
+  // Back goes to the overlays above the panels first: a full-screen ad closes before any panel.
+  if (keys.back) {
+    const std::vector<UiOverlay*> overlays = engine.FindSystems<UiOverlay>();
+    if (std::none_of(overlays.rbegin(), overlays.rend(), [](UiOverlay* o) { return o->aboveUi() && o->Back(); }))
+      PressBack();
   }
   ui.Keys(keys.keys);
 }

@@ -1,4 +1,4 @@
-#include "platform/render/Image.h"
+#include "platform/core/Image.h"
 
 #include <cstring>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/render/UiPainter.h"
+#include "platform/ui/UiPainter.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -13,7 +13,7 @@
 #include "platform/render/UiContext.h"
 #include "platform/ui/UiPointer.h"
 #include "platform/ui/UiWidgets.h"
-#include "platform/vehicle/OnScreenControls.h"
+#include "platform/ui/OnScreenControls.h"
 
 namespace curb {
 namespace {

@@ -4,30 +4,13 @@
 // snaps the camera to its new place. The view widens a little with speed, and a hit gives it a short
 // shake; with reduced motion the player asked for, neither happens.
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
+#include "platform/render/ChaseRig.h"
 #include "platform/scene/Component.h"
 
 namespace curb {
 
 class ComponentRegistry;
 class GameObject;
-
-struct ChasePose {
-  glm::vec3 position{0.0f};
-  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-};
-
-struct ChaseRig {
-  float distance = 7.0f;    ///< metres behind the car
-  float height = 2.8f;      ///< metres above the car's origin
-  float lookHeight = 1.0f;  ///< the point looked at, metres above the car
-  float lookAhead = 3.0f;   ///< metres in front of the car
-};
-
-/// Where a chase camera wants to be for a car at `carPosition` heading `carForward` (any length).
-ChasePose ChaseTarget(const ChaseRig& rig, glm::vec3 carPosition, glm::vec3 carForward);
 
 /// The car the chase camera follows: the active player vehicle, else the current one; null if none
 /// is shown.
