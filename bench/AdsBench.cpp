@@ -22,7 +22,7 @@
 #include "app/ComponentCatalogue.h"
 #include "platform/ads/AdsSdk.h"
 #include "platform/ads/HttpAdSource.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/net/Download.h"
 #include "platform/prefs/PrefsStore.h"

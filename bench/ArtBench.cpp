@@ -27,7 +27,7 @@
 #include "BenchProgram.h"
 #include "BenchRuntime.h"
 #include "app/GameWindow.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/ModelFile.h"

@@ -15,7 +15,7 @@
 
 #include "BenchRuntime.h"
 #include "app/GameWindow.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"

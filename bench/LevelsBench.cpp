@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "BenchRuntime.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 
 namespace curb {

@@ -20,7 +20,7 @@
 
 #include "BenchProgram.h"
 #include "BenchRuntime.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PrefsStore.h"

@@ -16,7 +16,7 @@
 
 #include "BenchRuntime.h"
 #include "app/Track.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsWorld.h"

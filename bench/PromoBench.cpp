@@ -16,12 +16,12 @@
 #include <memory>
 
 #include "BenchRuntime.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/render/Image.h"
+#include "platform/core/Image.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UiWidgets.h"
 #include "promo/IAS_Manager.h"

@@ -7,7 +7,7 @@
 #include "BenchRuntime.h"
 #include "game/UnfreezeManager.h"
 #include "game/UnfreezeOnCollision.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsSystem.h"

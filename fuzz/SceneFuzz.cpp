@@ -8,7 +8,7 @@
 #include "FuzzSupport.h"
 #include "app/ComponentCatalogue.h"
 #include "app/Runtime.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 
 #ifndef CURB_FUZZ_ASSETS
 #error "CURB_FUZZ_ASSETS names the shipped assets folder"

@@ -1,7 +1,7 @@
 #include "ads/AdmobManager.h"
 
 #include "platform/ads/AdsSdk.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ComponentRegistry.h"

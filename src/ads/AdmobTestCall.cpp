@@ -1,7 +1,7 @@
 #include "ads/AdmobTestCall.h"
 
 #include "ads/AdmobManager.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiWidgets.h"
 

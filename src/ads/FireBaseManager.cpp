@@ -1,7 +1,7 @@
 #include "ads/FireBaseManager.h"
 
 #include "platform/analytics/AnalyticsSdk.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 

@@ -4,16 +4,16 @@
 #include <optional>
 
 #include "platform/android/JavaBridge.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/GameUi.h"
+#include "platform/ui/GameUi.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/window/PadMappings.h"
-#include "platform/window/PanelKeys.h"
-#include "platform/vehicle/OnScreenControls.h"
+#include "platform/ui/PanelKeys.h"
+#include "platform/vehicle/DrivingControls.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowInput.h"
 
@@ -23,12 +23,13 @@ struct GameWindow::Parts {
   std::unique_ptr<Window> window;
   std::unique_ptr<GlRenderer> renderer;
   std::unique_ptr<RenderSystem> render;
+  DrivingControls drivingControls;
   GameUi ui;
   InputState input;
   bool focused = true;
   bool timedRun = false;
   std::optional<DisplaySettings> applied;  // what the window was last set to
-  explicit Parts(Engine& e) : engine(e), ui(e) {}
+  explicit Parts(Engine& e) : engine(e), drivingControls(e), ui(e) {}
 };
 
 GameWindow::GameWindow(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -38,7 +39,6 @@ GameWindow::~GameWindow() {
   parts_->render.reset();
   parts_->renderer.reset();
   parts_->engine.SetInput(std::make_unique<ScriptedInput>());  // ours reads the window's state
-  OnScreenControls::Shared().Release();
 }
 
 std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, std::string* whyNot) {
@@ -85,7 +85,7 @@ void GameWindow::BeforeFrame(double dt) {
   p.window->PumpEvents(p.input);
   if (p.input.focused != p.focused) {
     p.focused = p.input.focused;
-    if (!p.focused) OnScreenControls::Shared().Release();
+    if (!p.focused) p.ui.ReleasePointer();
     p.engine.SetAppFocus(p.focused);
   }
   PointerFrame f;

@@ -33,7 +33,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/render/NullRenderer.h"
 
 namespace curb {

@@ -2,7 +2,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/vehicle/VehicleController.h"
 

@@ -5,7 +5,7 @@
 
 #include "ads/AdmobManager.h"
 #include "game/MyCarScript.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -83,8 +83,10 @@ void GameManager::SetUpMode(int mode) {
   if (m.root < static_cast<int>(Modes.size())) Show(Modes[m.root], true);
   Show(levelRoot, true);
   engine().renderSettings().sky = *m.sky;
-  if (car)
-    if (auto* vc = car->GetComponent<VehicleController>()) vc->fuelConsumption = m.fuel;
+  if (auto* vc = car ? car->GetComponent<VehicleController>() : nullptr) {
+    vc->fuelConsumption = m.fuel;
+    vc->fuelStep = &GameManager::FuelStep;
+  }
   Show(FuelSystemUI, m.fuelUi);
   Show(TimerPanel, m.timer);
   Show(FreeModeCityItem, m.cityItems);
@@ -144,6 +146,15 @@ Sequence GameManager::StartPlayFun() {
   co_await WaitSeconds(3);
   Show(StartPanel, false);
 }
+
+bool GameManager::EndLevel(LevelEnd end) {
+  if (levelEnd_ == LevelEnd::None) levelEnd_ = end;
+  return levelEnd_ == end;
+}
+
+bool GameManager::MayEnd(LevelEnd end) { return !GM || GM->levelEnd_ == LevelEnd::None || GM->levelEnd_ == end; }
+
+bool GameManager::End(LevelEnd end) { return !GM || GM->EndLevel(end); }
 
 void GameManager::ApplyPanelTimeScale() { engine().SetTimeScale(PanelTimeScale()); }
 
@@ -260,7 +271,6 @@ void GameManager::FuelStep(VehicleController& car) {
 }
 
 void GameManager::Register(ComponentRegistry& registry) {
-  VehicleController::fuelStep = &GameManager::FuelStep;
   registry.Register<GameManager>("GameManager")
       .Field("LevelPasuePanel", &GameManager::LevelPasuePanel)
       .Field("LevelFailPanel", &GameManager::LevelFailPanel)

@@ -1,9 +1,9 @@
 #include "game/HeartFeedback.h"
 
 #include "game/MyCarScript.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/render/ChaseCamera.h"
+#include "platform/vehicle/ChaseCamera.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiWidgets.h"
 #include "state/AudioManager.h"

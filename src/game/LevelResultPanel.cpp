@@ -2,7 +2,7 @@
 
 #include "game/MyCarScript.h"
 #include "game/TimerScript.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiWidgets.h"

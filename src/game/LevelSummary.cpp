@@ -9,7 +9,7 @@
 #include "game/GameManager.h"
 #include "game/MyCarScript.h"
 #include "game/TimerScript.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/SavedKeys.h"

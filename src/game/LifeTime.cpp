@@ -1,6 +1,6 @@
 #include "game/LifeTime.h"
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace curb {

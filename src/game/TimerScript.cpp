@@ -6,7 +6,7 @@
 
 #include "ads/AdmobManager.h"
 #include "game/GameManager.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/prefs/PrefsStore.h"
@@ -39,7 +39,8 @@ void TimerScript::OnUpdate() {
     Log::Info("Time has run out!");
     timeRemaining = 0;
     timerIsRunning = false;
-    StartSequence(TimerFun());
+    // A car that parked before the time ran out has completed the level; the time-out then fails nothing.
+    if (GameManager::End(GameManager::LevelEnd::Failed)) StartSequence(TimerFun());
   }
 }
 

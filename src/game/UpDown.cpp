@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace curb {

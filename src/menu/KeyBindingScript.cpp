@@ -1,6 +1,6 @@
 #include "menu/KeyBindingScript.h"
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefsStore.h"

@@ -1,6 +1,6 @@
 #include "menu/LevelUnLockButtons.h"
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UiWidgets.h"

@@ -1,7 +1,7 @@
 #include "promo/IAS_Handler.h"
 
 #include "platform/browser/Browser.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"

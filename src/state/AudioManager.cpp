@@ -1,7 +1,7 @@
 #include "state/AudioManager.h"
 
 #include "platform/audio/ClipLibrary.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 

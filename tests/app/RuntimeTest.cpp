@@ -26,6 +26,8 @@
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/VehicleController.h"
+#include "game/GameManager.h"
+#include "support/GameWorld.h"
 #include "support/TestWorld.h"
 
 namespace curb {
@@ -175,6 +177,24 @@ TEST(Runtime, AStoreOnDiskOutlivesItsRuntime) {
   auto relaunch = Runtime::Create(config);
   EXPECT_EQ(relaunch->engine().prefs().GetInt("TotalCoins", -1), 321);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "prefs.sqlite3"));
+}
+
+}  // namespace
+}  // namespace curb
+
+namespace curb {
+namespace {
+
+// The fixtures' ads run with no fill; with the program's own server, the house ads, pausing brings
+// the interstitial up over play, and a headless run closes it after its time.
+TEST(Runtime, TheHouseAdsFillInPlayAndCloseAfterTheirTime) {
+  test::GameWorld w(test::GameWorld::HouseAds);
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}}));
+  w.Frames(120);
+  ads::AdsSdk& sdk = *w.runtime->ads();
+  w.gm().PauseButton();
+  ASSERT_TRUE(w.RunUntil([&] { return sdk.core().shown() != nullptr; }, 600)) << "no interstitial after pausing";
+  EXPECT_TRUE(w.RunUntil([&] { return sdk.core().shown() == nullptr; }, 1200)) << "the ad stayed up";
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 #include "app/Runtime.h"
 #include "platform/analytics/AnalyticsSdk.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 
 int main(int argc, char** argv) {

@@ -116,9 +116,7 @@ TEST_F(RebindWorld, AReboundGamepadButtonDrivesAndDefaultsPutEverythingBack) {
 // the rebound Back goes back from then on.
 TEST(RebindByKeyboard, EveryDrivingAndPanelKeyConfirmAndBackToo) {
   KeyBindings::Shared().Reset();
-  // No ad fills: the interstitial that pausing asks for would cover the key screen and take the
-  // first Back (the ad flow has tests of its own).
-  GameWorld w(GameWorld::NoAdFill);
+  GameWorld w;
   ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}}));
   KeyboardPlayer p(w);
   p.Frames(200);

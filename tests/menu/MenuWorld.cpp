@@ -27,6 +27,9 @@ void MenuWorld::Start(const std::string& scene) {
     scripted_ = dynamic_cast<ads::ScriptedAdSource*>(source.get());
     return source;
   };
+  // A player who answered the consent panel before the first launch, unless the case is about it.
+  if (!launched_ && options_.consentAnswered) config.prefs = {{"PolicyCheck", 1}};
+  launched_ = true;
   runtime_ = Runtime::Create(std::move(config));
   EXPECT_TRUE(engine().LoadSceneNow(scene));
   Frames(1);
@@ -63,6 +66,7 @@ UiButton* MenuWorld::ButtonFor(const std::string& op, int arg) {
 }
 
 bool MenuWorld::Press(const std::string& op, int arg) {
+  for (int i = 0; i < 60 * 60 && engine().held(); ++i) Frames(1);
   UiButton* pick = nullptr;
   engine().ForEachComponent([&](Component& c) {
     auto* b = dynamic_cast<UiButton*>(&c);

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/render/Image.h"
+#include "platform/core/Image.h"
 #include "support/LoopbackServer.h"
 #include "support/TestWorld.h"
 

@@ -22,6 +22,9 @@ RuntimeConfig Headless(const TempDir& data, const std::function<void(RuntimeConf
   c.assetsDir = CURB_TEST_ASSETS;
   c.dataDir = data.path();
   c.keyboardDrives = false;  // tests drive the car themselves
+  // The ad service runs, offline with no fill: a full-screen ad holds the game, and the cases here
+  // are about play (the ad flow has its own tests, over scripted servers and the house ads).
+  c.settings.insert_or_assign(std::string(kAdServerSetting), "file://" + (c.dataDir / "no-ads").string());
   if (adjust) adjust(c);
   return c;
 }
@@ -42,9 +45,7 @@ GameWorld::GameWorld(const std::function<void(RuntimeConfig&)>& adjust)
       render(runtime->render()),
       audio(runtime->nullAudio()) {}
 
-void GameWorld::NoAdFill(RuntimeConfig& config) {
-  config.settings.insert_or_assign(std::string(kAdServerSetting), "file://" + (config.dataDir / "no-ads").string());
-}
+void GameWorld::HouseAds(RuntimeConfig& config) { config.settings.erase(std::string(kAdServerSetting)); }
 
 GameWorld::~GameWorld() {
   runtime.reset();

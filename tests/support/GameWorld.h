@@ -1,9 +1,10 @@
 #pragma once
 // The real game over the real assets, headless, as the program's headless runtime builds it: every
 // component type, Bullet physics, animation, engine sound, the null renderer with its visibility
-// notifications, a null audio device that records what plays, the ads SDK over the house ads
-// (full-screen ads close after their time, as in a headless run), analytics over the temporary data
-// folder, an in-memory preferences store, and the log captured. The keyboard leaves the car alone:
+// notifications, a null audio device that records what plays, the ads SDK and its service over an
+// ad server that fills nothing (as offline without an inventory; HouseAds gives the house ads, which
+// hold the game while they show and close after their time, as in a headless run), analytics over
+// the temporary data folder, an in-memory preferences store, and the log captured. The keyboard leaves the car alone:
 // the tests set its inputs.
 
 #include <functional>
@@ -15,7 +16,7 @@
 #include "app/Runtime.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/NullAudioDevice.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -44,9 +45,8 @@ struct GameWorld {
   /// `adjust` may leave out what a case must not have before the runtime starts (the null renderer
   /// stays: `renderer` refers to it).
   explicit GameWorld(const std::function<void(RuntimeConfig&)>& adjust = {});
-  /// An adjustment: the ad server is an empty inventory, so no ad fills and none covers play (for
-  /// cases about something else that an interstitial, such as the one pausing asks for, would cover).
-  static void NoAdFill(RuntimeConfig& config);
+  /// An adjustment: the program's default ad server, the house ads, so ads fill and show.
+  static void HouseAds(RuntimeConfig& config);
   ~GameWorld();
 
   /// Writes the saved values, then loads the scene at once.

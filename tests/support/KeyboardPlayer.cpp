@@ -3,7 +3,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/DrivingInput.h"
-#include "platform/window/PanelKeys.h"
+#include "platform/ui/PanelKeys.h"
 #include "platform/window/WindowInput.h"
 #include "support/GameWorld.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/render/GameUi.h"
+#include "platform/ui/GameUi.h"
 #include "platform/window/InputState.h"
 
 namespace curb::test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/Runtime.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneLoader.h"
 

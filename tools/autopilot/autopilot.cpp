@@ -26,7 +26,7 @@
 #include "game/MyCarScript.h"
 #include "game/TimerScript.h"
 #include "app/Runtime.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/vehicle/VehicleController.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render/Image.h"
+#include "platform/core/Image.h"
 
 namespace curb::ads {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ads/AdOverlay.h"
 #include "platform/browser/Browser.h"
 #include "platform/core/Log.h"
 
@@ -164,9 +165,13 @@ AdsSdk::AdsSdk(Engine& engine, std::unique_ptr<AdSource> source)
     : engine_(engine), core_(std::make_shared<AdsCore>(std::move(source))) {
   core_->openUrl = [&engine](const std::string& url) { engine.browser().Open(url); };
   engine_.AddSystem(this);
+  overlay_ = std::make_unique<AdOverlay>(engine_, *core_);
 }
 
-AdsSdk::~AdsSdk() { engine_.RemoveSystem(this); }
+AdsSdk::~AdsSdk() {
+  overlay_.reset();
+  engine_.RemoveSystem(this);
+}
 
 AdsSdk* AdsSdk::Of(const Engine& engine) { return engine.FindSystem<AdsSdk>(); }
 

@@ -17,7 +17,7 @@
 
 #include "platform/ads/AdObjects.h"
 #include "platform/ads/AdSource.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/ui/UiElement.h"
 
 namespace curb::ads {
@@ -77,7 +77,10 @@ class AdsCore : public std::enable_shared_from_this<AdsCore> {
   std::vector<std::weak_ptr<BannerView>> banners_;
 };
 
-/// The SDK as an engine system: reach it with AdsSdk::Of(engine).
+class AdOverlay;
+
+/// The SDK as an engine system: reach it with AdsSdk::Of(engine). Its ads show through an AdOverlay
+/// of its own.
 class AdsSdk : public EngineSystem {
  public:
   /// Adds itself to `engine`, which must outlive it.
@@ -110,6 +113,7 @@ class AdsSdk : public EngineSystem {
  private:
   Engine& engine_;
   std::shared_ptr<AdsCore> core_;
+  std::unique_ptr<AdOverlay> overlay_;
   std::vector<std::function<void()>> initDone_;
   bool initialized_ = false;
 };

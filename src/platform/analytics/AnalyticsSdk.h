@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 
 struct sqlite3;
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 
 namespace curb {
 

@@ -5,7 +5,7 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/TwoBoneIk.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 
 namespace curb {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/physics/Colliders.h"
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/physics/PhysicsSystem.h"
 
 namespace curb {

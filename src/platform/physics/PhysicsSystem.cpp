@@ -5,7 +5,6 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/vehicle/VehicleController.h"
 
 namespace curb {
 namespace {
@@ -173,7 +172,7 @@ void PhysicsSystem::DestroyBody(GameObject& owner) {
   if (auto* rb = owner.GetComponent<RigidBody>()) rb->id_ = {};
 }
 
-void PhysicsSystem::AdoptVehicleChassis(GameObject& owner, physics::BodyId chassis, VehicleController* vehicle) {
+void PhysicsSystem::AdoptVehicleChassis(GameObject& owner, physics::BodyId chassis, SteppedBody* vehicle) {
   worldUsed_ = true;
   DestroyBody(owner);
   uint64_t key = nextKey_++;

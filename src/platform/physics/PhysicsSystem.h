@@ -8,14 +8,23 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace curb {
 
 class Collider;
 class RigidBody;
-class VehicleController;
+
+/// A body whose owner reads the world back after each step (a vehicle's wheels and speed); the
+/// vehicle layer implements it, so physics never includes what sits above it.
+class SteppedBody {
+ public:
+  virtual void AfterPhysicsStep() = 0;
+
+ protected:
+  ~SteppedBody() = default;
+};
 
 class PhysicsSystem : public EngineSystem {
  public:
@@ -35,7 +44,7 @@ class PhysicsSystem : public EngineSystem {
   void HideBody(GameObject& owner);
   void DestroyBody(GameObject& owner);
   /// Gives an owner object the chassis of a vehicle as its body.
-  void AdoptVehicleChassis(GameObject& owner, physics::BodyId chassis, VehicleController* vehicle);
+  void AdoptVehicleChassis(GameObject& owner, physics::BodyId chassis, SteppedBody* vehicle);
   void ForgetVehicle(GameObject& owner);
   physics::BodyId BodyOf(const GameObject& owner) const;
   /// Moves the owner's body to where game code put the object, now rather than before the next step.
@@ -51,7 +60,7 @@ class PhysicsSystem : public EngineSystem {
     glm::vec3 syncedPosition;
     glm::quat syncedRotation;
     bool dynamic;
-    VehicleController* vehicle = nullptr;
+    SteppedBody* vehicle = nullptr;
     std::vector<const Collider*> shapeColliders;  // the colliders the body's shapes were made of
     bool asleep = false;                          // at the last sync after a step
     uint64_t syncedStamp = ~uint64_t{0};          // the object's PoseStamp when its pose was last matched

@@ -1,6 +1,6 @@
 #include "platform/render/MeshRenderer.h"
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/render/RenderSystem.h"
 
 namespace curb {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/render/Image.h"
+#include "platform/core/Image.h"
 
 namespace curb {
 

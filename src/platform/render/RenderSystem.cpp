@@ -8,8 +8,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/ParallelFor.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ChaseRig.h"
 #include "platform/render/CameraMath.h"
-#include "platform/render/ChaseCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ModelFile.h"
@@ -292,7 +292,7 @@ void RenderSystem::SetUpFrame() {
   }
   CameraView view;
   view.farClip = 1000;
-  if (GameObject* car = ChasedCar()) {
+  if (GameObject* car = followed_ ? followed_() : nullptr) {
     ChasePose pose = ChaseTarget(ChaseRig{}, car->position(), car->forward());
     view.position = pose.position;
     view.rotation = pose.rotation;

@@ -9,12 +9,13 @@
 // is no car), so a scene that names no camera still shows its world.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/render/FrameDesc.h"
 
 namespace curb {
@@ -66,6 +67,9 @@ class RenderSystem : public EngineSystem {
   const FrameDesc& frame() const { return frame_; }
   /// The Camera on screen last frame; null when the default view was used.
   Camera* screenCamera() const { return screenCamera_; }
+  /// What the default view (a scene without a camera) follows from a chase camera's place; without
+  /// it, or while it answers null, the default view looks over the scene from above.
+  void SetFollowed(std::function<GameObject*()> followed) { followed_ = std::move(followed); }
   const RenderSystemStats& stats() const { return stats_; }
 
  private:
@@ -75,6 +79,7 @@ class RenderSystem : public EngineSystem {
     int count;  // items drawn for it (a model's parts)
   };
   void Gather();
+  std::function<GameObject*()> followed_;
   void Visit(GameObject& object, const glm::mat4& parentWorld, bool parentIsIdentity);
   // While a frame is gathered, models (under assets/models/ or an absolute path) and textures not
   // loaded yet are noted, not loaded one by one: LoadWanted reads and decodes them all on worker

@@ -16,7 +16,7 @@
 
 #include "platform/render/DrawBatches.h"
 #include "platform/render/FrameDesc.h"
-#include "platform/render/Image.h"
+#include "platform/core/Image.h"
 #include "platform/render/Quality.h"
 #include "platform/render/ShadowFit.h"
 #include "platform/render/Visibility.h"

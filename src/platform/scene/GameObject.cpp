@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/Layers.h"
 
 namespace curb {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/FileRead.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"

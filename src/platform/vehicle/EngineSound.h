@@ -5,7 +5,7 @@
 // and while the engine is off.
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 
 namespace curb {
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/Engine.h"
+#include "platform/vehicle/ChaseCamera.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/RigidBody.h"
 
@@ -11,7 +13,6 @@ namespace curb {
 VehicleController* VehicleController::current = nullptr;
 VehicleController* VehicleController::activePlayer = nullptr;
 int VehicleController::controlScheme = 0;
-std::function<void(VehicleController&)> VehicleController::fuelStep;
 
 VehicleController::~VehicleController() {
   if (current == this) current = nullptr;
@@ -79,6 +80,8 @@ void VehicleController::OnStart() {
   // The game's change to the start-up: the car that starts is the one the controls drive.
   current = this;
   activePlayer = this;
+  // The default view of a scene without a camera follows the player's car.
+  if (auto* render = engine().FindSystem<RenderSystem>()) render->SetFollowed(&ChasedCar);
 }
 
 void VehicleController::OnFixedStep() {

@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/VehicleDef.h"
 #include "platform/scene/Component.h"
@@ -17,7 +18,7 @@ namespace curb {
 
 class RigidBody;
 
-class VehicleController : public Component {
+class VehicleController : public Component, public SteppedBody {
  public:
   /// The car the controls drive: set by a vehicle when it starts.
   static VehicleController* current;
@@ -25,8 +26,6 @@ class VehicleController : public Component {
   static VehicleController* activePlayer;
   /// Mobile control scheme for every car: 0 on-screen arrows, 1 tilt, 2 steering wheel.
   static int controlScheme;
-  /// The game's fuel step, run every physics step for a car whose fuel consumption is on.
-  static std::function<void(VehicleController&)> fuelStep;
 
   // Tuning, per car (defaults: a 1200 kg hatchback).
   float mass = 1200.0f;             ///< kg
@@ -56,6 +55,9 @@ class VehicleController : public Component {
 
   // Fuel.
   bool fuelConsumption = false;
+  /// The level's fuel step, run every physics step while fuelConsumption is on; set with the switch
+  /// by whoever sets up the level, so the vehicle knows no game rule of its own.
+  std::function<void(VehicleController&)> fuelStep;
   float fuelLevel = 100.0f;
   float tankCapacity = 100.0f;
   float fuelInput = 1.0f;      ///< 0..1, scales the drive
@@ -83,7 +85,7 @@ class VehicleController : public Component {
   void OnShownChanged(bool shown) override;
   void OnDestroy() override;
   /// After the physics step: read the car's state and move the objects.
-  void AfterPhysicsStep();
+  void AfterPhysicsStep() override;
   /// Where the car, turned to `rotation`, sits clear above whatever lies under its footprint near
   /// `at` (its own body left out): x and z of `at`, y with the lowest point of the wheels a little above
   /// the highest surface found. Nothing found: `at` itself.

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GuiFixture.h"
-#include "platform/render/Image.h"
+#include "platform/core/Image.h"
 #include "support/TestWorld.h"
 
 namespace curb::test {

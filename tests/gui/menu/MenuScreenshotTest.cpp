@@ -12,7 +12,7 @@
 #include "app/AdServices.h"
 #include "app/Runtime.h"
 #include "app/Track.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderSystem.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/render/Image.h"
+#include "platform/core/Image.h"
 #include "support/TestWorld.h"
 
 namespace curb {

@@ -12,7 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Image.h"
+#include "platform/core/Image.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ModelFile.h"
 #include "platform/render/NullRenderer.h"

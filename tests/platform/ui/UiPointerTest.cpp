@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ComponentCatalogue.h"
-#include "platform/render/GameUi.h"
+#include "platform/ui/GameUi.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointer.h"

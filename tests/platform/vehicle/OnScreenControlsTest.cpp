@@ -2,7 +2,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/vehicle/DrivingInput.h"
-#include "platform/vehicle/OnScreenControls.h"
+#include "platform/ui/OnScreenControls.h"
 #include "platform/vehicle/VehicleController.h"
 #include "support/TestWorld.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/Runtime.h"
-#include "platform/core/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowInput.h"

@@ -1,0 +1,90 @@
+#include "platform/core/Image.h"
+
+#include <cstring>
+#include <optional>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "platform/core/FileRead.h"
+
+namespace curb {
+
+bool IsValidRgba(int width, int height, std::span<const uint8_t> rgba) {
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return false;
+  return rgba.size() == size_t(width) * size_t(height) * 4;
+}
+
+Image DecodeImageFile(const std::filesystem::path& file, std::string* why) {
+  // A compressed image of the largest allowed size fits well within this.
+  constexpr size_t kMaxFileBytes = size_t{256} << 20;
+  std::optional<std::string> read = ReadFileBounded(file, kMaxFileBytes, *why);
+  if (!read) return {};
+  const std::string& text = *read;
+  return DecodeImageBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), why);
+}
+
+Image DecodeImageBytes(std::span<const uint8_t> bytes, std::string* why) {
+  if (bytes.empty()) {
+    *why = "is empty";
+    return {};
+  }
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels)) {
+    *why = std::string("is not an image the decoder knows (") + stbi_failure_reason() + ")";
+    return {};
+  }
+  if (w <= 0 || h <= 0) {
+    *why = "has no pixels (" + std::to_string(w) + "x" + std::to_string(h) + ")";
+    return {};
+  }
+  if (w > kMaxImageSide || h > kMaxImageSide) {
+    *why = "is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than " + std::to_string(kMaxImageSide);
+    return {};
+  }
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
+  if (!pixels) {
+    *why = std::string("cannot be decoded (") + stbi_failure_reason() + ")";
+    return {};
+  }
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {  // the decoder's own answer may differ
+    stbi_image_free(pixels);
+    *why = "decodes to an unusable size " + std::to_string(w) + "x" + std::to_string(h);
+    return {};
+  }
+  Image image{w, h, std::vector<uint8_t>(pixels, pixels + size_t(w) * size_t(h) * 4)};
+  stbi_image_free(pixels);
+  return image;
+}
+
+Image CheckerPlaceholder() {
+  Image image{64, 64, std::vector<uint8_t>(64 * 64 * 4)};
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      bool magenta = ((x / 8) + (y / 8)) % 2 == 0;
+      uint8_t* p = &image.rgba[size_t(y * 64 + x) * 4];
+      p[0] = magenta ? 255 : 0;
+      p[1] = 0;
+      p[2] = magenta ? 255 : 0;
+      p[3] = 255;
+    }
+  }
+  return image;
+}
+
+bool WritePng(const std::filesystem::path& file, const Image& image, bool flipRows) {
+  if (!IsValidRgba(image.width, image.height, image.rgba)) return false;
+  const size_t stride = size_t(image.width) * 4;
+  std::vector<uint8_t> rows;
+  const uint8_t* data = image.rgba.data();
+  if (flipRows) {
+    rows.resize(image.rgba.size());
+    for (int y = 0; y < image.height; ++y) {
+      std::memcpy(&rows[size_t(y) * stride], &image.rgba[size_t(image.height - 1 - y) * stride], stride);
+    }
+    data = rows.data();
+  }
+  return stbi_write_png(file.c_str(), image.width, image.height, 4, data, int(stride)) != 0;
+}
+
+}  // namespace curb

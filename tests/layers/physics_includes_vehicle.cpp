@@ -1,0 +1,2 @@
+// Physics reaching the vehicle built on it.
+#include "platform/vehicle/VehicleController.h"

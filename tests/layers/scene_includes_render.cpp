@@ -1,0 +1,2 @@
+// The scene layer reaching the renderer above it.
+#include "platform/render/RenderSystem.h"

@@ -1,0 +1,2 @@
+// The UI reaching the ads that plug into it.
+#include "platform/ads/AdsSdk.h"
