@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <memory>
+#include <vector>
 
 #include "app/AdServices.h"
 #include "app/CommandLine.h"
@@ -89,19 +91,17 @@ TEST(AddressSettings, EachSettingTakesWhatItsRulesSayOnTheCommandLineAndWhereItI
 
 // The readers hand on what they take with the scheme in lower case, and fall back on the rest.
 TEST(AddressSettings, TheReadersUseTheCheckedAddressOrTheirDefault) {
-  test::TempDir dir;
-  auto engine = [&](std::string_view key, std::string value) {
-    EngineConfig config;
-    config.assetsDir = dir.path() / "assets";
-    config.dataDir = dir.path() / "data";
-    config.settings.emplace(key, std::move(value));
-    return std::make_unique<Engine>(config);
+  // The engine alone with one setting given.
+  std::vector<std::unique_ptr<test::TestWorld>> worlds;
+  auto engine = [&](std::string_view key, std::string value) -> Engine& {
+    worlds.push_back(std::make_unique<test::TestWorld>([&](RuntimeConfig& c) { c.settings.emplace(key, value); }));
+    return worlds.back()->engine;
   };
-  EXPECT_EQ(store::Address(*engine(setting::kStoreUrl.key, "HTTPS://Mirror.example/s")), "https://Mirror.example/s");
-  EXPECT_EQ(store::Address(*engine(setting::kStoreUrl.key, "https://mirror.example/?x")), store::kDefaultAddress);
-  EXPECT_EQ(AdServerAddress(*engine(setting::kAdServer.key, "FILE:///srv/ads")), "file:///srv/ads");
-  const std::string house = AdServerAddress(*engine(setting::kAdServer.key, "file://srv/ads"));
-  EXPECT_EQ(house, "file://" + (dir.path() / "assets" / "ads").lexically_normal().string());
+  EXPECT_EQ(store::Address(engine(setting::kStoreUrl.key, "HTTPS://Mirror.example/s")), "https://Mirror.example/s");
+  EXPECT_EQ(store::Address(engine(setting::kStoreUrl.key, "https://mirror.example/?x")), store::kDefaultAddress);
+  EXPECT_EQ(AdServerAddress(engine(setting::kAdServer.key, "FILE:///srv/ads")), "file:///srv/ads");
+  const std::string house = AdServerAddress(engine(setting::kAdServer.key, "file://srv/ads"));
+  EXPECT_EQ(house, "file://" + (worlds.back()->dir.path() / "assets" / "ads").lexically_normal().string());
 }
 
 TEST(AddressSettings, TheFeedIsTheCheckedAddressOrTheSampleFeed) {
