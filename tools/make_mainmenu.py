@@ -307,7 +307,10 @@ def garage_panel():
             button("Next", ">", action("NextCar", target=g, component="CarSelectionScript"), anchor=(1, 0.5),
                    pivot=(1, 0.5), offset=(-32, -20), size=(92, 128), color=GREY, font=64),
             ratings_box, buy_box]
-    return screen("CarSelectionPanel", kids)
+    # Left and Right on the keys browse the cars, as the arrows on screen do.
+    arrows = {"type": "UiArrowKeys", "onLeft": [action("PreviousCar", target=g, component="CarSelectionScript")],
+              "onRight": [action("NextCar", target=g, component="CarSelectionScript")]}
+    return screen("CarSelectionPanel", kids, extra=[arrows])
 
 
 MODES = [("PARKING", "Park in the bay before the clock runs out", (0.2, 0.7, 0.35, 1)),

@@ -94,13 +94,20 @@ void RampJump(ImDrawList* dl, ImVec2 c, float s, ImU32 col) {
 
 }  // namespace
 
-float FittedTextPixels(const ImFont& font, std::string_view text, float basePixels, float textScale, float room) {
+ImFont* FontFor(const UiFonts& fonts, float size, bool bold) {
+  return size >= 36.0f ? fonts.title : bold ? fonts.bold : fonts.regular;
+}
+
+float FittedTextPixels(const ImFont& font, std::string_view text, float basePixels, float textScale, float room,
+                       float roomHeight) {
   const float wanted = basePixels * textScale;
   if (text.empty() || textScale <= 1.0f) return wanted;
-  const float width = font.CalcTextSizeA(wanted, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
-  if (width <= room || width <= 0.0f) return wanted;
-  // Text width grows in step with the size, so one division finds the size that fills the room.
-  return std::max(basePixels, wanted * room / width);
+  const ImVec2 size = font.CalcTextSizeA(wanted, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+  // Text grows in step with its size, so one division finds the size that fills the room.
+  float k = 1.0f;
+  if (size.x > room && size.x > 0.0f) k = room / size.x;
+  if (size.y > roomHeight && size.y > 0.0f) k = std::min(k, roomHeight / size.y);
+  return std::max(basePixels, wanted * k);
 }
 
 bool IsBuiltInSprite(std::string_view name) {
@@ -201,9 +208,9 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
     const ImVec2 a(mn.x, mn.y), b(mx.x, mx.y);
     auto text = [&](const std::string& s, float size, bool bold, int align, glm::vec4 color) {
       if (s.empty()) return;
-      ImFont* font = size >= 36.0f ? fonts_.title : bold ? fonts_.bold : fonts_.regular;
+      ImFont* font = FontFor(fonts_, size, bold);
       if (!font) return;
-      const float px = FittedTextPixels(*font, s, size * k, textScale_, b.x - a.x);
+      const float px = FittedTextPixels(*font, s, size * k, textScale_, b.x - a.x, b.y - a.y);
       ImVec2 ts = font->CalcTextSizeA(px, FLT_MAX, 0.0f, s.c_str());
       float x = align == 0 ? a.x : align == 2 ? b.x - ts.x : (a.x + b.x - ts.x) * 0.5f;
       float y = (a.y + b.y - ts.y) * 0.5f;
@@ -247,10 +254,10 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       }
       const UiNode shifted{n.element, {{n.rect.min.x, n.rect.min.y + 5.0f - lift / k}, n.rect.size}, n.parent};
       const glm::vec2 smn = canvas.ToPixels(shifted.rect.min), smx = canvas.ToPixels(shifted.rect.min + shifted.rect.size);
-      ImFont* font = button->fontSize >= 36.0f ? fonts_.title : fonts_.bold;
+      ImFont* font = FontFor(fonts_, button->fontSize, true);
       if (font && !button->label.empty()) {
         const float px = FittedTextPixels(*font, button->label, button->fontSize * k, textScale_,
-                                          smx.x - smn.x - 2.0f * kLabelMargin * k);
+                                          smx.x - smn.x - 2.0f * kLabelMargin * k, smx.y - smn.y);
         ImVec2 ts = font->CalcTextSizeA(px, FLT_MAX, 0.0f, button->label.c_str());
         ImVec2 at((smn.x + smx.x - ts.x) * 0.5f, (smn.y + smx.y - ts.y) * 0.5f);
         dl->AddText(font, px, ImVec2(at.x + 1.5f * k, at.y + 2.0f * k), Col(0, 0, 0, 0.35f), button->label.c_str());

@@ -28,11 +28,15 @@ class UiPointer;
 struct OnScreenLayout;
 struct UiFonts;
 
+/// The font a text of `size` reference pixels is drawn in (large ones in the title font; button
+/// labels are bold).
+ImFont* FontFor(const UiFonts& fonts, float size, bool bold);
 /// The pixel size a text of `basePixels` is drawn at under the player's `textScale`: scaled, but shrunk
 /// back towards `basePixels` where the scaled text would be wider than `room` pixels (a button's face
-/// inside its margins, a text's own width), so larger text never spills out of its button. Never below
-/// `basePixels`: at 100% nothing changes.
-float FittedTextPixels(const ImFont& font, std::string_view text, float basePixels, float textScale, float room);
+/// inside its margins, a text's own width) or taller than `roomHeight`, so larger text never spills
+/// out of its button. Never below `basePixels`: at 100% nothing changes.
+float FittedTextPixels(const ImFont& font, std::string_view text, float basePixels, float textScale, float room,
+                       float roomHeight = 1e30f);
 /// Room kept free each side of a button's label, in reference pixels.
 inline constexpr float kLabelMargin = 10.0f;
 
