@@ -2,13 +2,28 @@
 the pause panel in a level. One row per setting: its name, a previous and a next control, its value.
 
 Imported by tools/make_freeworld.py and tools/make_mainmenu.py (add_game_settings, add_menu_settings),
-which call it on their finished object lists. The row order matches SettingsScript::Row.
+which call it on their finished object lists. The rows are the settings table's rows with a label, in its
+order (src/state/settings.json, which the game's SettingsScript reads too).
 """
 
 from scene_panels import _find
 
-ROWS = ["Master volume", "Music", "Effects", "Display", "Window size", "Render scale", "Vertical sync",
-        "Graphics", "Controls", "Text size", "High-contrast HUD", "Reduced motion", "Steering"]
+
+def _settings_table():
+    """src/state/settings.json, found from this file upwards (wherever the tools folder puts it)."""
+    import json
+    import os
+
+    folder = os.path.dirname(os.path.abspath(__file__))
+    while not os.path.isfile(os.path.join(folder, "src", "state", "settings.json")):
+        if os.path.dirname(folder) == folder:
+            raise FileNotFoundError("src/state/settings.json above " + os.path.abspath(__file__))
+        folder = os.path.dirname(folder)
+    with open(os.path.join(folder, "src", "state", "settings.json")) as f:
+        return json.load(f)["settings"]
+
+
+ROWS = [row["label"] for row in _settings_table() if "label" in row]
 
 PANEL = "/Canvas/SettingsPanel"
 NAVY = [0.06, 0.09, 0.16, 0.97]

@@ -279,7 +279,8 @@ void MainMenuManagerScript::OnUpdate() {
 
 GameObject* MainMenuManagerScript::QualityButton(int level) const {
   GameObject* const buttons[] = {nullptr, LowButton, MediumButton, HighButton, nullptr, UltraButton};
-  return level >= 0 && level <= 5 ? buttons[level] : nullptr;
+  static_assert(sizeof(buttons) / sizeof(buttons[0]) == size_t(setting::kGraphicsQuality.max + 1));
+  return level >= 0 && level <= setting::kGraphicsQuality.max ? buttons[level] : nullptr;
 }
 
 void MainMenuManagerScript::SteeringWheelControl() { SetControlScheme(2, SteeringButton); }
@@ -289,7 +290,8 @@ void MainMenuManagerScript::GyroControl() { SetControlScheme(1, GyroButton); }
 void MainMenuManagerScript::ShowQuality() {
   const std::string forTheRun = engine().Setting(kQualityForTheRun, "");
   const int saved = Read(engine().prefs(), keys::GraphicsQuality);
-  const int level = std::clamp(!forTheRun.empty() ? std::atoi(forTheRun.c_str()) : saved >= 0 ? saved : 2, 0, 5);
+  const setting::Row& row = setting::kGraphicsQuality;
+  const int level = std::clamp(!forTheRun.empty() ? std::atoi(forTheRun.c_str()) : saved >= 0 ? saved : 2, row.min, row.max);
   SetQuality(level, QualityButton(level), false);
 }
 
