@@ -151,7 +151,7 @@ nlohmann::json Child(const nlohmann::json& object, const std::string& name) {
   return nlohmann::json::object();
 }
 
-// The generated screens (tools/scene_settings.py) have the table's labelled rows, in its order, and a
+// The generated screens (tools/scenegen/settings.py) have the table's labelled rows, in its order, and a
 // value for each: a stale scene fails here.
 TEST(Settings, BothScenesShowTheTablesLabelledRowsInOrder) {
   std::vector<std::string> labels;

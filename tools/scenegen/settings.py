@@ -1,25 +1,21 @@
 """The settings screen, the same in both scenes: reached from the Options panel in the menu and from
 the pause panel in a level. One row per setting: its name, a previous and a next control, its value.
 
-Imported by tools/make_freeworld.py and tools/make_mainmenu.py (add_game_settings, add_menu_settings),
-which call it on their finished object lists. The rows are the settings table's rows with a label, in its
-order (src/state/settings.json, which the game's SettingsScript reads too).
+Imported by freeworld.py and mainmenu.py (add_game_settings, add_menu_settings), which call it on
+their finished object lists. The rows are the settings table's rows with a label, in its order
+(src/state/settings.json, which the game's SettingsScript reads too).
 """
 
-from scene_panels import _find
+import json
+import os
+
+from .panels import _find
+from .paths import ROOT
 
 
 def _settings_table():
-    """src/state/settings.json, found from this file upwards (wherever the tools folder puts it)."""
-    import json
-    import os
-
-    folder = os.path.dirname(os.path.abspath(__file__))
-    while not os.path.isfile(os.path.join(folder, "src", "state", "settings.json")):
-        if os.path.dirname(folder) == folder:
-            raise FileNotFoundError("src/state/settings.json above " + os.path.abspath(__file__))
-        folder = os.path.dirname(folder)
-    with open(os.path.join(folder, "src", "state", "settings.json")) as f:
+    """src/state/settings.json, the table the game's settings are made from."""
+    with open(os.path.join(ROOT, "src", "state", "settings.json")) as f:
         return json.load(f)["settings"]
 
 
