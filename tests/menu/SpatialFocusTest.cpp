@@ -37,6 +37,17 @@ void Type(KeyboardPlayer& p, std::string_view keys) {
   }
 }
 
+// No advert fills: an interstitial after START or a mode choice would hold the keys until closed.
+test::MenuWorldOptions NoAds() {
+  test::MenuWorldOptions o;
+  o.adSource = [] {
+    auto s = std::make_unique<ads::ScriptedAdSource>();
+    s->SetFallback({ads::AdError{ads::AdError::kNoFill, "no fill"}});
+    return s;
+  };
+  return o;
+}
+
 std::string FocusedPath(const KeyboardPlayer& p) { return p.focused() ? p.focused()->gameObject().path() : "(none)"; }
 
 struct Route {
@@ -85,7 +96,7 @@ const Route kMenuRoutes[] = {
 TEST(SpatialFocus, ArrowsReachTheButtonOnEachMenuScreen) {
   for (const Route& r : kMenuRoutes) {
     SCOPED_TRACE(r.what);
-    MenuWorld m;
+    MenuWorld m(NoAds());
     m.engine().prefs().SetInt("PolicyCheck", 1);  // consent answered before: the menu alone
     m.Relaunch();
     for (const Press& p : r.open) ASSERT_TRUE(m.Press(p.op, p.arg)) << p.op;
@@ -116,7 +127,7 @@ TEST(SpatialFocus, ArrowsGoRoundTheColumnOfAGameplayPanel) {
 }
 
 TEST(SpatialFocus, LeftAndRightBrowseTheGarageAndUpDownStillMoveTheFocus) {
-  MenuWorld m;
+  MenuWorld m(NoAds());
   m.engine().prefs().SetInt("PolicyCheck", 1);
   m.Relaunch();
   ASSERT_TRUE(m.Press("StartBTN"));
@@ -150,7 +161,7 @@ TEST(SpatialFocus, AnUnusableButtonTakesTheFocusAndSaysWhyWhenPressed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MenuWorld m;
+    MenuWorld m(NoAds());
     m.engine().prefs().SetInt("PolicyCheck", 1);
     m.Relaunch();
     for (const Press& p : c.open) ASSERT_TRUE(m.Press(p.op, p.arg)) << p.op;
