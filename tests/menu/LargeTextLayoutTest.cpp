@@ -70,7 +70,8 @@ void CheckLargeText(const Engine& engine, const std::string& screen) {
     ++labels;
     const ImFont* font = FontFor(fonts, b->fontSize, true);
     ASSERT_NE(font, nullptr);
-    const float room = n.rect.size.x - 2.0f * kLabelMargin;
+    const LabelSpan span = ButtonLabelSpan(*b, n.rect.size);  // clear of an option's badge too
+    const float room = span.right - span.left;
     const float px = FittedTextPixels(*font, b->label, b->fontSize, kLarge, room, n.rect.size.y);
     const ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0.0f, b->label.c_str());
     const std::string who = b->gameObject().path() + " \"" + b->label + "\"";

@@ -386,9 +386,10 @@ def option_panel():
                            size=(200, 70), color=BLUE, sprite=sprite))
     kids.append(text("GraphicsLabel", "GRAPHICS", (0.5, 0), (600, 40), font=26, pivot=(0.5, 0), offset=(0, 262),
                      color=SOFT))
+    # Wide enough for MEDIUM beside the chosen option's badge.
     for i, (name, label, op) in enumerate(QUALITIES):
-        kids.append(button(name, label, action(op), anchor=(0.5, 0), pivot=(0.5, 0), offset=((i - 1.5) * 166, 310),
-                           size=(150, 64), color=BLUE, sprite=SPRITE_OFF, font=26))
+        kids.append(button(name, label, action(op), anchor=(0.5, 0), pivot=(0.5, 0), offset=((i - 1.5) * 176, 310),
+                           size=(168, 64), color=BLUE, sprite=SPRITE_OFF, font=26))
     kids.append(button("Back", "BACK", action("OptionBack"), anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -28),
                        size=(220, 62), color=GREY))
     return panel("OptionPanel", (780, 500), children=kids)

@@ -94,6 +94,17 @@ void RampJump(ImDrawList* dl, ImVec2 c, float s, ImU32 col) {
 
 }  // namespace
 
+float OptionBadgeRadius(float buttonHeight) { return std::min(buttonHeight * 0.32f, 16.0f); }
+
+LabelSpan ButtonLabelSpan(const UiButton& button, glm::vec2 size) {
+  LabelSpan span{kLabelMargin, size.x - kLabelMargin};
+  // An option's label stays clear of the chosen one's badge at its left (both looks keep the room,
+  // so the label does not move when the choice does), centred in what is left.
+  if (button.sprite == "option_on" || button.sprite == "option_off")
+    span.left = 12.0f + 2.0f * OptionBadgeRadius(size.y) + 4.0f;
+  return span;
+}
+
 ImFont* FontFor(const UiFonts& fonts, float size, bool bold) {
   return size >= 36.0f ? fonts.title : bold ? fonts.bold : fonts.regular;
 }
@@ -175,7 +186,7 @@ void UiPainter::Sprite(ImDrawList* dl, std::string_view name, const UiRect& rect
     } else {
       const ImU32 green = IM_COL32(40, 200, 95, 255);
       dl->AddRect(ImVec2(a.x + 3 * k, a.y + 3 * k), ImVec2(b.x - 3 * k, b.y - 3 * k), green, round, 0, 4.0f * k);
-      const float r = std::min(sz.y * 0.32f, 16.0f * k);
+      const float r = OptionBadgeRadius(sz.y / k) * k;
       const ImVec2 t(a.x + 8.0f * k + r + 4.0f * k, (a.y + b.y) * 0.5f);
       dl->AddCircleFilled(t, r, green, 24);
       const float u = r / 10.0f;
@@ -260,10 +271,12 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       const glm::vec2 smn = canvas.ToPixels(shifted.rect.min), smx = canvas.ToPixels(shifted.rect.min + shifted.rect.size);
       ImFont* font = FontFor(fonts_, button->fontSize, true);
       if (font && !button->label.empty()) {
-        const float px = FittedTextPixels(*font, button->label, button->fontSize * k, textScale_,
-                                          smx.x - smn.x - 2.0f * kLabelMargin * k, smx.y - smn.y);
+        const LabelSpan span = ButtonLabelSpan(*button, n.rect.size);
+        const float left = smn.x + span.left * k, right = smn.x + span.right * k;
+        const float px = FittedTextPixels(*font, button->label, button->fontSize * k, textScale_, right - left,
+                                          smx.y - smn.y);
         ImVec2 ts = font->CalcTextSizeA(px, FLT_MAX, 0.0f, button->label.c_str());
-        ImVec2 at((smn.x + smx.x - ts.x) * 0.5f, (smn.y + smx.y - ts.y) * 0.5f);
+        ImVec2 at((left + right - ts.x) * 0.5f, (smn.y + smx.y - ts.y) * 0.5f);
         dl->AddText(font, px, ImVec2(at.x + 1.5f * k, at.y + 2.0f * k), Col(0, 0, 0, 0.35f), button->label.c_str());
         dl->AddText(font, px, at, live ? IM_COL32_WHITE : IM_COL32(225, 225, 230, 200), button->label.c_str());
       }

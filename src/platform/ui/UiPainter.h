@@ -39,6 +39,14 @@ float FittedTextPixels(const ImFont& font, std::string_view text, float basePixe
                        float roomHeight = 1e30f);
 /// Room kept free each side of a button's label, in reference pixels.
 inline constexpr float kLabelMargin = 10.0f;
+/// The span across a button of `size` (reference pixels, from its left edge) that its label is
+/// centred in: inside the margins, and right of the chosen-option badge on an option button.
+struct LabelSpan {
+  float left, right;
+};
+LabelSpan ButtonLabelSpan(const UiButton& button, glm::vec2 size);
+/// The radius of the chosen-option badge on a button `buttonHeight` reference pixels high.
+float OptionBadgeRadius(float buttonHeight);
 
 /// Whether `name` is one of the built-in sprites.
 bool IsBuiltInSprite(std::string_view name);
