@@ -21,7 +21,8 @@ void LevelResultPanel::OnUpdate() {
   const int balance = Read(engine().prefs(), keys::NumberOfCoin);
   if (ScoreText && car) ScoreText->text = "Coins this level: " + std::to_string(car->CurrentScore - car->StartingCoins);
   if (RewardText && car) RewardText->text = "Reward: +" + std::to_string(std::max(balance - car->CurrentScore, 0));
-  if (BalanceText) BalanceText->text = "Balance: " + std::to_string(balance);
+  // After the reward: the HUD's balance beside it is the one before.
+  if (BalanceText) BalanceText->text = "New balance: " + std::to_string(balance);
   if (ReasonText) ReasonText->text = FailReason();
 }
 

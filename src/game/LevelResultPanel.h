@@ -14,7 +14,7 @@ class LevelResultPanel : public Component {
  public:
   UiText* ScoreText = nullptr;    ///< "Coins this level: N"
   UiText* RewardText = nullptr;   ///< "Reward: +N"
-  UiText* BalanceText = nullptr;  ///< "Balance: N"
+  UiText* BalanceText = nullptr;  ///< "New balance: N", the reward included
   UiText* ReasonText = nullptr;   ///< "Out of time" or "Out of hearts"
 
   void OnUpdate() override;

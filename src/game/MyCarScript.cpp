@@ -199,8 +199,12 @@ Sequence MyCarScript::LevelCompleteFun() {
   if (mode == 0) {
     Write(prefs, keys::LevelUnLock(std::max(SaturatingAdd(parkingLevel, 1), 0)), 1);
     Log::Info("parking value is" + std::to_string(parkingLevel));
+    Write(prefs, keys::LevelCompleted(std::max(parkingLevel, 0)), 1);  // the level select's tick
   }
-  if (mode == 1) Write(prefs, keys::StuntLevelUnLock(std::max(SaturatingAdd(stuntLevel, 1), 0)), 1);
+  if (mode == 1) {
+    Write(prefs, keys::StuntLevelUnLock(std::max(SaturatingAdd(stuntLevel, 1), 0)), 1);
+    Write(prefs, keys::StuntLevelCompleted(std::max(stuntLevel, 0)), 1);
+  }
   SaveReward();
   if (PointText) PointText->text = std::to_string(CurrentScore);
   if (gm) Show(gm->Parkind_Loading, false);

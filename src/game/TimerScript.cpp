@@ -35,7 +35,7 @@ void TimerScript::OnUpdate() {
     timeRemaining -= engine().time().deltaTime;
     DisplayTime(timeRemaining);
   } else {
-    if (timeText) timeText->text = "00";
+    if (timeText) timeText->text = "00:00";  // the clock's own format to the end
     Log::Info("Time has run out!");
     timeRemaining = 0;
     timerIsRunning = false;

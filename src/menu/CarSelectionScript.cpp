@@ -69,9 +69,10 @@ void CarSelectionScript::Refresh() {
   const int balance = ReadCoinBalance(engine().prefs());
   if (!c.IsUnlock && BuyButton) BuyButton->interactable = c.CarPrice < balance;
   const int missing = c.CarPrice - balance + 1;
-  SetText(NeedText, c.IsUnlock ? std::string()
-                    : missing > 0 ? std::to_string(missing) + (missing == 1 ? " more coin needed" : " more coins needed")
-                                 : std::string("You can buy this car"));
+  const std::string need = std::to_string(missing) + (missing == 1 ? " more coin needed" : " more coins needed");
+  SetText(NeedText, c.IsUnlock ? std::string() : missing > 0 ? need : std::string("You can buy this car"));
+  // A BUY that cannot be used still takes the key focus and, pressed, says what is missing.
+  if (BuyButton) BuyButton->whyUnusable = missing > 0 ? "You have " + std::to_string(balance) + " coins: " + need : "";
   SetText(ConfirmText, "Buy" + std::string(c.CarName.empty() ? "" : " ") + c.CarName + " for " +
                            std::to_string(c.CarPrice) + " coins?");
 }

@@ -1,6 +1,7 @@
 #include "menu/LevelUnLockButtons.h"
 
 #include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UiWidgets.h"
@@ -12,21 +13,34 @@ void LevelUnLockButtons::OnCreate() { Write(engine().prefs(), Key(0), 1); }
 
 void LevelUnLockButtons::OnStart() {
   PrefsStore& prefs = engine().prefs();
+  marks_.assign(LevelButton.size(), LevelMark::Locked);
   for (size_t i = 0; i < LevelButton.size(); ++i) {
     UiButton* b = LevelButton[i];
     if (!b) continue;
-    const std::string key = Key(static_cast<int>(i));
+    const int level = static_cast<int>(i);
+    const std::string key = Key(level);
     const int value = Read(prefs, key);
     // Only 1 unlocks; anything else is left locked, and is not rewritten, so nothing saved is lost.
     if (value != 0 && value != 1)
       Log::Warning("level select: saved " + key + " = " + std::to_string(value) +
                    " is neither 0 nor 1; level " + std::to_string(i) + " stays locked");
     b->interactable = value == 1;
+    // The tick needs the level open too: a completed key beside a damaged unlock shows the lock.
+    marks_[i] = !b->interactable ? LevelMark::Locked
+                : Read(prefs, CompletedKey(level)) == 1 ? LevelMark::Completed
+                                                        : LevelMark::Open;
     if (!b->interactable) {
       b->sprite = kLockedSprite;
       b->color = kLockedColor;
+      // Labels count from 1: level index i is "level i + 1", opened by finishing the one before.
+      b->whyUnusable = "Finish level " + std::to_string(level) + " to open level " + std::to_string(level + 1);
     }
+    if (GameObject* mark = b->gameObject().Find(kMarkChild)) mark->SetShown(marks_[i] == LevelMark::Completed);
   }
+}
+
+LevelMark LevelUnLockButtons::Mark(int level) const {
+  return level >= 0 && size_t(level) < marks_.size() ? marks_[size_t(level)] : LevelMark::Locked;
 }
 
 }  // namespace curb

@@ -1,8 +1,12 @@
 #pragma once
 // The level buttons of a level panel: a button is usable exactly when its level's unlock key reads 1,
 // and level 0 is unlocked whenever the panel is created. The buttons are set once per creation; the
-// menu scene is loaded afresh after every level, so they always show the saved state. Locked buttons
-// are greyed and carry the "lock" sprite.
+// menu scene is loaded afresh after every level, so they always show the saved state.
+//
+// Each button shows one of three marks: locked (greyed, the "lock" sprite; pressed by key or pointer
+// it says which level opens it), open (as the scene has it), or completed (its "Mark" child shown,
+// from the level's completed key). A button's "Result" child is the place for the level's best
+// result; nothing fills it yet.
 
 #include <string>
 #include <string_view>
@@ -16,6 +20,8 @@ namespace curb {
 
 class UiButton;
 
+enum class LevelMark { Locked, Open, Completed };
+
 class LevelUnLockButtons : public Component {
  public:
   std::vector<UiButton*> LevelButton;  ///< entry i is the button of level i
@@ -23,12 +29,24 @@ class LevelUnLockButtons : public Component {
   void OnCreate() override;
   void OnStart() override;
 
+  /// The mark button i shows (Locked before the panel has started).
+  LevelMark Mark(int level) const;
+
   static constexpr const char* kLockedSprite = "lock";
   static constexpr glm::vec4 kLockedColor{0.32f, 0.34f, 0.38f, 1.0f};
+  /// The child of a level button shown once its level has been completed.
+  static constexpr const char* kMarkChild = "Mark";
+  /// The child of a level button kept for its best result.
+  static constexpr const char* kResultChild = "Result";
 
  protected:
   /// The unlock key of level n ("LevelUnLock" + n, ...).
   virtual std::string Key(int level) const = 0;
+  /// The completed key of level n ("LevelCompleted" + n, ...).
+  virtual std::string CompletedKey(int level) const = 0;
+
+ private:
+  std::vector<LevelMark> marks_;
 };
 
 }  // namespace curb

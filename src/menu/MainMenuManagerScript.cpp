@@ -247,10 +247,40 @@ Sequence MainMenuManagerScript::MySceneAsync() {
 void MainMenuManagerScript::SetControlScheme(int scheme, GameObject* selected) {
   VehicleController::controlScheme = scheme;
   Write(engine().prefs(), keys::ControlScheme, scheme);
+  LightScheme(scheme, selected);
+  Click();
+}
+
+void MainMenuManagerScript::LightScheme(int scheme, GameObject* selected) {
+  litScheme_ = scheme;
   SetSprite(SteeringButton, selected == SteeringButton ? SteeringOn : SteeringOff);
   SetSprite(ArrowButton, selected == ArrowButton ? ArrowOn : ArrowOff);
   SetSprite(GyroButton, selected == GyroButton ? GyroOn : GyroOff);
-  Click();
+}
+
+void MainMenuManagerScript::LightQuality(GameObject* selected) {
+  litQuality_ = engine().qualityLevel();
+  SetSprite(LowButton, selected == LowButton ? LowOn : LowOff);
+  SetSprite(MediumButton, selected == MediumButton ? MediumOn : MediumOff);
+  SetSprite(HighButton, selected == HighButton ? HighOn : HighOff);
+  SetSprite(UltraButton, selected == UltraButton ? UltraOn : UltraOff);
+}
+
+void MainMenuManagerScript::OnUpdate() {
+  // The settings screen over Options changes the quality and the scheme too: the ticks follow what is
+  // in force, not the button pressed last (no click: nothing was pressed here).
+  if (!OptionPanel || !OptionPanel->shown()) return;
+  if (engine().qualityLevel() != litQuality_) LightQuality(QualityButton(engine().qualityLevel()));
+  if (const int scheme = VehicleController::controlScheme; scheme != litScheme_) {
+    GameObject* const schemes[] = {ArrowButton, GyroButton, SteeringButton};
+    LightScheme(scheme, scheme >= 0 && scheme < 3 ? schemes[scheme] : nullptr);
+  }
+}
+
+GameObject* MainMenuManagerScript::QualityButton(int level) const {
+  GameObject* const buttons[] = {nullptr, LowButton, MediumButton, HighButton, nullptr, UltraButton};
+  static_assert(sizeof(buttons) / sizeof(buttons[0]) == size_t(setting::kGraphicsQuality.max + 1));
+  return level >= 0 && level <= setting::kGraphicsQuality.max ? buttons[level] : nullptr;
 }
 
 void MainMenuManagerScript::SteeringWheelControl() { SetControlScheme(2, SteeringButton); }
@@ -262,19 +292,14 @@ void MainMenuManagerScript::ShowQuality() {
   const int saved = Read(engine().prefs(), keys::GraphicsQuality);
   const setting::Row& row = setting::kGraphicsQuality;
   const int level = std::clamp(!forTheRun.empty() ? std::atoi(forTheRun.c_str()) : saved >= 0 ? saved : 2, row.min, row.max);
-  GameObject* const buttons[] = {nullptr, LowButton, MediumButton, HighButton, nullptr, UltraButton};
-  static_assert(sizeof(buttons) / sizeof(buttons[0]) == size_t(setting::kGraphicsQuality.max + 1));
-  SetQuality(level, buttons[level], false);
+  SetQuality(level, QualityButton(level), false);
 }
 
 void MainMenuManagerScript::SetQuality(int level, GameObject* selected, bool save) {
   Click();
   engine().SetQualityLevel(level);
   if (save) Write(engine().prefs(), keys::GraphicsQuality, level);
-  SetSprite(LowButton, selected == LowButton ? LowOn : LowOff);
-  SetSprite(MediumButton, selected == MediumButton ? MediumOn : MediumOff);
-  SetSprite(HighButton, selected == HighButton ? HighOn : HighOff);
-  SetSprite(UltraButton, selected == UltraButton ? UltraOn : UltraOff);
+  LightQuality(selected);
 }
 
 void MainMenuManagerScript::LowGraphic() { SetQuality(1, LowButton, true); }

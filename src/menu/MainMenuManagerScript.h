@@ -55,6 +55,7 @@ class MainMenuManagerScript : public Component {
   ~MainMenuManagerScript() override;
   void OnCreate() override;
   void OnStart() override;
+  void OnUpdate() override;
 
   // Main panel.
   void StartBTN();
@@ -103,12 +104,19 @@ class MainMenuManagerScript : public Component {
   /// The start of a visit: the saved quality, the run's own, or Medium.
   void ShowQuality();
   void SetControlScheme(int scheme, GameObject* selected);
+  /// The "on" look for `selected` (null: none), the "off" look for the others of its row.
+  void LightScheme(int scheme, GameObject* selected);
+  void LightQuality(GameObject* selected);
+  /// The Options button of a quality level (null for the levels Options has none for).
+  GameObject* QualityButton(int level) const;
   void ShowMode(int mode, bool shown);
   void StartLoading();
   /// A level button: saves the level under its mode's key, loads the gameplay scene in the background.
   void PlayLevel(const SavedKey& levelKey, int level, int parkingMode);
 
   std::shared_ptr<SceneLoadOp> load_;  ///< the load MySceneAsync started
+  int litQuality_ = -1;  ///< the quality level the Options ticks show
+  int litScheme_ = -1;   ///< the control scheme they show; -1 before Options is first shown
 };
 
 }  // namespace curb

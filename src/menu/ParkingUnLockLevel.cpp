@@ -7,6 +7,7 @@
 namespace curb {
 
 std::string ParkingUnLockLevel::Key(int level) const { return keys::LevelUnLock(level); }
+std::string ParkingUnLockLevel::CompletedKey(int level) const { return keys::LevelCompleted(level); }
 
 void ParkingUnLockLevel::Register(ComponentRegistry& registry) {
   registry.Register<ParkingUnLockLevel>("ParkingUnLockLevel").Field("LevelButton", &ParkingUnLockLevel::LevelButton);

@@ -17,6 +17,8 @@ std::string Composed(std::string_view prefix, int n) {
 
 std::string LevelUnLock(int n) { return Composed("LevelUnLock", n); }
 std::string StuntLevelUnLock(int n) { return Composed("StuntLevelUnLock", n); }
+std::string LevelCompleted(int n) { return Composed("LevelCompleted", n); }
+std::string StuntLevelCompleted(int n) { return Composed("StuntLevelCompleted", n); }
 std::string IAS_ADSlot(int n) { return Composed("IAS_ADSlot_", n); }
 std::string KeyBinding(std::string_view action) { return "Key" + std::string(action); }
 std::string PadBinding(std::string_view action) { return "Pad" + std::string(action); }

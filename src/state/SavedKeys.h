@@ -56,6 +56,10 @@ inline constexpr int kLastLevelIndex = 19;
 std::string LevelUnLock(int n);
 /// 1: stunt level n is unlocked.
 std::string StuntLevelUnLock(int n);
+/// 1: parking level n has been completed at least once (written with the next level's unlock).
+std::string LevelCompleted(int n);
+/// 1: stunt level n has been completed at least once.
+std::string StuntLevelCompleted(int n);
 /// Cross-promotion rotation position of promotion screen n + 1.
 std::string IAS_ADSlot(int n);
 /// The key bound to a driving or panel action ("KeyThrottle"): a USB HID usage id; never written or

@@ -79,7 +79,7 @@ TEST(Feedback, TheCompletePanelShowsTheScoreTheRewardAndTheNewBalanceUnderTheCoi
   w.Frames(1);
   EXPECT_EQ(w.Text("/Canvas/LevelCompletePanel/Score"), "Coins this level: 6");
   EXPECT_EQ(w.Text("/Canvas/LevelCompletePanel/Reward"), "Reward: +100");
-  EXPECT_EQ(w.Text("/Canvas/LevelCompletePanel/Balance"), "Balance: " + std::to_string(w.Pref("NumberOfCoin")));
+  EXPECT_EQ(w.Text("/Canvas/LevelCompletePanel/Balance"), "New balance: " + std::to_string(w.Pref("NumberOfCoin")));
   EXPECT_EQ(w.Pref("NumberOfCoin"), 146);
   EXPECT_TRUE(w.Drawn("/Canvas/CoinCounter/Value"));
   EXPECT_EQ(w.Text("/Canvas/CoinCounter/Value"), "46");

@@ -498,7 +498,7 @@ TEST(Countdown, RunningOutShowsTheFailPanelASecondLaterAndAsksForOneAd) {
   EXPECT_EQ(text->text, "00:10");
   ASSERT_TRUE(w.RunUntil([&] { return !timer->timerIsRunning; }, 700));
   EXPECT_NEAR(w.frame, 600, 3);
-  EXPECT_EQ(text->text, "00");
+  EXPECT_EQ(text->text, "00:00") << "zero reads as a clock, not two bare digits";
   EXPECT_EQ(w.LogCount("Time has run out!"), 1);
   EXPECT_FALSE(w.Shown("/Canvas/LevelFailPanel"));
   w.Frames(55);

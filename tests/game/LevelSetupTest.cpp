@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "game/GameManager.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/GameObject.h"
 #include "platform/vehicle/VehicleController.h"
 #include "support/GameWorld.h"
 
@@ -104,6 +106,35 @@ TEST(ModeSetup, StartPanelHidesAfterThreeUnpausedSeconds) {
   EXPECT_TRUE(w.Shown("/Canvas/StartPanel"));
   w.Frames(15);
   EXPECT_FALSE(w.Shown("/Canvas/StartPanel"));
+}
+
+}  // namespace
+}  // namespace curb
+
+namespace curb {
+namespace {
+
+// Each parking level paints exactly one bay, the one its finish volumes stand in: drawn only, so it
+// changes nothing a drive does.
+TEST(ModeSetup, EachParkingLevelPaintsTheBayItsFinishStandsIn) {
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"parkingmode", 1}}));
+  for (int n = 0; n < 20; ++n) {
+    SCOPED_TRACE("parking level " + std::to_string(n));
+    const std::string level = "/Modes/ParkingMode/ParkingLevel" + std::to_string(n);
+    GameObject* root = w.Find(level);
+    ASSERT_NE(root, nullptr);
+    int painted = 0;
+    for (GameObject* c : root->children()) painted += c->name() == "GoalBay";
+    EXPECT_EQ(painted, 1);
+    GameObject* paint = w.Find(level + "/GoalBay");
+    GameObject* finish = w.Find(level + "/LevelComplete");
+    ASSERT_TRUE(paint && finish);
+    EXPECT_NEAR(paint->position().x, finish->position().x, 0.01f);
+    EXPECT_NEAR(paint->position().z, finish->position().z, 0.01f);
+    EXPECT_LT(paint->position().y, 0.05f) << "on the ground";
+    EXPECT_TRUE(paint->components().size() == 1 && paint->GetComponent<MeshRenderer>()) << "drawn, nothing more";
+  }
 }
 
 }  // namespace

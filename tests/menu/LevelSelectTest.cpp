@@ -3,7 +3,9 @@
 
 #include "menu/LevelUnLockButtons.h"
 #include "menu/MenuWorld.h"
+#include "platform/ui/UiWidgets.h"
 #include "state/SavedKeys.h"
+#include "support/GameWorld.h"
 
 namespace curb {
 namespace {
@@ -77,6 +79,58 @@ TEST(LevelSelect, ButtonsAreSetOncePerVisit) {
   ToModePanel(w);
   EXPECT_EQ(Usable(w, 0), Open({0, 1}));
   EXPECT_EQ(Usable(w, 1), Open({0}));
+}
+
+// Each button shows locked, open or completed from the saved keys, the same after a relaunch; a
+// completed key beside a level that reads locked shows the lock. The stunt panel keeps its own keys.
+TEST(LevelSelect, EachButtonIsMarkedLockedOpenOrCompletedFromTheSavedKeys) {
+  MenuWorld w;
+  for (auto [key, value] : std::initializer_list<std::pair<const char*, int>>{
+           {"LevelUnLock1", 1}, {"LevelUnLock2", 1}, {"LevelCompleted0", 1}, {"LevelCompleted1", 1},
+           {"LevelCompleted5", 1}, {"StuntLevelUnLock1", 1}, {"StuntLevelCompleted1", 1}})
+    w.engine().prefs().SetInt(key, value);
+  const struct {
+    int mode, level;
+    LevelMark mark;
+  } cases[] = {{0, 0, LevelMark::Completed}, {0, 1, LevelMark::Completed}, {0, 2, LevelMark::Open},
+               {0, 3, LevelMark::Locked},    {0, 5, LevelMark::Locked},    {1, 0, LevelMark::Open},
+               {1, 1, LevelMark::Completed}, {1, 2, LevelMark::Locked}};
+  for (int launch = 0; launch < 2; ++launch) {
+    SCOPED_TRACE(launch == 0 ? "first launch" : "after a relaunch");
+    w.Relaunch();
+    ToModePanel(w);
+    for (int mode : {0, 1}) {
+      ASSERT_TRUE(w.Press("ModeSelection", mode));
+      w.Frames(1);
+      const char* panel = mode == 0 ? "/Canvas/ParkingPanel" : "/Canvas/StuntPanel";
+      auto* select = w.engine().Find(panel)->GetComponent<LevelUnLockButtons>();
+      ASSERT_NE(select, nullptr);
+      for (const auto& c : cases) {
+        if (c.mode != mode) continue;
+        SCOPED_TRACE(std::string(panel) + " level " + std::to_string(c.level));
+        EXPECT_EQ(select->Mark(c.level), c.mark);
+        const std::string button = std::string(panel) + "/Grid/Level" + std::to_string(c.level);
+        EXPECT_EQ(w.Shown(button + "/" + LevelUnLockButtons::kMarkChild), c.mark == LevelMark::Completed);
+        EXPECT_NE(w.engine().Find(button + "/" + LevelUnLockButtons::kResultChild), nullptr) << "a place for the result";
+        EXPECT_EQ(w.engine().Find(button)->GetComponent<UiButton>()->interactable, c.mark != LevelMark::Locked);
+      }
+      ASSERT_TRUE(w.Press(mode == 0 ? "BackParkingPanel" : "BackStuntPanel"));
+    }
+  }
+  EXPECT_EQ(w.Pref("LevelCompleted5"), 1) << "saved progress is not rewritten";
+}
+
+// Completing a level writes its completed key where the next level's unlock is written, and nothing
+// for the levels not played.
+TEST(LevelSelect, CompletingALevelMarksItCompleted) {
+  test::GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"ParkingLevel", 0}, {"parkingmode", 1}}));
+  w.Drive("parking-0");
+  ASSERT_TRUE(w.RunUntil([&] { return w.Shown("/Canvas/LevelCompletePanel"); }, 600));
+  EXPECT_EQ(w.Pref("LevelUnLock1"), 1);
+  EXPECT_EQ(w.Pref("LevelCompleted0"), 1);
+  EXPECT_EQ(w.Pref("LevelCompleted1"), 0);
+  EXPECT_EQ(w.Pref("StuntLevelCompleted0"), 0);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <set>
 
 #include "menu/MainMenuManagerScript.h"
+#include "menu/SettingsScript.h"
 #include "menu/MenuWorld.h"
+#include "platform/ui/UiModal.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/VehicleController.h"
 #include "promo/IAS_Manager.h"
@@ -224,6 +226,41 @@ TEST(MainMenuFlow, OptionsSetTheSchemeTheQualityAndTheButtonLooks) {
     EXPECT_EQ(w.engine().qualityLevel(), c.quality < 0 ? quality : c.quality);
     const auto& row = c.scheme >= 0 ? schemeRow : qualityRow;
     for (const std::string& b : row) {
+      auto* button = w.engine().Find("/Canvas/OptionPanel/" + b)->GetComponent<UiButton>();
+      EXPECT_EQ(button->sprite, b == c.on ? "option_on" : "option_off") << b;
+    }
+  }
+  VehicleController::controlScheme = 0;
+}
+
+// The settings screen over Options changes the graphics quality and the controls too: back on Options,
+// the ticks show what is in force, not the button pressed last.
+TEST(MainMenuFlow, OptionsTicksWhatTheSettingsScreenChose) {
+  const struct {
+    const char* what;
+    int row;      // of the settings screen
+    int presses;  // of its > button
+    const char* on;
+    std::vector<std::string> rowOf;
+  } cases[] = {
+      {"High, then Low in settings", SettingsScript::kQuality, 2, "LowButton",
+       {"LowButton", "MediumButton", "HighButton", "UltraButton"}},
+      {"Arrows, then the wheel in settings", SettingsScript::kControls, 2, "SteeringButton",
+       {"SteeringButton", "ArrowButton", "GyroButton"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VehicleController::controlScheme = 0;
+    MenuWorld w;
+    ASSERT_TRUE(w.Press("OptionBTN"));
+    ASSERT_TRUE(w.Press("HighGraphic"));
+    ASSERT_TRUE(w.Press("ArrowControl"));
+    ASSERT_TRUE(w.Press("Open"));
+    for (int i = 0; i < c.presses; ++i) ASSERT_TRUE(w.Press("Next", c.row));
+    ASSERT_TRUE(PressBack());  // Escape: back to Options
+    w.Frames(1);
+    ASSERT_TRUE(w.Shown("/Canvas/OptionPanel"));
+    for (const std::string& b : c.rowOf) {
       auto* button = w.engine().Find("/Canvas/OptionPanel/" + b)->GetComponent<UiButton>();
       EXPECT_EQ(button->sprite, b == c.on ? "option_on" : "option_off") << b;
     }

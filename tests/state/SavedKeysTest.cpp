@@ -14,6 +14,8 @@ TEST(SavedKeys, ComposedKeysAreThePrefixAndPlainDigits) {
       {keys::LevelUnLock(12), "LevelUnLock12"},
       {keys::LevelUnLock(20), "LevelUnLock20"},
       {keys::StuntLevelUnLock(3), "StuntLevelUnLock3"},
+      {keys::LevelCompleted(0), "LevelCompleted0"},
+      {keys::StuntLevelCompleted(19), "StuntLevelCompleted19"},
       {keys::IAS_ADSlot(0), "IAS_ADSlot_0"},
       {keys::IAS_ADSlot(4), "IAS_ADSlot_4"},
   };

@@ -36,8 +36,9 @@ SHAPE_KEYS = {"halfWidth": "half_width", "windBase": "wind_base", "roofFront": "
 
 
 def shape(car):
-    """A car file's body, keyed as the drawing below reads it."""
-    return {SHAPE_KEYS.get(k, k): v for k, v in car.body.items()}
+    """A car file's body, keyed as the drawing below reads it, with the driver's seat point (the seats
+    are drawn where the driver sits)."""
+    return dict({SHAPE_KEYS.get(k, k): v for k, v in car.body.items()}, seat=car.driver["seat"])
 
 
 # id: (model file, shape), in garage order
@@ -194,9 +195,11 @@ def car(name, c):
     # a dark cabin floor and seats show through the glass
     interior.box((0, c["belt"] - 0.04, (c["wind_base"] + c["rear_base"]) / 2),
                  (2 * (w - 0.14), 0.06, c["rear_base"] - c["wind_base"] - 0.2), faces="Y")
-    for x in (-0.38, 0.38):
-        interior.box((x, c["belt"] + 0.02, 0.62), (0.46, 0.1, 0.5))
-        interior.box((x, c["belt"] + 0.14, 0.86), (0.46, 0.22, 0.1))  # low backs: the driver shows from behind
+    # the two front seats, the cushion under the driver's hips and the back just behind them
+    seat_x, seat_z = abs(c["seat"][0]), c["seat"][2]
+    for x in (-seat_x, seat_x):
+        interior.box((x, c["belt"] + 0.02, seat_z + 0.17), (0.46, 0.1, 0.5))
+        interior.box((x, c["belt"] + 0.14, seat_z + 0.41), (0.46, 0.22, 0.1))  # low backs: the driver shows from behind
     # bumpers, grille, plates, lamps, mirrors
     trim.box((0, BOTTOM + 0.1, f - 0.02), (2 * w - 0.1, 0.16, 0.12))
     trim.box((0, BOTTOM + 0.1, r + 0.02), (2 * w - 0.1, 0.16, 0.12))

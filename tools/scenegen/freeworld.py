@@ -55,7 +55,10 @@ def canvas():
                       color=[0, 0, 0, 0.45], rounding=16, children=[
                           ui("Icon", "UiImage", sprite="coin", anchor=[0, 0.5], pivot=[0, 0.5], offset=[12, 0],
                              size=[40, 40]),
-                          text("Value", "0", (0, 0.5), (150, 50), font=34, pivot=(0, 0.5), offset=(62, 0), align=0)])
+                          # The figure says what it is: the coin balance, before any level reward.
+                          text("Caption", "BALANCE", (0, 0), (150, 18), font=15, pivot=(0, 0), offset=(62, 5),
+                               align=0, bold=False, color=(0.78, 0.82, 0.9, 1)),
+                          text("Value", "0", (0, 0.5), (150, 38), font=30, pivot=(0, 0.5), offset=(62, 8), align=0)])
     controls = ui("ControlPanel", "UiElement", size=[0, 0], children=[
         ui("DrivingControls", "UiDrivingControls", size=[0, 0]),
         coin_counter,

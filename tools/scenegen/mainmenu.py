@@ -304,7 +304,10 @@ def garage_panel():
             button("Next", ">", action("NextCar", target=g, component="CarSelectionScript"), anchor=(1, 0.5),
                    pivot=(1, 0.5), offset=(-32, -20), size=(92, 128), color=GREY, font=64),
             ratings_box, buy_box]
-    return screen("CarSelectionPanel", kids)
+    # Left and Right on the keys browse the cars, as the arrows on screen do.
+    arrows = {"type": "UiArrowKeys", "onLeft": [action("PreviousCar", target=g, component="CarSelectionScript")],
+              "onRight": [action("NextCar", target=g, component="CarSelectionScript")]}
+    return screen("CarSelectionPanel", kids, extra=[arrows])
 
 
 MODES = [("PARKING", "Park in the bay before the clock runs out", (0.2, 0.7, 0.35, 1)),
@@ -383,9 +386,10 @@ def option_panel():
                            size=(200, 70), color=BLUE, sprite=sprite))
     kids.append(text("GraphicsLabel", "GRAPHICS", (0.5, 0), (600, 40), font=26, pivot=(0.5, 0), offset=(0, 262),
                      color=SOFT))
+    # Wide enough for MEDIUM beside the chosen option's badge.
     for i, (name, label, op) in enumerate(QUALITIES):
-        kids.append(button(name, label, action(op), anchor=(0.5, 0), pivot=(0.5, 0), offset=((i - 1.5) * 166, 310),
-                           size=(150, 64), color=BLUE, sprite=SPRITE_OFF, font=26))
+        kids.append(button(name, label, action(op), anchor=(0.5, 0), pivot=(0.5, 0), offset=((i - 1.5) * 176, 310),
+                           size=(168, 64), color=BLUE, sprite=SPRITE_OFF, font=26))
     kids.append(button("Back", "BACK", action("OptionBack"), anchor=(0.5, 1), pivot=(0.5, 1), offset=(0, -28),
                        size=(220, 62), color=GREY))
     return panel("OptionPanel", (780, 500), children=kids)

@@ -129,8 +129,9 @@ def add_game_feedback(objects):
 
     complete = _find(objects, "/Canvas/LevelCompletePanel")
     _grow(complete, 120, 120)
-    complete["children"] += [_text("Score", "", 104), _text("Reward", "", 144, color=(1, 0.85, 0.2, 1), bold=True),
-                             _text("Balance", "", 184)]
+    # Three lines between the title and the buttons, the last clear of Next Level at large text too.
+    complete["children"] += [_text("Score", "", 96), _text("Reward", "", 134, color=(1, 0.85, 0.2, 1), bold=True),
+                             _text("Balance", "", 172)]
     complete["components"].append({"type": "LevelResultPanel", "ScoreText": "./Score", "RewardText": "./Reward",
                                    "BalanceText": "./Balance"})
     fail = _find(objects, "/Canvas/LevelFailPanel")

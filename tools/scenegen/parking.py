@@ -213,6 +213,18 @@ def pen(lv, points):
     return x0, x1, z0, z1
 
 
+GOAL_FILL = (0.3, 0.95, 0.45, 1)  # far lighter than the asphalt and the bays' dark fill: it reads by contrast
+
+
+def goal_mark(centre, yaw, size):
+    """The bay that counts, painted on the ground inside its lines (drawn only, no collider), so that it
+    stands out from its plain neighbours from the start camera on."""
+    (x, z), (w, length) = centre, size
+    return {"name": "GoalBay", "position": [round(x, 3), 0.02, round(z, 3)], "rotation": [0, round(yaw, 2), 0],
+            "scale": [round(w - 0.5, 3), 0.01, round(length - 0.4, 3)],
+            "components": [{"type": "MeshRenderer", "mesh": "box", "color": list(GOAL_FILL), "castShadows": False}]}
+
+
 def looks(lv, frame, bounds):
     """The level's landmark outside the pen, ahead and to the side of the start camera on the nearer
     wall's side, and its ground marking between the start and the first cones."""
@@ -263,6 +275,7 @@ def parking_level(n):
     inner = (bw - 0.12, 2.0, bl - 0.1)
     lv.add(kit.volume("ParkingPlace", "ParkingPlace", (bx, 0.9, bz), inner, bay_yaw, BAY_GLOW))
     lv.add(kit.volume("LevelComplete", "LevelComplete", (bx, 0.9, bz), inner, bay_yaw))
+    lv.add(goal_mark((bx, bz), bay_yaw, (bw, bl)))
     # Coins on the lane, two each.
     pts = turtle.points
     for i, k in enumerate(range(4, min(len(pts) - 8, 40), 6)):

@@ -104,9 +104,9 @@ def keys_panel(layer, time_scale=None):
                 fontSize=44, bold=True),
             _ui("Prompt", "UiText", text="", anchor=[0.5, 0], pivot=[0.5, 0], offset=[0, 80], size=[800, 36],
                 fontSize=24, color=[1, 0.8, 0.45, 1], bold=False),
-            _ui("KeyboardHead", "UiText", text="KEYBOARD", anchor=[0.5, 0], pivot=[0.5, 0], offset=[40, 118],
+            _ui("KeyboardHead", "UiText", text="KEYBOARD", anchor=[0.5, 0], pivot=[0.5, 0], offset=[40, 114],
                 size=[220, 30], fontSize=20, color=SOFT),
-            _ui("PadHead", "UiText", text="GAMEPAD", anchor=[0.5, 0], pivot=[0.5, 0], offset=[290, 118],
+            _ui("PadHead", "UiText", text="GAMEPAD", anchor=[0.5, 0], pivot=[0.5, 0], offset=[290, 114],
                 size=[220, 30], fontSize=20, color=SOFT)]
     for i, label in enumerate(ACTIONS):
         kids.append({"name": f"Row{i}", "layer": "UI",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include <imgui.h>
 
@@ -14,6 +15,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UiModal.h"
 #include "platform/ui/UiOverlay.h"
+#include "platform/ui/UiArrowKeys.h"
 #include "platform/ui/UiWidgets.h"
 
 namespace curb {
@@ -42,6 +44,7 @@ void GameUi::Pointer(const PointerFrame& f) {
   // frame or a quick tap does not lose the click.
   if (f.tapped && !f.down) pointer_.Update(nodes_, in.at, true);
   pointer_.Update(nodes_, in.at, f.down);
+  if (const UiButton* refused = pointer_.refused()) Refused(*refused);
   in.down = f.down && !pointer_.captured();
   for (UiOverlay* o : overlays)
     if (!o->aboveUi()) o->Pointer(in);
@@ -51,65 +54,42 @@ void GameUi::ReleasePointer() {
   for (UiOverlay* o : engine_.FindSystems<UiOverlay>()) o->ReleasePointer();
 }
 
-namespace {
-
-// The stacking layer of the panel a button sits on (the lowest for none).
-int PanelLayer(const GameObject& object) {
-  const UiModal* m = object.GetComponentInParent<UiModal>();
-  return m ? m->layer : INT32_MIN;
-}
-
-}  // namespace
-
-// The live buttons in the order the panel keys visit them: an overlay floating above the top panel
-// (the consent question) first, then by focus group, then in reading order (rows top to bottom, a
-// row left to right), not in drawing order.
-std::vector<UiButton*> FocusOrder(const std::vector<UiNode>& nodes) {
-  struct Item {
-    UiButton* button;
-    UiRect rect;
-    int layer;
-    int row = 0;
-  };
-  std::vector<Item> items;
-  for (const UiNode& n : nodes) {
-    auto* b = dynamic_cast<UiButton*>(n.element);
-    if (b && !n.inert && b->interactable) items.push_back({b, n.rect, PanelLayer(b->gameObject())});
-  }
-  auto top = [](const Item& i) { return i.rect.min.y; };
-  std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return top(a) < top(b); });
-  // A button whose top lies within the first half of the row's first button is on that row.
-  int row = 0;
-  for (size_t i = 0, first = 0; i < items.size(); ++i) {
-    if (top(items[i]) > top(items[first]) + items[first].rect.size.y * 0.5f) first = i, ++row;
-    items[i].row = row;
-  }
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    if (a.layer != b.layer) return a.layer > b.layer;
-    if (a.button->focusGroup != b.button->focusGroup) return a.button->focusGroup < b.button->focusGroup;
-    if (a.row != b.row) return a.row < b.row;
-    return a.rect.min.x < b.rect.min.x;
-  });
-  std::vector<UiButton*> out;
-  for (const Item& i : items) out.push_back(i.button);
-  return out;
-}
-
 void GameUi::Keys(const PanelKeys& keys) {
+  const UiModal* top = TopModal();
+  if (top && (keys.arrow == FocusStep::Left || keys.arrow == FocusStep::Right)) {
+    // A panel may give Left and Right a meaning of their own (the garage browses its cars).
+    if (auto* arrows = top->gameObject().GetComponent<UiArrowKeys>(); arrows && arrows->Run(keys.arrow == FocusStep::Right))
+      return;
+  }
   std::vector<UiButton*> buttons;
-  if (TopModal()) buttons = FocusOrder(nodes_);
+  if (top) buttons = FocusOrder(nodes_);
   auto at = std::find(buttons.begin(), buttons.end(), focused_);
   if (at == buttons.end()) {
     focused_ = nullptr;  // the panel changed: the first key only shows where the focus is
-    if (!buttons.empty() && (keys.move != 0 || keys.press)) focused_ = keys.move < 0 ? buttons.back() : buttons.front();
+    const bool back = keys.move < 0 || keys.arrow == FocusStep::Up || keys.arrow == FocusStep::Left;
+    if (!buttons.empty() && (keys.move != 0 || keys.arrow != FocusStep::None || keys.press))
+      focused_ = back ? buttons.back() : buttons.front();
     return;
   }
-  if (keys.move != 0) {
+  if (keys.arrow != FocusStep::None) {
+    focused_ = FocusNeighbour(nodes_, focused_, keys.arrow);
+  } else if (keys.move != 0) {
     const long n = long(buttons.size());
     focused_ = buttons[size_t(((at - buttons.begin()) + keys.move + n) % n)];
   } else if (keys.press) {
+    if (!focused_->interactable) return Refused(*focused_);
     focused_->Click();  // last: the click may hide or reload anything
   }
+}
+
+void GameUi::Refused(const UiButton& button) {
+  if (button.whyUnusable.empty()) return;
+  hint_ = button.whyUnusable;
+  hintUntil_ = engine_.time().realtimeSinceStartup + 2.5;
+}
+
+std::string_view GameUi::hint() const {
+  return engine_.time().realtimeSinceStartup < hintUntil_ ? std::string_view(hint_) : std::string_view();
 }
 
 void GameUi::Draw(RenderSystem& system, const UiFonts& fonts, glm::ivec2 windowPixels) {
@@ -126,10 +106,13 @@ void GameUi::Draw(RenderSystem& system, const UiFonts& fonts, glm::ivec2 windowP
   painter.Draw(dl, nodes_, canvas, pointer_, focused_);
   for (UiOverlay* o : overlays)
     if (o->aboveUi()) o->Draw(ctx);
-  // A notice is the system's word to the player: above everything, full-screen ads included.
-  if (auto* bridge = dynamic_cast<const DesktopJavaBridge*>(&engine_.javaBridge())) {
-    if (auto notice = bridge->Notice(engine_.time().realtimeSinceStartup)) painter.DrawNotice(dl, *notice, canvas);
-  }
+  // A notice is the system's word to the player: above everything, full-screen ads included. Why a
+  // button cannot be used shows in the same place when no notice is up.
+  std::optional<std::string> notice;
+  if (auto* bridge = dynamic_cast<const DesktopJavaBridge*>(&engine_.javaBridge()))
+    notice = bridge->Notice(engine_.time().realtimeSinceStartup);
+  if (!notice && !hint().empty()) notice = std::string(hint());
+  if (notice) painter.DrawNotice(dl, *notice, canvas);
   EndFullscreenCanvas();
 }
 

@@ -9,6 +9,10 @@
 
 #include <glm/glm.hpp>
 
+#include <string>
+#include <string_view>
+
+#include "platform/ui/FocusMap.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointer.h"
 
@@ -30,13 +34,10 @@ struct PointerFrame {
 
 /// Panel keys of one frame: move the focus between the top panel's buttons and press the focused one.
 struct PanelKeys {
-  int move = 0;        ///< −1 previous button, +1 next, 0 stay
+  int move = 0;        ///< Tab: −1 previous button in reading order, +1 next, 0 stay
+  FocusStep arrow = FocusStep::None;  ///< an arrow: the nearest button that way (FocusMap.h)
   bool press = false;  ///< click the focused button
 };
-
-/// The live buttons of a layout in the order the panel keys visit them: focus group, then reading
-/// order (rows top to bottom, each left to right).
-std::vector<UiButton*> FocusOrder(const std::vector<UiNode>& nodes);
 
 class GameUi {
  public:
@@ -45,7 +46,10 @@ class GameUi {
   /// Applies one frame of pointer input (call before Engine::RunFrame).
   void Pointer(const PointerFrame& frame);
   /// Applies one frame of panel keys: only while a modal panel is up (driving keys are free otherwise).
+  /// Left and Right run the top panel's UiArrowKeys actions where it has them (the garage's cars).
   void Keys(const PanelKeys& keys);
+  /// Why the button last pressed could not be used, while that is still shown (about 2.5 s); else empty.
+  std::string_view hint() const;
   /// The button the panel keys would press, or null.
   const UiButton* focused() const { return focused_; }
   /// Paints the UI of the current state into the ImGui frame of a `windowPixels` window.
@@ -62,6 +66,11 @@ class GameUi {
   UiPointer pointer_;
   std::vector<UiNode> nodes_;
   UiButton* focused_ = nullptr;
+  std::string hint_;
+  double hintUntil_ = -1.0;  ///< real seconds since start-up
+
+  /// A press on a button that cannot be used: show its reason for a while.
+  void Refused(const UiButton& button);
 };
 
 }  // namespace curb

@@ -9,6 +9,26 @@
 #include "platform/window/KeyBindings.h"
 
 namespace curb {
+namespace {
+
+// Tab walks the reading order, Shift+Tab back.
+int TabMove(const InputState& in) {
+  if (!in.WasPressed(RawKey::Tab)) return 0;
+  return in.IsDown(RawKey::LeftShift) || in.IsDown(RawKey::RightShift) ? -1 : 1;
+}
+
+// The arrows and the d-pad move by position; Previous and Next are Up and Down wherever they are bound.
+template <class Pressed>
+FocusStep ArrowStep(const InputState& in, const Pressed& pressed) {
+  const bool pad = in.padConnected;
+  if (pressed(Action::Previous)) return FocusStep::Up;
+  if (pressed(Action::Next)) return FocusStep::Down;
+  if (in.WasPressed(RawKey::Left) || (pad && in.WasPressed(PadButton::DPadLeft))) return FocusStep::Left;
+  if (in.WasPressed(RawKey::Right) || (pad && in.WasPressed(PadButton::DPadRight))) return FocusStep::Right;
+  return FocusStep::None;
+}
+
+}  // namespace
 
 PanelKeyFrame ReadPanelKeys(const InputState& in, bool panelUp) {
   const KeyBindings& k = KeyBindings::Shared();
@@ -17,12 +37,8 @@ PanelKeyFrame ReadPanelKeys(const InputState& in, bool panelUp) {
   PanelKeyFrame f;
   f.back = pressed(Action::Back) || (pad && panelUp && in.WasPressed(k.Get(Action::Reverse).pad));
   if (!panelUp || f.back) return f;
-  const bool shift = in.IsDown(RawKey::LeftShift) || in.IsDown(RawKey::RightShift);
-  const bool previous = pressed(Action::Previous) || in.WasPressed(RawKey::Left) || (in.WasPressed(RawKey::Tab) && shift) ||
-                        (pad && in.WasPressed(PadButton::DPadLeft));
-  const bool next = pressed(Action::Next) || in.WasPressed(RawKey::Right) || (in.WasPressed(RawKey::Tab) && !shift) ||
-                    (pad && in.WasPressed(PadButton::DPadRight));
-  f.keys.move = previous ? -1 : next ? 1 : 0;
+  f.keys.move = TabMove(in);
+  f.keys.arrow = ArrowStep(in, pressed);
   f.keys.press = pressed(Action::Confirm) || in.WasPressed(RawKey::Space);
   return f;
 }

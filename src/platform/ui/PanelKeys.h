@@ -1,10 +1,11 @@
 #pragma once
 // The keys that work the panels, read from one frame of raw input through the key bindings: Back
 // (Escape; a gamepad's Start, or its reverse button while a panel is up) goes back; while a panel is
-// up Previous and Next (the up and down arrows, the d-pad), left, right and Tab move between its
-// buttons and Confirm (Enter or A) or space presses the one in focus. With no panel up those keys drive.
-// While the game captures the keys (the key screen waiting for a new one) none of them acts; while a
-// full-screen ad or its loading panel holds the game (Engine::held) only Back acts, and only on the ad.
+// up the arrows and the d-pad move the focus by position (Previous and Next are up and down), Tab and
+// Shift+Tab in reading order, and Confirm (Enter or A) or space presses the one in focus. With no
+// panel up those keys drive. While the game captures the keys (the key screen waiting for a new one)
+// none of them acts; while a full-screen ad or its loading panel holds the game (Engine::held) only
+// Back acts, and only on the ad.
 
 #include "platform/ui/GameUi.h"
 #include "platform/window/InputState.h"

@@ -28,7 +28,8 @@ glm::vec4 Grey(glm::vec4 c) {
 
 constexpr std::string_view kBuiltIn[] = {"coin",     "heart_full", "heart_empty", "arrow_left", "arrow_right",
                                          "arrow_up", "arrow_down", "pause",       "fuel",       "steering_wheel",
-                                         "lock",     "option_on",  "option_off",  "ramp_jump",  "bar"};
+                                         "lock",     "option_on",  "option_off",  "ramp_jump",  "bar",
+                                         "done"};
 
 void Heart(ImDrawList* dl, ImVec2 c, float s, ImU32 col) {
   // Two lobes and a point: a heart that fits a square of side 2s around c.
@@ -93,6 +94,33 @@ void RampJump(ImDrawList* dl, ImVec2 c, float s, ImU32 col) {
 
 }  // namespace
 
+float OptionBadgeRadius(float buttonHeight) { return std::min(buttonHeight * 0.32f, 16.0f); }
+
+LabelSpan ButtonLabelSpan(const UiButton& button, glm::vec2 size) {
+  LabelSpan span{kLabelMargin, size.x - kLabelMargin};
+  // An option's label stays clear of the chosen one's badge at its left (both looks keep the room,
+  // so the label does not move when the choice does), centred in what is left.
+  if (button.sprite == "option_on" || button.sprite == "option_off")
+    span.left = 12.0f + 2.0f * OptionBadgeRadius(size.y) + 4.0f;
+  return span;
+}
+
+ImFont* FontFor(const UiFonts& fonts, float size, bool bold) {
+  return size >= 36.0f ? fonts.title : bold ? fonts.bold : fonts.regular;
+}
+
+float FittedTextPixels(const ImFont& font, std::string_view text, float basePixels, float textScale, float room,
+                       float roomHeight) {
+  const float wanted = basePixels * textScale;
+  if (text.empty() || textScale <= 1.0f) return wanted;
+  const ImVec2 size = font.CalcTextSizeA(wanted, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+  // Text grows in step with its size, so one division finds the size that fills the room.
+  float k = 1.0f;
+  if (size.x > room && size.x > 0.0f) k = room / size.x;
+  if (size.y > roomHeight && size.y > 0.0f) k = std::min(k, roomHeight / size.y);
+  return std::max(basePixels, wanted * k);
+}
+
 bool IsBuiltInSprite(std::string_view name) {
   return std::find(std::begin(kBuiltIn), std::end(kBuiltIn), name) != std::end(kBuiltIn);
 }
@@ -139,6 +167,13 @@ void UiPainter::Sprite(ImDrawList* dl, std::string_view name, const UiRect& rect
     dl->AddRectFilled(ImVec2(mn.x, mn.y), ImVec2(mn.x + sz.x, mn.y + sz.y), tint, sz.y * 0.5f);
   } else if (name == "ramp_jump") {
     RampJump(dl, c, s, or_(IM_COL32_WHITE));
+  } else if (name == "done") {
+    // A completed level's badge: a white tick on a green disc with a white rim.
+    dl->AddCircleFilled(c, s, IM_COL32_WHITE, 28);
+    dl->AddCircleFilled(c, s * 0.84f, or_(IM_COL32(40, 180, 85, 255)), 28);
+    const ImVec2 tick[] = {ImVec2(c.x - s * 0.45f, c.y + s * 0.02f), ImVec2(c.x - s * 0.12f, c.y + s * 0.34f),
+                           ImVec2(c.x + s * 0.48f, c.y - s * 0.32f)};
+    dl->AddPolyline(tick, 3, IM_COL32_WHITE, 0, s * 0.2f);
   } else if (name == "option_on" || name == "option_off") {
     // Drawn over a button's face: the chosen option gets a green rim inside its edge and a tick badge
     // at its left, the others a veil. The key focus is a white ring outside the button, so the two
@@ -151,7 +186,7 @@ void UiPainter::Sprite(ImDrawList* dl, std::string_view name, const UiRect& rect
     } else {
       const ImU32 green = IM_COL32(40, 200, 95, 255);
       dl->AddRect(ImVec2(a.x + 3 * k, a.y + 3 * k), ImVec2(b.x - 3 * k, b.y - 3 * k), green, round, 0, 4.0f * k);
-      const float r = std::min(sz.y * 0.32f, 16.0f * k);
+      const float r = OptionBadgeRadius(sz.y / k) * k;
       const ImVec2 t(a.x + 8.0f * k + r + 4.0f * k, (a.y + b.y) * 0.5f);
       dl->AddCircleFilled(t, r, green, 24);
       const float u = r / 10.0f;
@@ -188,9 +223,9 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
     const ImVec2 a(mn.x, mn.y), b(mx.x, mx.y);
     auto text = [&](const std::string& s, float size, bool bold, int align, glm::vec4 color) {
       if (s.empty()) return;
-      ImFont* font = size >= 36.0f ? fonts_.title : bold ? fonts_.bold : fonts_.regular;
+      ImFont* font = FontFor(fonts_, size, bold);
       if (!font) return;
-      const float px = size * k * textScale_;
+      const float px = FittedTextPixels(*font, s, size * k, textScale_, b.x - a.x, b.y - a.y);
       ImVec2 ts = font->CalcTextSizeA(px, FLT_MAX, 0.0f, s.c_str());
       float x = align == 0 ? a.x : align == 2 ? b.x - ts.x : (a.x + b.x - ts.x) * 0.5f;
       float y = (a.y + b.y - ts.y) * 0.5f;
@@ -209,7 +244,7 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       // A clear button with nothing on it is a tap area over a picture (a promotion banner): only the
       // key focus shows on it.
       if (e.color.a <= 0.0f && button->label.empty() && button->sprite.empty()) {
-        if (live && focused == button) dl->AddRect(a, b, IM_COL32_WHITE, 8.0f * k, 0, 3.0f * k);
+        if (!n.inert && focused == button) dl->AddRect(a, b, IM_COL32_WHITE, 8.0f * k, 0, 3.0f * k);
         continue;
       }
       const bool hot = live && (pointer.hoveredButton() == button || focused == button);
@@ -223,7 +258,7 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       dl->AddRectFilled(ta, tb, Col(face), round);
       dl->AddRectFilled(ImVec2(ta.x + round * 0.5f, ta.y + 3.0f * k), ImVec2(tb.x - round * 0.5f, (ta.y + tb.y) * 0.5f),
                         Col(1, 1, 1, 0.12f), round * 0.6f);
-      if (live && focused == button) {  // the key focus: a white ring round the button
+      if (!n.inert && focused == button) {  // the key focus: a white ring round the button, usable or not
         dl->AddRect(ImVec2(ta.x - 4.0f * k, ta.y - 4.0f * k), ImVec2(tb.x + 4.0f * k, tb.y + 4.0f * k),
                     IM_COL32_WHITE, round + 4.0f * k, 0, 3.0f * k);
       }
@@ -234,11 +269,14 @@ void UiPainter::Draw(ImDrawList* dl, const std::vector<UiNode>& nodes, const UiC
       }
       const UiNode shifted{n.element, {{n.rect.min.x, n.rect.min.y + 5.0f - lift / k}, n.rect.size}, n.parent};
       const glm::vec2 smn = canvas.ToPixels(shifted.rect.min), smx = canvas.ToPixels(shifted.rect.min + shifted.rect.size);
-      ImFont* font = button->fontSize >= 36.0f ? fonts_.title : fonts_.bold;
+      ImFont* font = FontFor(fonts_, button->fontSize, true);
       if (font && !button->label.empty()) {
-        const float px = button->fontSize * k * textScale_;
+        const LabelSpan span = ButtonLabelSpan(*button, n.rect.size);
+        const float left = smn.x + span.left * k, right = smn.x + span.right * k;
+        const float px = FittedTextPixels(*font, button->label, button->fontSize * k, textScale_, right - left,
+                                          smx.y - smn.y);
         ImVec2 ts = font->CalcTextSizeA(px, FLT_MAX, 0.0f, button->label.c_str());
-        ImVec2 at((smn.x + smx.x - ts.x) * 0.5f, (smn.y + smx.y - ts.y) * 0.5f);
+        ImVec2 at((left + right - ts.x) * 0.5f, (smn.y + smx.y - ts.y) * 0.5f);
         dl->AddText(font, px, ImVec2(at.x + 1.5f * k, at.y + 2.0f * k), Col(0, 0, 0, 0.35f), button->label.c_str());
         dl->AddText(font, px, at, live ? IM_COL32_WHITE : IM_COL32(225, 225, 230, 200), button->label.c_str());
       }

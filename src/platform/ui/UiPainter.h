@@ -7,8 +7,9 @@
 // Built-in sprites: "coin", "heart_full", "heart_empty", "arrow_left", "arrow_right", "arrow_up",
 // "arrow_down", "pause", "fuel", "steering_wheel", "lock" (a padlock whose body holds a centred label),
 // "option_on" / "option_off" (a chosen option's rim and tick, a veil over the others; drawn over a
-// button's face), "ramp_jump", "bar" (a filled rounded strip: progress bars). Any other name is an image file under
-// assets/sprites/ (".png" added when the name has no extension).
+// button's face), "ramp_jump", "bar" (a filled rounded strip: progress bars), "done" (a tick on a
+// green disc: a completed level). Any other name is an image file under assets/sprites/ (".png"
+// added when the name has no extension).
 
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/ui/UiLayout.h"
 
 struct ImDrawList;
+struct ImFont;
 
 namespace curb {
 
@@ -25,6 +27,26 @@ class UiButton;
 class UiPointer;
 struct OnScreenLayout;
 struct UiFonts;
+
+/// The font a text of `size` reference pixels is drawn in (large ones in the title font; button
+/// labels are bold).
+ImFont* FontFor(const UiFonts& fonts, float size, bool bold);
+/// The pixel size a text of `basePixels` is drawn at under the player's `textScale`: scaled, but shrunk
+/// back towards `basePixels` where the scaled text would be wider than `room` pixels (a button's face
+/// inside its margins, a text's own width) or taller than `roomHeight`, so larger text never spills
+/// out of its button. Never below `basePixels`: at 100% nothing changes.
+float FittedTextPixels(const ImFont& font, std::string_view text, float basePixels, float textScale, float room,
+                       float roomHeight = 1e30f);
+/// Room kept free each side of a button's label, in reference pixels.
+inline constexpr float kLabelMargin = 10.0f;
+/// The span across a button of `size` (reference pixels, from its left edge) that its label is
+/// centred in: inside the margins, and right of the chosen-option badge on an option button.
+struct LabelSpan {
+  float left, right;
+};
+LabelSpan ButtonLabelSpan(const UiButton& button, glm::vec2 size);
+/// The radius of the chosen-option badge on a button `buttonHeight` reference pixels high.
+float OptionBadgeRadius(float buttonHeight);
 
 /// Whether `name` is one of the built-in sprites.
 bool IsBuiltInSprite(std::string_view name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene/GameObject.h"
+#include "platform/ui/FocusMap.h"
 #include "platform/ui/UiWidgets.h"
 
 namespace curb {
@@ -59,9 +60,12 @@ void UiPointer::Update(const std::vector<UiNode>& nodes, glm::vec2 point, bool d
 
   pressed_ = Find(nodes, pressed_);
   dragging_ = Find(nodes, dragging_);
+  refusing_ = Find(nodes, refusing_);
+  refused_ = nullptr;
   if (pressedNow) {
     captured_ = top != nullptr;
     pressed_ = button && button->interactable ? button : nullptr;
+    refusing_ = button && !button->interactable && Focusable(*button) ? button : nullptr;
     dragging_ = slider && slider->interactable ? slider : nullptr;
   }
   if (dragging_ && down) {
@@ -70,6 +74,8 @@ void UiPointer::Update(const std::vector<UiNode>& nodes, glm::vec2 point, bool d
   }
   if (releasedNow) {
     UiButton* clicked = pressed_ && pressed_ == button ? pressed_ : nullptr;
+    if (refusing_ && refusing_ == button) refused_ = refusing_;
+    refusing_ = nullptr;
     pressed_ = nullptr;
     dragging_ = nullptr;
     if (clicked) clicked->Click();  // last: the click may hide or reload anything

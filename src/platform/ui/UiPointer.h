@@ -25,6 +25,8 @@ class UiPointer {
   const UiButton* pressedButton() const { return pressed_; }
   /// The button under the pointer, pressed or not (drawn highlighted), or null.
   const UiButton* hoveredButton() const { return hovered_; }
+  /// A button that cannot be used, pressed and let go in this update (it says why), or null.
+  const UiButton* refused() const { return refused_; }
 
  private:
   const UiNode* TopmostAt(const std::vector<UiNode>& nodes, glm::vec2 point, int* index) const;
@@ -34,6 +36,8 @@ class UiPointer {
   UiButton* pressed_ = nullptr;
   UiSlider* dragging_ = nullptr;
   UiButton* hovered_ = nullptr;
+  UiButton* refusing_ = nullptr;  // an unusable button under the held press
+  UiButton* refused_ = nullptr;
 };
 
 /// Whether an element takes pointer presses (panels, pictures, sliders and buttons do; texts and bare

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UiArrowKeys.h"
 #include "platform/ui/UiModal.h"
 
 namespace curb {
@@ -87,6 +88,7 @@ bool UiDrivingControls::AnyShown() {
 
 void RegisterUiComponents(ComponentRegistry& reg) {
   UiModal::Register(reg);
+  UiArrowKeys::Register(reg);
   Element<UiElement>(reg, "UiElement");
   Element<UiDrivingControls>(reg, "UiDrivingControls");
   Element<UiPanel>(reg, "UiPanel").Field("rounding", &UiPanel::rounding).Field("fadeRight", &UiPanel::fadeRight);
@@ -112,6 +114,7 @@ void RegisterUiComponents(ComponentRegistry& reg) {
       .Field("interactable", &UiButton::interactable)
       .Field("sprite", &UiButton::sprite)
       .Field("focusGroup", &UiButton::focusGroup)
+      .Field("whyUnusable", &UiButton::whyUnusable)
       .Field("onClick", &UiButton::onClick);
 }
 

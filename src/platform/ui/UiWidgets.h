@@ -77,6 +77,9 @@ class UiButton : public UiElement {
   std::string sprite;  ///< optional picture drawn behind the label
   /// Keyboard focus visits a panel's buttons group by group (0 first), each in reading order.
   int focusGroup = 0;
+  /// Why the button cannot be used while it is not interactable ("You need 120 more coins"): such a
+  /// button still takes the key focus, and a press on it shows this instead of doing nothing.
+  std::string whyUnusable;
   std::vector<UiAction> onClick;
 
   /// Told of every click with each action it runs (recording a drive); empty when nobody listens.

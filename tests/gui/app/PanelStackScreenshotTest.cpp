@@ -135,6 +135,26 @@ TEST_F(PanelStackShot, PauseOverTheSpeedCameraViewHidesTheView) {
   EXPECT_LT(ColorDistance(open, PixelAt(w.Shot("panels-speedcamera-resumed"), at)), 30);
 }
 
+// At 150% text the complete panel's three lines stay above Next Level: the strip between the last line
+// and the button is bare panel, and the new balance is written.
+TEST_F(PanelStackShot, TheCompletePanelAtLargeTextKeepsItsLinesClearOfNextLevel) {
+  Window w;
+  ASSERT_TRUE(w.Open(0));
+  w.engine.display().textScale = 1.5f;
+  w.Frames(20);
+  w.engine.Find("/Canvas/LevelCompletePanel")->SetShown(true);
+  w.Frames(10);
+  const Image shot = w.Shot("panels-complete-large-text");
+  ExpectNotBlank(shot, "complete panel");
+  const UiRect balance = w.Rect("/Canvas/LevelCompletePanel/Balance");
+  const UiRect next = w.Rect("/Canvas/LevelCompletePanel/Next");
+  EXPECT_GT(Spread(shot, glm::ivec2(balance.min), glm::ivec2(balance.min + balance.size)), 80) << "no balance written";
+  const int gapTop = int(balance.min.y + balance.size.y) + 1, gapBottom = int(next.min.y) - 1;
+  ASSERT_GT(gapBottom, gapTop) << "the balance line and the button touch";
+  EXPECT_LT(Spread(shot, {int(next.min.x), gapTop}, {int(next.min.x + next.size.x), gapBottom}), 16)
+      << "text runs into the gap above Next Level";
+}
+
 TEST_F(PanelStackShot, TheFailPanelStandsOverTheLevelAndSaysWhy) {
   struct Case {
     const char* what;

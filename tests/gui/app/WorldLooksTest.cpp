@@ -130,6 +130,23 @@ TEST_F(WorldLooks, EveryModeShowsThePlayersCarInItsPaintAheadOfTheCamera) {
   }
 }
 
+// The bay that counts is painted on the ground, so it shows at the start view among its plain
+// neighbours (before, three identical bays and only the floating arrow).
+TEST_F(WorldLooks, TheBayThatCountsShowsPaintedFromTheParkingStartView) {
+  // Levels whose bay lies ahead in the start view (in others it is reached round a corner).
+  for (int level : {0, 13}) {
+    const std::string what = "parking level " + std::to_string(level);
+    const glm::vec3 paint = PaintOf("FreeWorldScene", "/Modes/ParkingMode/ParkingLevel" + std::to_string(level) + "/GoalBay");
+    ProgramShot shot = Run("bay" + std::to_string(level),
+                           "--scene FreeWorldScene --quality 2 --frames 4 --pref ModeSelection=0 --pref parkingmode=1 "
+                           "--pref ParkingLevel=" + std::to_string(level));
+    ASSERT_EQ(shot.exitCode, 0) << what;
+    ExpectNotBlank(shot.image, what);
+    // The band of the world between the start panel and the on-screen controls (the pedal is green too).
+    EXPECT_GT(PaintedPixels(shot.image, paint, {0, 270, 1000, 410}), 60) << what;
+  }
+}
+
 TEST_F(WorldLooks, StoppingInsideTheStuntFinishLeavesTheViewUntinted) {
   // Stunt level 0 driven to a standstill past the finish arch, inside the finish volume (a stunt
   // level has no grass: green would be the volume's).
