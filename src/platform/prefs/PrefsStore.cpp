@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "platform/core/DataFile.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsFile.h"
 
@@ -19,12 +20,16 @@ const std::string kMemoryOnly = "; changes this run are kept in memory only";
 constexpr int kExitWaitMs = 2000;
 
 PrefsFile OpenForWriting(const fs::path& file) {
-  std::error_code ec;
-  auto status = fs::status(file, ec);
-  if (!fs::exists(status) || fs::is_regular_file(status)) return OpenPrefsFile(file, Access::Write);
+  // A link in the store's place (or in its log's) would have the game write another file: damage.
+  std::string problem;
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string why = DataFileProblem(file.string() + suffix);
+    if (problem.empty() && !why.empty()) problem = file.filename().string() + suffix + " " + why;
+  }
+  if (problem.empty()) return OpenPrefsFile(file, Access::Write);
   PrefsFile f;
   f.fault = Fault::Damaged;
-  f.reason = fs::is_directory(status) ? "a folder is in its place" : "it is not a regular file";
+  f.reason = problem == file.filename().string() + " is a folder" ? "a folder is in its place" : problem;
   return f;
 }
 
