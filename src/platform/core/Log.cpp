@@ -161,6 +161,7 @@ bool OpenFile(const std::filesystem::path& file, std::string* why) {
   LogState& s = State();
   std::unique_lock lock(s.mutex);
   s.FlushRepeats();
+  s.last.clear();  // a new file starts with its first line, whatever came before
   if (s.file >= 0) ::close(s.file);
   s.file = -1;
   const int flags = O_WRONLY | O_APPEND | O_CREAT;
