@@ -108,6 +108,8 @@ TEST(Consent, ThePrivacyPolicyOpensInTheBrowserAndTheSettingWins) {
   const Case cases[] = {
       {"scene address", {}, "https://curbline.example.com/privacy"},
       {"setting", {{"privacy-url", "https://studio.example.org/policy"}}, "https://studio.example.org/policy"},
+      {"upper-case scheme", {{"privacy-url", "HTTPS://studio.example.org/policy"}}, "https://studio.example.org/policy"},
+      {"unusable setting", {{"privacy-url", "javascript:alert(1)"}}, "https://curbline.example.com/privacy"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

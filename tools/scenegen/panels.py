@@ -1,7 +1,7 @@
 """Panel stacking for both scenes: which panels are modal, how they stack, what time scale each asks
 for while on top, and what Escape does on each (a UiModal component per panel).
 
-Imported by tools/make_freeworld.py and tools/make_mainmenu.py, which call add_game_panels and
+Imported by freeworld.py and mainmenu.py, which call add_game_panels and
 add_menu_panels on their finished object lists. Panels are found by path, so the layouts can change
 without touching this file.
 """
@@ -16,7 +16,7 @@ def _find(objects, path):
     for n in names[1:]:
         found = next((c for c in found.get("children", []) if c.get("name") == n), None) if found else None
     if found is None:
-        raise KeyError("scene_panels: no object at " + path)
+        raise KeyError("panels: no object at " + path)
     return found
 
 

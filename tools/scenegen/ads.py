@@ -1,19 +1,16 @@
-#!/usr/bin/env python3
 """The advertising part of the scenes: the ad service and the analytics starter (both scenes), the
 loading-advert panel with its loading indicator (on each scene's Canvas), the ad-personalisation
 consent panel (menu), and the ad test scene, assets/scenes/AdTestScene.json.
 
-tools/make_freeworld.py and tools/make_mainmenu.py import this module and call add_to_scene() on
-their finished scene; running this file writes the ad test scene:  python3 tools/scene_ads.py
+freeworld.py and mainmenu.py import this module and call add_to_scene() on their finished scene;
+running it writes the ad test scene (tools/regen does, or: cd tools && python3 -m scenegen.ads).
 """
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-from scene_json import obj, ui  # noqa: E402  (the JSON shapes)
+from .json_shapes import dump, obj, ui
+from .paths import ROOT, SCENES
 
-TEST_SCENE = os.path.join(HERE, "..", "assets", "scenes", "AdTestScene.json")
+TEST_SCENE = os.path.join(SCENES, "AdTestScene.json")
 
 NAVY = [0.06, 0.09, 0.16, 0.96]
 GREEN = [0.2, 0.7, 0.35, 1]
@@ -195,10 +192,9 @@ def test_scene():
 
 
 def write_test_scene():
-    import make_freeworld  # the scenes' one JSON layout; imported here, as it imports this module
     with open(TEST_SCENE, "w") as f:
-        f.write(make_freeworld.dump(test_scene()) + "\n")
-    print("wrote", os.path.normpath(TEST_SCENE))
+        f.write(dump(test_scene()) + "\n")
+    print("wrote", os.path.relpath(TEST_SCENE, ROOT))
 
 
 if __name__ == "__main__":
