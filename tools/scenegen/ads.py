@@ -79,13 +79,16 @@ def loading_advert_panel(canvas_path="/Canvas"):
          "size": [420, 22], "fillAmount": 0, "preserveAspect": False, "color": ORANGE},
         {"type": "loadingtext", "speed": 0.5, "text": p + "/Percent", "textNormal": p + "/Status"}])
     # Opaque: it stands over the pause panel, whose buttons must not read through it.
-    return ui("loading_advert_panel", "UiPanel", shown=False, size=[520, 230], color=NAVY[:3] + [1], rounding=22,
-              order=50,
-              children=[
-                  text("Title", "ADVERT", (0.5, 0), (480, 50), font=36, offset=(0, 20), bold=True),
-                  text("Status", "Loading...", (0.5, 0), (480, 40), font=26, offset=(0, 70), color=SOFT),
-                  bar,
-                  text("Percent", "0%", (0.5, 0), (200, 40), font=26, offset=(0, 156))])
+    panel = ui("loading_advert_panel", "UiPanel", shown=False, size=[520, 230], color=NAVY[:3] + [1], rounding=22,
+               order=50,
+               children=[
+                   text("Title", "ADVERT", (0.5, 0), (480, 50), font=36, offset=(0, 20), bold=True),
+                   text("Status", "Loading...", (0.5, 0), (480, 40), font=26, offset=(0, 70), color=SOFT),
+                   bar,
+                   text("Percent", "0%", (0.5, 0), (200, 40), font=26, offset=(0, 156))])
+    # The ad on its way covers play as the ad will: the game holds and takes no input meanwhile.
+    panel["components"].append({"type": "AdCover"})
+    return panel
 
 
 def consent_panel(canvas_path="/Canvas"):
@@ -94,18 +97,19 @@ def consent_panel(canvas_path="/Canvas"):
     box = p + "/Box"
     c = "AdsPersonlize"
 
-    def choice(name, label, op, y, marker):
+    def choice(name, label, op, y, marker, ticked):
         # The marker is the button's child, so a tap on it still reaches the button.
         b = button("Button", label, p, c, op, anchor=(0.5, 0.5), pivot=(0.5, 0.5), size=(560, 60), color=GREY)
-        b["children"] = [ui(marker, "UiImage", sprite="option_on", anchor=[0.5, 0.5], size=[560, 60],
+        b["children"] = [ui(marker, "UiImage", shown=ticked, sprite="option_on", anchor=[0.5, 0.5], size=[560, 60],
                             preserveAspect=False)]
         return ui(name, "UiElement", size=[560, 64], anchor=[0.5, 0], pivot=[0.5, 0], offset=[0, y], children=[b])
 
     settings = ui("SettingBar", "UiPanel", shown=False, anchor=[0.5, 0], pivot=[0.5, 0], offset=[0, 200],
                   size=[640, 250], color=[0.1, 0.13, 0.22, 1], rounding=16, children=[
-                      choice("Personalised", "PERSONALISED ADS", "PersonalisedadsSet", 16, "Personlisedbar"),
+                      # The pending choice starts as personalised, and only its marker shows.
+                      choice("Personalised", "PERSONALISED ADS", "PersonalisedadsSet", 16, "Personlisedbar", True),
                       choice("NonPersonalised", "NON-PERSONALISED ADS", "UnPersonalisedadsSet", 92,
-                             "Unpersonlisedbar"),
+                             "Unpersonlisedbar", False),
                       text("AcceptText", "Ads may be chosen from what you like to play.", offset=(0, 176),
                            size=(600, 36), font=22, color=SOFT),
                       text("DeclineText", "Ads are chosen without a profile of you.", offset=(0, 176),

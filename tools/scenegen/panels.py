@@ -24,12 +24,14 @@ def _back(target, component, op):
     return [{"target": target, "component": component, "op": op}]
 
 
-def _modal(objects, path, layer, *, time_scale=None, blocks=True, back=None):
+def _modal(objects, path, layer, *, time_scale=None, blocks=True, back=None, draws_below=False):
     c = {"type": "UiModal", "layer": layer}
     if time_scale is not None:
         c["timeScale"] = time_scale
     if not blocks:
         c["blocksInput"] = False
+    if draws_below:
+        c["drawsBelow"] = True
     if back:
         c["onBack"] = back
     _find(objects, path).setdefault("components", []).append(c)
@@ -76,8 +78,8 @@ def add_menu_panels(objects):
     for path, layer, back in MENU_PANELS:
         _modal(objects, path, layer, back=_back(MENU, "MainMenuManagerScript", back) if back else None)
     _modal(objects, "/Canvas/loading_advert_panel", 100, blocks=False)
-    # The consent question floats over the menu, which stays usable beneath it.
-    _modal(objects, "/Canvas/AdsPersonlize", 95, blocks=False)
+    # The consent question is answered first: the menu shows dimmed beneath it and takes no key or press.
+    _modal(objects, "/Canvas/AdsPersonlize", 95, draws_below=True)
 
 
 # --------------------------------------------------------------------------------------------------
