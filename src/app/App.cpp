@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 
 #include "app/AdServices.h"
@@ -14,6 +13,7 @@
 #include "menu/StoreLinks.h"
 #include "promo/IAS_Manager.h"
 #include "platform/scene/Engine.h"
+#include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/DataFolderLock.h"
 #include "state/SettingsTable.h"
@@ -26,7 +26,8 @@ namespace curb {
 
 std::filesystem::path DataFolder(const CommandLine& cl) {
   if (!cl.dataDir.empty()) return cl.dataDir;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "curbline";
+  // A relative XDG_DATA_HOME is invalid by the XDG rules and ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / "curbline";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "curbline";
   return std::filesystem::current_path() / "curbline-data";
@@ -70,11 +71,12 @@ int RunApp(const CommandLine& cl) {
     }
     player.emplace(std::move(*track));
   }
-  std::optional<std::ofstream> telemetry;
+  std::optional<OutputFile> telemetry;
   if (!cl.telemetry.empty()) {
-    telemetry.emplace(cl.telemetry);
-    if (!*telemetry) {
-      std::fprintf(stderr, "curbline: --telemetry %s: cannot be written\n", cl.telemetry.c_str());
+    telemetry.emplace();
+    if (!telemetry->Open(cl.telemetry)) {
+      std::fprintf(stderr, "curbline: --telemetry %s: cannot be written (%s)\n", cl.telemetry.c_str(),
+                   telemetry->error().c_str());
       return 2;
     }
   }
@@ -158,9 +160,14 @@ int RunApp(const CommandLine& cl) {
       Log::Info("window: first frame on screen " + std::to_string(ms.count()) + " ms after the start");
     }
     if (recorder) recorder->AfterFrame(engine, frame);
-    if (telemetry) *telemetry << TelemetryLine(engine, frame) << std::endl;  // flushed: a watcher reads it live
+    // One write a line, so a watcher reads it live; after a failed write nothing more is tried.
+    if (telemetry && telemetry->error().empty()) telemetry->Write(TelemetryLine(engine, frame) + "\n");
   }
   int code = 0;
+  if (telemetry && !telemetry->Close()) {
+    Log::Error("telemetry: cannot write " + cl.telemetry + " (" + telemetry->error() + ")");
+    code = 1;
+  }
   if (window && !cl.screenshot.empty() && !window->SaveScreenshot(cl.screenshot)) code = 1;
   if (std::string why; recorder && !WriteTrack(recorder->track(), cl.record, why)) {
     Log::Error("track: cannot write " + cl.record + ": " + why);

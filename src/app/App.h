@@ -9,7 +9,8 @@
 
 namespace curb {
 
-/// The data folder: --data-dir, else $XDG_DATA_HOME/curbline, else ~/.local/share/curbline.
+/// The data folder: --data-dir, else $XDG_DATA_HOME/curbline when that is an absolute path, else
+/// ~/.local/share/curbline, else (no HOME) curbline-data in the working folder.
 std::filesystem::path DataFolder(const CommandLine& cl);
 /// The assets folder when --assets is not given: <prefix>/share/curbline beside an installed
 /// program, else the source tree the build came from.

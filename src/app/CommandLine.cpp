@@ -113,6 +113,11 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
     } else if (a == "--data-dir") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
+      // An empty value (a script's unset variable) would fall back to the player's own saves.
+      if (v->empty()) {
+        error = "--data-dir needs a folder name; an empty one would play on the player's own saves";
+        return std::nullopt;
+      }
       cl.dataDir = *v;
     } else if (a == "--assets") {
       auto v = value(i, a);

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/Engine.h"
 #include "platform/core/FileRead.h"
+#include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UiModal.h"
 #include "platform/ui/UiWidgets.h"
@@ -80,32 +82,6 @@ std::optional<size_t> TooDeep(const std::string& text, int maxDepth) {
   return std::nullopt;
 }
 
-// Finds what the tree parse would throw on (bad syntax, a number out of range such as 1e400) and
-// where, without exceptions: the SAX interface hands the byte offset of the fault.
-class SyntaxCheck : public json::json_sax_t {
- public:
-  std::string why;
-  size_t offset = 0;
-
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
-    why = e.id == 406 ? "a number is out of range" : "not valid JSON";
-    offset = position > 0 ? position - 1 : 0;
-    return false;
-  }
-};
-
 std::optional<std::string> ReadStep(const json& j, TrackStep& step, double lastT) {
   if (!j.is_object()) return "a step must be an object";
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -148,6 +124,106 @@ std::optional<std::string> ReadStep(const json& j, TrackStep& step, double lastT
   return std::nullopt;
 }
 
+// Reads the steps straight from the parser's events, each step checked and kept as it comes: a tree
+// of the whole file takes hundreds of bytes a step (a million-step file held 400 MB). Syntax faults
+// (and numbers out of range) end the parse with their offset; the first refused step is kept, and
+// the rest of the file is still checked, so a syntax fault anywhere is reported first as before.
+class StepReader : public json::json_sax_t {
+ public:
+  Track track;
+  std::string syntaxWhy;
+  size_t syntaxOffset = 0;
+  std::string stepWhy;    // the first refused step's reason
+  size_t stepIndex = 0;   // and its place in the list
+  bool topIsObject = false;
+  bool stepsIsList = false;  // the last "steps" of the top object is a list
+
+  bool null() override { return Value(nullptr); }
+  bool boolean(bool v) override { return Value(v); }
+  bool number_integer(number_integer_t v) override { return Value(v); }
+  bool number_unsigned(number_unsigned_t v) override { return Value(v); }
+  bool number_float(number_float_t v, const string_t&) override { return Value(v); }
+  bool string(string_t& v) override { return Value(v); }
+  bool binary(binary_t&) override { return Value(nullptr); }
+  bool start_object(std::size_t) override { return Open(true); }
+  bool start_array(std::size_t) override { return Open(false); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& k) override {
+    if (depth_ == 1) topKey_ = k;
+    if (depth_ == 3 && inStep_) stepKey_ = k;
+    return true;
+  }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    syntaxWhy = e.id == 406 ? "a number is out of range" : "not valid JSON";
+    syntaxOffset = position > 0 ? position - 1 : 0;
+    return false;
+  }
+
+ private:
+  // Depths: 1 inside the top object, 2 inside the steps list, 3 inside a step; deeper values only
+  // make a step's field the wrong kind, which ReadStep reports.
+  bool Value(json v) {
+    if (depth_ == 1 && topKey_ == "steps") StartSteps(false);
+    if (depth_ == 2 && inSteps_) Step(std::move(v));
+    if (depth_ == 3 && inStep_) step_[stepKey_] = std::move(v);
+    return true;
+  }
+  bool Open(bool object) {
+    if (depth_ == 0) topIsObject = object;
+    if (depth_ == 1 && topKey_ == "steps") StartSteps(!object);
+    if (depth_ == 2 && inSteps_) {
+      if (object) {
+        inStep_ = true;
+        step_ = json::object();
+      } else {
+        Step(json::array());
+      }
+    }
+    if (depth_ == 3 && inStep_) step_[stepKey_] = object ? json::object() : json::array();
+    ++depth_;
+    return true;
+  }
+  bool Close() {
+    --depth_;
+    if (depth_ == 2 && inStep_) {
+      inStep_ = false;
+      Step(std::move(step_));
+    }
+    if (depth_ == 1 && inSteps_) inSteps_ = false;
+    return true;
+  }
+  // A later "steps" replaces an earlier one, as in a parsed tree.
+  void StartSteps(bool list) {
+    stepsIsList = list;
+    inSteps_ = list;
+    track.steps.clear();
+    stepWhy.clear();
+    index_ = 0;
+    lastT_ = 0;
+  }
+  void Step(json j) {
+    const size_t at = index_++;
+    if (!stepWhy.empty()) return;  // past the first refusal steps are only counted
+    TrackStep s;
+    if (auto why = ReadStep(j, s, lastT_)) {
+      stepWhy = *why;
+      stepIndex = at;
+      track.steps.clear();
+      return;
+    }
+    lastT_ = s.t;
+    track.steps.push_back(std::move(s));
+  }
+
+  int depth_ = 0;
+  std::string topKey_, stepKey_;
+  bool inSteps_ = false, inStep_ = false;
+  json step_;
+  size_t index_ = 0;
+  double lastT_ = 0;
+};
+
 }  // namespace
 
 std::optional<Track> ReadTrack(const std::filesystem::path& file, std::string& error) {
@@ -166,22 +242,14 @@ std::optional<Track> ParseTrack(const std::string& text, const std::string& file
     return std::nullopt;
   };
   if (auto deep = TooDeep(text, 8)) return fail(*deep, "nested too deep");
-  SyntaxCheck check;
-  if (!json::sax_parse(text, &check)) return fail(check.offset, check.why);
-  const json doc = json::parse(text);
-  if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
-    return fail(0, "a track is an object with a \"steps\" list");
+  StepReader reader;
+  if (!json::sax_parse(text, &reader)) return fail(reader.syntaxOffset, reader.syntaxWhy);
+  if (!reader.topIsObject || !reader.stepsIsList) return fail(0, "a track is an object with a \"steps\" list");
+  if (!reader.stepWhy.empty()) {
+    const std::vector<size_t> offsets = StepOffsets(text);  // only a refused step needs its line
+    return fail(reader.stepIndex < offsets.size() ? offsets[reader.stepIndex] : 0, reader.stepWhy);
   }
-  const std::vector<size_t> offsets = StepOffsets(text);
-  Track track;
-  double lastT = 0;
-  for (size_t i = 0; i < doc["steps"].size(); ++i) {
-    TrackStep step;
-    if (auto why = ReadStep(doc["steps"][i], step, lastT)) return fail(i < offsets.size() ? offsets[i] : 0, *why);
-    lastT = step.t;
-    track.steps.push_back(std::move(step));
-  }
-  return track;
+  return std::move(reader.track);
 }
 
 namespace {
@@ -206,34 +274,17 @@ std::string TrackText(const Track& track) {
 }  // namespace
 
 bool WriteTrack(const Track& track, const std::filesystem::path& file, std::string& error) {
-  const std::string text = TrackText(track);
-  // O_NONBLOCK: a FIFO without a reader is refused at once rather than waited on.
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  size_t done = 0;
-  int writeErrno = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      writeErrno = n < 0 ? errno : EIO;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  // Some file systems report a full disk only when the data leaves the cache.
-  if (!writeErrno && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) writeErrno = errno;
-  if (::close(fd) != 0 && !writeErrno) writeErrno = errno;
-  if (writeErrno) {
-    error = std::strerror(writeErrno);
-    return false;
-  }
-  return true;
+  return WriteWholeFile(file, TrackText(track), &error);
 }
+
+namespace {
+
+void LogNoButton(const std::string& operation, std::optional<int> arg) {
+  Log::Warning("track: no shown, usable, uncovered button calls \"" + operation + "\"" +
+               (arg ? " with " + std::to_string(*arg) : std::string()));
+}
+
+}  // namespace
 
 bool PressButton(Engine& engine, const std::string& operation, std::optional<int> arg) {
   UiButton* found = nullptr;
@@ -244,8 +295,7 @@ bool PressButton(Engine& engine, const std::string& operation, std::optional<int
       if (a.op == operation && (!arg || (a.hasArg && a.arg == *arg))) found = b;
   });
   if (!found) {
-    Log::Warning("track: no shown, usable, uncovered button calls \"" + operation + "\"" +
-                 (arg ? " with " + std::to_string(*arg) : std::string()));
+    LogNoButton(operation, arg);
     return false;
   }
   return found->Click();
@@ -258,13 +308,24 @@ long TrackPlayer::lastFrame() const {
 }
 
 void TrackPlayer::BeforeFrame(Engine& engine, long frame) {
+  // Between two presses of one frame only a click changes what is shown, so a press that found no
+  // button finds none again until a click succeeds: it is logged without searching every component
+  // once more (a track of a million such presses took minutes).
+  std::set<std::pair<std::string_view, std::optional<int>>> missing;
   while (next_ < track_.steps.size() && std::lround(track_.steps[next_].t * 60.0) <= frame) {
     const TrackStep& s = track_.steps[next_++];
     if (s.throttle) throttle_ = *s.throttle;
     if (s.brake) brake_ = *s.brake;
     if (s.steer) steer_ = *s.steer;
     if (s.handbrake) handbrake_ = *s.handbrake;
-    if (!s.press.empty()) PressButton(engine, s.press, s.arg);
+    if (s.press.empty()) continue;
+    if (missing.contains({s.press, s.arg})) {
+      LogNoButton(s.press, s.arg);
+    } else if (PressButton(engine, s.press, s.arg)) {
+      missing.clear();
+    } else {
+      missing.emplace(s.press, s.arg);
+    }
   }
   if (VehicleController* car = VehicleController::current) {
     // The player's recorded hands reach the car only where the keys would (DrivingInput).

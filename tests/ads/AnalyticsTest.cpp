@@ -212,5 +212,32 @@ TEST(Analytics, AKillDuringABatchLosesNoEventAndTheCollectorCountsEachOnce) {
   for (const auto& l : lines) EXPECT_EQ(unique.count(l["id"].get<std::string>()), 1u) << l.dump();
 }
 
+// A link planted in the data folder in place of the queue, its log or the lines file is moved aside
+// with one line and never written through: what it names stays as it was and the events go on.
+TEST(Analytics, ALinkInPlaceOfItsFilesIsMovedAsideAndNeverWrittenThrough) {
+  for (const char* planted : {"analytics.sqlite3", "analytics.sqlite3-wal", "analytics.jsonl"}) {
+    SCOPED_TRACE(planted);
+    TempDir dir;
+    const std::filesystem::path data = dir.path() / "data", elsewhere = dir.path() / "profile";
+    std::filesystem::create_directories(data);
+    { std::ofstream(elsewhere) << "export PATH=/usr/bin\n"; }
+    std::filesystem::create_symlink(elsewhere, data / planted);
+    LogCapture log;
+    {
+      AnalyticsWorld w({}, data);
+      w.sdk->SetAnalyticsCollectionEnabled(true);
+      w.sdk->LogEvent("lap", {{"n", "1"}});
+      EXPECT_EQ(w.sdk->queued(), 2);
+    }
+    std::ifstream in(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "export PATH=/usr/bin\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(data / planted));
+    EXPECT_EQ(Lines(data / "analytics.jsonl").size(), 2u);
+    int mentions = 0;
+    for (const std::string& line : log.lines()) mentions += line.find("is a symbolic link; moved it to") != std::string::npos;
+    EXPECT_EQ(mentions, 1);
+  }
+}
+
 }  // namespace
 }  // namespace curb::test

@@ -77,6 +77,7 @@ TEST(CommandLine, BadUsageGivesAOneLineReason) {
       {{"--privacy-url", "javascript:alert(1)"}, "--privacy-url"},
       {{"--screenshot", "a.png"}, "--frames"},
       {{"--headless", "--frames", "5", "--screenshot", "a.png"}, "leave out --headless"},
+      {{"--data-dir", ""}, "--data-dir needs a folder name"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -84,6 +85,36 @@ TEST(CommandLine, BadUsageGivesAOneLineReason) {
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
   }
+}
+
+// The data folder without --data-dir: XDG_DATA_HOME only when it is an absolute path (the XDG rules
+// call a relative one invalid), then HOME, then the working folder.
+TEST(CommandLine, TheDataFolderFollowsTheXdgRules) {
+  struct Case {
+    const char* xdg;   // null: unset
+    const char* home;  // null: unset
+    std::filesystem::path folder;
+  };
+  const Case cases[] = {
+      {"/srv/xdg", "/home/p", "/srv/xdg/curbline"},
+      {"relative/xdg", "/home/p", "/home/p/.local/share/curbline"},
+      {"", "/home/p", "/home/p/.local/share/curbline"},
+      {nullptr, "/home/p", "/home/p/.local/share/curbline"},
+      {nullptr, nullptr, std::filesystem::current_path() / "curbline-data"},
+  };
+  auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  const auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+  auto set = [](const char* name, const char* value) { value ? ::setenv(name, value, 1) : ::unsetenv(name); };
+  for (const Case& c : cases) {
+    set("XDG_DATA_HOME", c.xdg);
+    set("HOME", c.home);
+    EXPECT_EQ(DataFolder(CommandLine{}), c.folder) << (c.xdg ? c.xdg : "(unset)");
+  }
+  set("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
+  set("HOME", home ? home->c_str() : nullptr);
 }
 
 // The options of the settings table: each is in --help with its variable, takes its row's range (a
@@ -237,6 +268,20 @@ ProgramRun RunProgram(const test::TempDir& dir, const std::string& args) {
 
 // Hostile drive files through the real program: a usage error (exit 2) with one line naming the file
 // and line, before anything starts; never a signal or a wait on a FIFO.
+// A script whose variable is unset passes an empty folder: refused, and the player's own saves are
+// never touched.
+TEST(CurblineProgram, AnEmptyDataFolderIsAUsageError) {
+  test::TempDir dir;
+  const auto err = dir.path() / "stderr.txt";
+  const int status = std::system(("env HOME=" + dir.path().string() + " XDG_DATA_HOME= " + CURB_BINARY +
+                                  " --headless --frames 1 --data-dir '' </dev/null >/dev/null 2>" + err.string()).c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream in(err);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "curbline: --data-dir needs a folder name; an empty one would play on the player's own saves (see --help)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / ".local"));
+}
+
 TEST(CurblineProgram, AHostileTrackIsAUsageErrorWithItsLine) {
   test::TempDir dir;
   const auto fifo = dir.path() / "fifo.json";
@@ -281,6 +326,30 @@ TEST(CurblineProgram, OutputsThatCannotBeWrittenAreReportedNotHungOn) {
     EXPECT_EQ(run.code, 1);
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.back(), "error: track: cannot write " + data + "/no/such/drive.json: No such file or directory");
+  }
+  // Telemetry is checked line by line and at its close: a device or a disk that refuses bytes fails
+  // the run with the reason (the disk is made to fill up by a file-size limit).
+  {
+    const ProgramRun run = RunProgram(dir, common + " --telemetry /dev/full");
+    EXPECT_EQ(run.code, 1);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), "error: telemetry: cannot write /dev/full (No space left on device)");
+  }
+  {
+    const std::string file = (dir.path() / "telemetry.jsonl").string();
+    const auto code = dir.path() / "code.txt", errFile = dir.path() / "full.txt";
+    // The limit holds in the subshell only: the game and the two bytes of its exit code, not the
+    // reader of its stderr.
+    std::system(("( trap '' XFSZ; ulimit -f 1; " + std::string(CURB_BINARY) +
+                 " --headless --scene MainMenuScene --frames 30 --data-dir " + (dir.path() / "full").string() +
+                 " --telemetry " + file + " >/dev/null; echo $? >" + code.string() + " ) 2>&1 | cat >" +
+                 errFile.string()).c_str());
+    std::ifstream codeIn(code), in(errFile);
+    int exitCode = -1;
+    codeIn >> exitCode;
+    EXPECT_EQ(exitCode, 1);
+    const std::string err(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(err.find("error: telemetry: cannot write " + file + " (File too large)"), std::string::npos) << err;
   }
   {
     const auto log = std::filesystem::path(data) / "curbline.log";

@@ -143,5 +143,39 @@ TEST(HostileFiles, ALayerListThatIsAFolderStillStartsTheGame) {
   EXPECT_NE(r.err.find("layers.json is a directory; using only \"Default\""), std::string::npos) << r.err;
 }
 
+// A save folder shared as an archive may carry links in place of the game's files, pointing at a
+// shell's start-up file or another program's database. The game writes through none of them: each is
+// moved aside with its one line, the run goes on (exit 0) and what they name is left as it was.
+TEST(HostileFiles, LinksInTheDataFolderAreMovedAsideAndNeverWrittenThrough) {
+  struct Case {
+    const char* planted;
+    const char* line;  // part of the one line that names it
+  };
+  const Case cases[] = {
+      {"curbline.log", "curbline.log is a symbolic link; moved it to"},
+      {"prefs.sqlite3", "prefs.sqlite3 is damaged (it is a symbolic link); moved it to"},
+      {"prefs.sqlite3-wal", "prefs.sqlite3-wal is a symbolic link; moved it to"},
+      {"analytics.sqlite3", "analytics.sqlite3 is a symbolic link; moved it to"},
+      {"analytics.jsonl", "analytics.jsonl is a symbolic link; moved it to"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.planted);
+    test::TempDir dir;
+    const fs::path data = dir.path() / "d", profile = dir.path() / "profile";
+    fs::create_directories(data);
+    std::ofstream(profile) << "export PATH=/usr/bin\n";
+    fs::create_symlink(profile, data / c.planted);
+    const GameRun r = RunGame(dir, "--scene MainMenuScene --frames 30 --pref NumberOfCoin=5 --data-dir " + data.string());
+    EXPECT_TRUE(r.exitedWith(0)) << r.status << "\n" << r.err;
+    std::ifstream in(profile);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "export PATH=/usr/bin\n");
+    EXPECT_FALSE(fs::is_symlink(data / c.planted));
+    size_t count = 0;
+    for (size_t at = r.err.find(c.line); at != std::string::npos; at = r.err.find(c.line, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << r.err;
+    EXPECT_EQ(PrefsStore::Open(data)->GetInt("NumberOfCoin", 0), 5);
+  }
+}
+
 }  // namespace
 }  // namespace curb

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/Track.h"
+#include "platform/core/Log.h"
 #include "menu/MenuWorld.h"
 #include "platform/vehicle/DrivingInput.h"
 
@@ -152,6 +153,60 @@ TEST(Track, ARecordedModeChoiceReplaysToTheSameMode) {
   EXPECT_FALSE(w.Shown("/Canvas/ParkingPanel"));
   EXPECT_EQ(w.Pref("ModeSelection", -1), 2);
   DrivingInput::suppressed = false;  // the player holds it for the whole run
+}
+
+// Presses due in one frame run in order; one that finds no button is logged each time (the log
+// counts the repeats), and after a click has changed what is shown the same press is looked for
+// again and found.
+TEST(Track, PressesOfOneFrameSeeWhatTheClicksBeforeThemShowed) {
+  // Options opens without an ad, so its buttons can be pressed in the frame that shows them.
+  std::string text = R"({"steps": [{"t": 0, "press": "LowGraphic"}, {"t": 0, "press": "OptionBTN"}, {"t": 0, "press": "LowGraphic"},)";
+  for (int i = 0; i < 1000; ++i) text += R"({"t": 0, "press": "NoSuchButton"},)";
+  text += R"({"t": 0, "press": "UltraGraphic"}]})";
+  std::string error;
+  auto track = ParseTrack(text, "presses.json", error);
+  ASSERT_TRUE(track) << error;
+  ASSERT_EQ(track->steps.size(), 1004u);
+  MenuWorld w;
+  LogCapture log;
+  TrackPlayer player(std::move(*track));
+  player.BeforeFrame(w.engine(), 0);
+  w.Frames(1);
+  EXPECT_EQ(log.Count("track: no shown, usable, uncovered button calls \"LowGraphic\""), 1);
+  EXPECT_EQ(log.Count("track: no shown, usable, uncovered button calls \"NoSuchButton\""), 1000);
+  EXPECT_TRUE(w.Shown("/Canvas/OptionPanel"));
+  EXPECT_EQ(w.engine().qualityLevel(), 5);  // the press after the thousand misses is found too
+  DrivingInput::suppressed = false;
+}
+
+// What a parsed tree would give is what the streamed reader gives: a later "steps" wins, other keys
+// are left alone, a field that is a list or an object is the wrong kind.
+TEST(Track, TheReaderTakesTheFileAsATreeWould) {
+  struct Case {
+    const char* text;
+    size_t steps;          // when it reads
+    const char* error;     // part of the error otherwise
+  } cases[] = {
+      {R"({"name": "x", "steps": [{"t": 1}], "extra": [[1], {"a": 2}]})", 1, nullptr},
+      {R"({"steps": [{"t": 5}, {"t": 1}], "steps": [{"t": 0}, {"t": 2}, {"t": 3}]})", 3, nullptr},
+      {R"({"steps": [{"t": 0}], "steps": 3})", 0, "a track is an object with a \"steps\" list"},
+      {R"([{"t": 0}])", 0, "a track is an object with a \"steps\" list"},
+      {"{\"steps\": [\n{\"t\": 0},\n{\"t\": [1]}]}", 0, ":3: \"t\" must be seconds"},
+      {"{\"steps\": [\n{\"t\": 0},\n{\"t\": 1, \"press\": {\"a\": 1}}]}", 0, ":3: \"press\" must name an operation"},
+      {"{\"steps\": [\n{\"t\": 0},\n7]}", 0, ":3: a step must be an object"},
+      {"{\"steps\": [\n{\"t\": 2},\n{\"t\": 1}, {\"t\": 0,,}]}", 0, ":3: not valid JSON"},  // syntax first
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto track = ParseTrack(c.text, "t.json", error);
+    if (!c.error) {
+      ASSERT_TRUE(track) << c.text << ": " << error;
+      EXPECT_EQ(track->steps.size(), c.steps) << c.text;
+    } else {
+      EXPECT_FALSE(track) << c.text;
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
+    }
+  }
 }
 
 }  // namespace

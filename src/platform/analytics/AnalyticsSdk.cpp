@@ -1,12 +1,18 @@
 #include "platform/analytics/AnalyticsSdk.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "platform/core/DataFile.h"
 #include "platform/core/Log.h"
 
 namespace curb::analytics {
@@ -17,9 +23,35 @@ constexpr const char* kLinesFile = "analytics.jsonl";
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+// True when `file` may be opened: a link (or a second hard link) in its place or its companions'
+// is moved aside first with one line, so nothing is ever written through it.
+bool SetLinksAside(const std::filesystem::path& file, std::initializer_list<const char*> companions) {
+  std::string problem;
+  auto look = [&](const std::filesystem::path& name) {
+    const std::string why = DataFileProblem(name);
+    if (problem.empty() && (why == "is a symbolic link" || why == "has another hard link"))
+      problem = name.string() + " " + why;
+  };
+  look(file);
+  for (const char* suffix : companions) look(file.string() + suffix);
+  if (problem.empty()) return true;
+  std::string error;
+  const std::filesystem::path moved = MoveAsideDamaged(file, companions, &error);
+  if (moved.empty()) {
+    Log::Warning("analytics: " + problem + " and cannot be moved aside (" + error + "); it is left unused");
+    return false;
+  }
+  Log::Warning("analytics: " + problem + "; moved it to " + moved.string() + " and started afresh");
+  return true;
+}
+
 sqlite3* OpenDb(const std::filesystem::path& file) {
+  if (!SetLinksAside(file, {"-wal", "-shm"})) return nullptr;
+  // SQLite's no-follow refuses a link anywhere in the path: the folder goes to it resolved.
+  const std::filesystem::path real = ResolvedFolder(file.parent_path()) / file.filename();
   sqlite3* db = nullptr;
-  if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) {
+  if (sqlite3_open_v2(real.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+      SQLITE_OK) {
     sqlite3_close(db);
     return nullptr;
   }
@@ -38,12 +70,15 @@ sqlite3* OpenDb(const std::filesystem::path& file) {
 int CheckFolder(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  const std::filesystem::path probe = dir / ".analytics-probe";
-  {
-    std::ofstream out(probe);
-    if (!out || !(out << "ok") || !out.flush()) return kFolderNotWritable;
-  }
+  // A fresh name of its own (mkstemp never opens an existing name), so a link planted under the
+  // probe's name is never written through.
+  std::string probe = (dir / ".analytics-probe-XXXXXX").string();
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return kFolderNotWritable;
+  const bool wrote = ::write(fd, "ok", 2) == 2;
+  ::close(fd);
   std::filesystem::remove(probe, ec);
+  if (!wrote) return kFolderNotWritable;
   sqlite3* db = OpenDb(dir / kQueueFile);
   if (!db) return kQueueUnavailable;
   sqlite3_close(db);
@@ -69,6 +104,7 @@ AnalyticsSdk::~AnalyticsSdk() {
   engine_.RemoveSystem(this);
   if (checker_.joinable()) checker_.join();
   if (db_) sqlite3_close(db_);
+  if (linesFd_ >= 0) ::close(linesFd_);
 }
 
 AnalyticsSdk* AnalyticsSdk::Of(const Engine& engine) { return engine.FindSystem<AnalyticsSdk>(); }
@@ -129,8 +165,35 @@ void AnalyticsSdk::LogEvent(const std::string& name, const std::vector<Parameter
     if (sqlite3_step(st) != SQLITE_DONE) Log::Warning("analytics: an event could not be queued: " + std::string(sqlite3_errmsg(db_)));
   }
   sqlite3_finalize(st);
-  std::ofstream lines(options_.dataDir / kLinesFile, std::ios::app);
-  lines << line << '\n';
+  AppendLine(line + '\n');
+}
+
+void AnalyticsSdk::AppendLine(const std::string& line) {
+  const std::filesystem::path file = options_.dataDir / kLinesFile;
+  if (linesFd_ < 0 && !linesBroken_) {
+    std::string why;
+    if (SetLinksAside(file, {})) linesFd_ = OpenDataFile(file, O_WRONLY | O_APPEND | O_CREAT, &why);
+    if (linesFd_ < 0) {
+      linesBroken_ = true;
+      Log::Warning("analytics: cannot write " + file.string() + (why.empty() ? "" : " (" + why + ")") +
+                   "; events of this run are not copied there");
+      return;
+    }
+  }
+  if (linesFd_ < 0) return;
+  for (size_t done = 0; done < line.size();) {
+    const ssize_t n = ::write(linesFd_, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Log::Warning("analytics: cannot write " + file.string() + " (" + std::strerror(n < 0 ? errno : EIO) +
+                   "); events of this run are not copied there");
+      ::close(linesFd_);
+      linesFd_ = -1;
+      linesBroken_ = true;
+      return;
+    }
+    done += static_cast<size_t>(n);
+  }
 }
 
 int AnalyticsSdk::queued() const {

@@ -4,7 +4,8 @@
 // player can read what is collected. Only when a collector address is set are they sent: POSTed
 // in batches of JSON, retried with a capped backoff, and deleted from the queue only after the
 // collector accepted the batch. Each event carries a unique id, so a batch sent again after a
-// crash is counted once by the collector.
+// crash is counted once by the collector. Both files are opened without following links: a link in
+// their place is moved aside with one line and never written through.
 //
 // Dependency check status codes: 0 ready (the data folder is writable and the event queue opens),
 // 1 the data folder is not writable, 2 the event queue cannot be opened.
@@ -78,12 +79,15 @@ class AnalyticsSdk : public EngineSystem {
  private:
   bool OpenQueue();
   void SendNextBatch();
+  void AppendLine(const std::string& line);
 
   Engine& engine_;
   AnalyticsOptions options_;
   std::unique_ptr<BatchSender> sender_;
   sqlite3* db_ = nullptr;
   bool queueBroken_ = false;
+  int linesFd_ = -1;  // analytics.jsonl, opened at the first event
+  bool linesBroken_ = false;
   bool enabled_ = false;
   bool sending_ = false;
   bool sessionLogged_ = false;

@@ -7,6 +7,7 @@
 #include <stb_image_write.h>
 
 #include "platform/core/FileRead.h"
+#include "platform/core/FileWrite.h"
 
 namespace curb {
 
@@ -72,8 +73,11 @@ Image CheckerPlaceholder() {
   return image;
 }
 
-bool WritePng(const std::filesystem::path& file, const Image& image, bool flipRows) {
-  if (!IsValidRgba(image.width, image.height, image.rgba)) return false;
+bool WritePng(const std::filesystem::path& file, const Image& image, bool flipRows, std::string* why) {
+  if (!IsValidRgba(image.width, image.height, image.rgba)) {
+    if (why) *why = "the picture has no valid size";
+    return false;
+  }
   const size_t stride = size_t(image.width) * 4;
   std::vector<uint8_t> rows;
   const uint8_t* data = image.rgba.data();
@@ -84,7 +88,17 @@ bool WritePng(const std::filesystem::path& file, const Image& image, bool flipRo
     }
     data = rows.data();
   }
-  return stbi_write_png(file.c_str(), image.width, image.height, 4, data, int(stride)) != 0;
+  // Encoded in memory and written by us: the encoder's own file writing checks neither its writes
+  // nor the close, so a full disk would leave a cut picture reported as saved.
+  std::string png;
+  auto append = [](void* context, void* bytes, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(bytes), size_t(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, data, int(stride))) {
+    if (why) *why = "the picture cannot be encoded";
+    return false;
+  }
+  return WriteWholeFile(file, png, why);
 }
 
 }  // namespace curb

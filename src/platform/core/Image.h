@@ -33,7 +33,8 @@ Image DecodeImageBytes(std::span<const uint8_t> bytes, std::string* why);
 /// 64 x 64 magenta and black squares: loud on screen, so a missing texture is seen at once.
 Image CheckerPlaceholder();
 
-/// Writes `image` as PNG; `flipRows` writes the bottom row first (GL read-backs). False on failure.
-bool WritePng(const std::filesystem::path& file, const Image& image, bool flipRows);
+/// Writes `image` as PNG; `flipRows` writes the bottom row first (GL read-backs). False on failure
+/// (every write and the close checked; a cut file is removed), with the reason in `why`.
+bool WritePng(const std::filesystem::path& file, const Image& image, bool flipRows, std::string* why = nullptr);
 
 }  // namespace curb

@@ -11,6 +11,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/DataFile.h"
+
 namespace curb {
 namespace {
 
@@ -19,9 +21,53 @@ namespace {
 struct LogState {
   std::mutex mutex;
   int file = -1;
+  std::filesystem::path path;
+  size_t fileBytes = 0;  // of the open file, to rotate it at the limit
+  size_t fileLimit = Log::kMaxFileBytes;
   bool toStderr = true;
   int nextId = 1;
   std::map<int, Log::Sink> sinks;
+  std::string last;   // the last line written, with its level's prefix
+  long repeats = 0;   // how often it came again since, not yet written
+
+  ~LogState() {
+    FlushRepeats();
+    if (file >= 0) ::close(file);
+  }
+
+  void Emit(const std::string& line) {
+    if (toStderr) std::fprintf(stderr, "%s\n", line.c_str());
+    if (file < 0) return;
+    // One write per line: O_APPEND keeps lines whole when two processes share the file.
+    const std::string out = line + '\n';
+    for (size_t done = 0; done < out.size();) {
+      const ssize_t n = ::write(file, out.data() + done, out.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // a full disk loses log lines, never the game
+      done += static_cast<size_t>(n);
+      fileBytes += static_cast<size_t>(n);
+    }
+    if (fileBytes >= fileLimit) Rotate();
+  }
+
+  void FlushRepeats() {
+    if (repeats == 0) return;
+    const long n = repeats;
+    repeats = 0;
+    Emit(last + " (repeated " + std::to_string(n) + (n == 1 ? " more time)" : " more times)"));
+  }
+
+  // The file keeps one older part beside it, so the log on disk stays under twice the limit.
+  void Rotate() {
+    ::close(file);
+    file = -1;
+    std::error_code ec;
+    const std::filesystem::path old = path.string() + ".1";
+    std::filesystem::rename(path, old, ec);
+    // Where the old part cannot be replaced (a folder in its place), the file starts again empty.
+    file = OpenDataFile(path, O_WRONLY | O_APPEND | O_CREAT | (ec ? O_TRUNC : 0), nullptr);
+    fileBytes = 0;
+  }
 };
 
 LogState& State() {
@@ -43,23 +89,19 @@ namespace Log {
 
 void Write(LogLevel level, std::string_view raw) {
   const std::string escaped = Printable(raw);
-  const std::string_view line = escaped;
+  std::string line = Prefix(level) + escaped;
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.toStderr) {
-    std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
+  // A line that comes again at once (a warning every frame, a track that presses a missing button a
+  // million times) is counted, and the count written when another line comes or the log closes.
+  if (line == s.last) {
+    ++s.repeats;
+  } else {
+    s.FlushRepeats();
+    s.Emit(line);
+    s.last = std::move(line);
   }
-  if (s.file >= 0) {
-    // One write per line: O_APPEND keeps lines whole when two processes share the file.
-    const std::string out = Prefix(level) + escaped + '\n';
-    for (size_t done = 0; done < out.size();) {
-      const ssize_t n = ::write(s.file, out.data() + done, out.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;  // a full disk loses log lines, never the game
-      done += static_cast<size_t>(n);
-    }
-  }
-  for (auto& [id, sink] : s.sinks) sink(level, line);
+  for (auto& [id, sink] : s.sinks) sink(level, escaped);
 }
 
 std::string Printable(std::string_view line) {
@@ -117,32 +159,54 @@ void Error(std::string_view line) { Write(LogLevel::Error, line); }
 
 bool OpenFile(const std::filesystem::path& file, std::string* why) {
   LogState& s = State();
-  std::lock_guard lock(s.mutex);
+  std::unique_lock lock(s.mutex);
+  s.FlushRepeats();
+  s.last.clear();  // a new file starts with its first line, whatever came before
   if (s.file >= 0) ::close(s.file);
   s.file = -1;
-  // O_NONBLOCK: a FIFO without a reader fails at once instead of holding up the start.
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
-  struct stat st {};
+  const int flags = O_WRONLY | O_APPEND | O_CREAT;
   std::string reason;
-  if (fd < 0) {
-    reason = std::strerror(errno);
-  } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    reason = "is not a regular file";
-    ::close(fd);
-  } else {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    s.file = fd;
-    return true;
+  int fd = OpenDataFile(file, flags, &reason);
+  // A link (or a second name) in the log's place is set aside and a fresh log started, so no line is
+  // ever written into a file elsewhere.
+  std::string movedNote;
+  const std::string problem = DataFileProblem(file);
+  if (fd < 0 && (problem == "is a symbolic link" || problem == "has another hard link")) {
+    std::string error;
+    const std::filesystem::path moved = MoveAsideDamaged(file, {}, &error);
+    if (moved.empty()) {
+      reason = problem + " and cannot be moved aside (" + error + ")";
+    } else {
+      fd = OpenDataFile(file, flags, &reason);
+      movedNote = "log: " + file.string() + " " + problem + "; moved it to " + moved.string() + " and started a fresh log";
+    }
   }
-  if (why) *why = reason;
-  return false;
+  if (fd < 0) {
+    if (why) *why = reason;
+    return false;
+  }
+  struct stat st {};
+  s.file = fd;
+  s.path = file;
+  s.fileBytes = ::fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+  if (s.fileBytes >= s.fileLimit) s.Rotate();
+  lock.unlock();
+  if (!movedNote.empty()) Warning(movedNote);
+  return true;
 }
 
 void CloseFile() {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
+  s.FlushRepeats();
   if (s.file >= 0) ::close(s.file);
   s.file = -1;
+}
+
+void SetFileLimit(size_t bytes) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.fileLimit = bytes;
 }
 
 void SetStderr(bool on) {

@@ -3,8 +3,12 @@
 // that is opened, and to any sink a test attaches. Game texts are logged exactly as they stand;
 // what is not printable (a newline, an escape or other control character, bytes that are not
 // UTF-8), which could only come from outside input, is written as a visible escape, so that every
-// line written is one printable line and no input can forge another.
+// line written is one printable line and no input can forge another. A line that repeats the one
+// before it is not written again to stderr or the file but counted ("... (repeated N more times)"),
+// and the file is capped (rotated to one older part), so nothing can grow the log without bound;
+// sinks still receive every line.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,10 +29,18 @@ void Warning(std::string_view line);
 void Error(std::string_view line);
 void Write(LogLevel level, std::string_view line);
 
-/// Also appends every later line to this file (created if missing). Returns false, with the reason
+/// Largest size of the log file before it is renamed to "<file>.1" (replacing an older one) and
+/// started afresh.
+inline constexpr size_t kMaxFileBytes = size_t{8} << 20;
+
+/// Also appends every later line to this file (created if missing), never through a link: a link in
+/// its place is moved aside with one line and a fresh file started. Returns false, with the reason
 /// in `why`, if it cannot be opened or is not a regular file (a FIFO is refused without waiting).
 bool OpenFile(const std::filesystem::path& file, std::string* why = nullptr);
+/// Writes a pending repeat count and stops writing to the file.
 void CloseFile();
+/// Sets the rotation size of the file (tests); kMaxFileBytes by default.
+void SetFileLimit(size_t bytes);
 /// Turns the stderr copy on or off (on by default; tests turn it off to keep output short).
 void SetStderr(bool on);
 

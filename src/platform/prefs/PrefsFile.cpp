@@ -4,8 +4,8 @@
 
 #include <cctype>
 #include <cstdint>
-#include <ctime>
-#include <system_error>
+
+#include "platform/core/DataFile.h"
 
 namespace curb::prefs {
 namespace fs = std::filesystem;
@@ -17,6 +17,7 @@ namespace {
 // ---- opening and checking a file ----
 
 constexpr int kBusyTimeoutMs = 1000;
+constexpr const char* kTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
@@ -69,7 +70,42 @@ std::string Text(sqlite3_stmt* stmt, int column) {
   return text ? reinterpret_cast<const char*>(text) : "";
 }
 
-enum class Table { Absent, Good, WrongShape };
+enum class Table { Absent, Good, WrongShape, Foreign };
+
+// SQL text without its white space and in one case, to compare a table with ours.
+std::string Normalised(std::string_view sql) {
+  std::string out;
+  for (char c : sql) {
+    if (!std::isspace(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+// A failed write that the file itself refuses (a constraint, damage), which no retry mends; not one
+// that may pass later (a lock held elsewhere, a full disk, I/O).
+bool IsRefusal(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CONSTRAINT || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ||
+         primary == SQLITE_MISMATCH;
+}
+
+// A write of ours, tried and taken back: a store that cannot take one is no store we can use.
+int ProbeWrite(sqlite3* db, sqlite3_stmt* upsert) {
+  int rc = sqlite3_exec(db, "SAVEPOINT probe", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  for (int value : {INT32_MIN, 0, INT32_MAX}) {
+    sqlite3_bind_text(upsert, 1, "", 0, SQLITE_STATIC);
+    sqlite3_bind_int(upsert, 2, value);
+    const int step = sqlite3_step(upsert);
+    sqlite3_reset(upsert);
+    if (step != SQLITE_DONE) {
+      rc = step;
+      break;
+    }
+  }
+  sqlite3_exec(db, "ROLLBACK TO probe; RELEASE probe", nullptr, nullptr, nullptr);
+  return rc;
+}
 
 Table Shape(sqlite3* db, int* rc) {
   int columns = 0;
@@ -84,7 +120,18 @@ Table Shape(sqlite3* db, int* rc) {
     return true;
   });
   if (columns == 0) return Table::Absent;
-  return columns == 2 && keyOk && valueOk ? Table::Good : Table::WrongShape;
+  if (columns != 2 || !keyOk || !valueOk) return Table::WrongShape;
+  // The columns can match while the table still refuses our writes (a CHECK, a collation, a
+  // foreign key, an index of its own): only the table exactly as the game makes it is ours.
+  std::string sql;
+  int indexes = 0;
+  *rc = Each(db, "SELECT type, sql FROM sqlite_master WHERE tbl_name = 'prefs' COLLATE NOCASE", [&](sqlite3_stmt* s) {
+    if (Text(s, 0) == "table") sql = Text(s, 1);
+    // The primary key's own index has no SQL; any other index could refuse or misdirect a write.
+    if (Text(s, 0) == "index" && sqlite3_column_type(s, 1) != SQLITE_NULL) ++indexes;
+    return true;
+  });
+  return Normalised(sql) == Normalised(kTable) && indexes == 0 ? Table::Good : Table::Foreign;
 }
 
 // Empty when every row is a text key with a 32-bit value.
@@ -109,9 +156,12 @@ std::string LoadRows(sqlite3* db, std::unordered_map<std::string, int>* values, 
 PrefsFile OpenPrefsFile(const fs::path& file, Access access) {
   int flags = access == Access::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                       : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
-  std::string name = access == Access::ReadImmutable ? UriFor(file) : file.string();
+  // SQLite's no-follow refuses a link anywhere in the path, so it is given the folder resolved: the
+  // player may keep the data folder itself behind a link, but no file in it may be one.
+  const fs::path real = ResolvedFolder(file.parent_path()) / file.filename();
+  std::string name = access == Access::ReadImmutable ? UriFor(real) : real.string();
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (rc != SQLITE_OK) return FailSqlite(rc, db);
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -134,6 +184,7 @@ PrefsFile OpenPrefsFile(const fs::path& file, Access access) {
   Table table = Shape(db, &rc);
   if (rc != SQLITE_OK) return FailSqlite(rc, db);
   if (table == Table::WrongShape) return Fail(Fault::Damaged, "table prefs has the wrong shape", db);
+  if (table == Table::Foreign) return Fail(Fault::Damaged, "table prefs has a constraint or an index the game never makes", db);
   // The game never makes either; a trigger could rewrite or empty the values on every save.
   bool extra = false;
   rc = Each(db, "SELECT 1 FROM sqlite_master WHERE type IN ('trigger', 'view') LIMIT 1", [&](sqlite3_stmt*) {
@@ -170,6 +221,13 @@ PrefsFile OpenPrefsFile(const fs::path& file, Access access) {
   if (rc != SQLITE_OK) return FailSqlite(rc, db);
   rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &a.upsert, nullptr);
   if (rc != SQLITE_OK) return FailSqlite(rc, db);
+  // A lock held elsewhere or a full disk fails the probe too; those writes only wait (pending), so
+  // only a refusal by the file itself counts here.
+  if (IsRefusal(ProbeWrite(db, a.upsert))) {
+    const std::string reason = std::string("it refuses a write of ours (") + sqlite3_errmsg(db) + ")";
+    sqlite3_finalize(a.upsert);
+    return Fail(Fault::Damaged, reason, db);
+  }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   // From here on a write never waits for a lock another process holds: it fails at once and the
   // store keeps the value pending.
@@ -180,40 +238,6 @@ PrefsFile OpenPrefsFile(const fs::path& file, Access access) {
 
 // ---- moving a damaged file aside ----
 
-namespace {
-
-std::string Stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-bool Taken(const fs::path& name) {
-  std::error_code ec;
-  for (const char* suffix : {"", "-wal", "-shm"}) {
-    if (fs::exists(fs::symlink_status(name.string() + suffix, ec))) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-fs::path MoveAside(const fs::path& file, std::string* error) {
-  std::string base = file.string() + ".damaged-" + Stamp();
-  fs::path target = base;
-  for (int n = 2; Taken(target); ++n) target = base + "-" + std::to_string(n);
-  std::error_code ec, probe;
-  fs::rename(file, target, ec);
-  for (const char* suffix : {"-wal", "-shm"}) {
-    fs::path from = file.string() + suffix;
-    if (!ec && fs::exists(fs::symlink_status(from, probe))) fs::rename(from, target.string() + suffix, ec);
-  }
-  if (!ec) return target;
-  *error = ec.message();
-  return {};
-}
+fs::path MoveAside(const fs::path& file, std::string* error) { return MoveAsideDamaged(file, {"-wal", "-shm"}, error); }
 
 }  // namespace curb::prefs

@@ -28,9 +28,10 @@ struct PrefsFile {
   std::unordered_map<std::string, int> values;
 };
 
-/// Opens and checks the file (integrity_check, table shape, 32-bit values, no trigger or view). For
-/// Write, also switches it to WAL with synchronous=NORMAL, creates the table and turns the busy
-/// wait off; the caller owns db and upsert.
+/// Opens and checks the file, never through a link (integrity_check, the table exactly as the game
+/// makes it, 32-bit values, no trigger, view or index of its own). For Write, also switches it to
+/// WAL with synchronous=NORMAL, creates the table, tries a write of ours (taken back) and turns the
+/// busy wait off; the caller owns db and upsert.
 PrefsFile OpenPrefsFile(const std::filesystem::path& file, Access access);
 
 /// Renames the file, with its -wal and -shm, to "<file>.damaged-YYYYMMDD-HHMMSS" (made unique).

@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "platform/core/DataFile.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsFile.h"
 
@@ -19,13 +20,31 @@ const std::string kMemoryOnly = "; changes this run are kept in memory only";
 constexpr int kExitWaitMs = 2000;
 
 PrefsFile OpenForWriting(const fs::path& file) {
-  std::error_code ec;
-  auto status = fs::status(file, ec);
-  if (!fs::exists(status) || fs::is_regular_file(status)) return OpenPrefsFile(file, Access::Write);
-  PrefsFile f;
-  f.fault = Fault::Damaged;
-  f.reason = fs::is_directory(status) ? "a folder is in its place" : "it is not a regular file";
-  return f;
+  // A link in the store's place would have the game write another file: damage.
+  if (const std::string problem = DataFileProblem(file); !problem.empty()) {
+    PrefsFile f;
+    f.fault = Fault::Damaged;
+    f.reason = problem == "is a folder" ? "a folder is in its place" : "it " + problem;
+    return f;
+  }
+  // A link in place of its log or shared memory is set aside alone: the store itself holds every
+  // value committed before it (SQLite never wrote through the link), so progress stays.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path companion = file.string() + suffix;
+    const std::string problem = DataFileProblem(companion);
+    if (problem.empty()) continue;
+    std::string error;
+    const fs::path moved = MoveAsideDamaged(companion, {}, &error);
+    if (moved.empty()) {
+      PrefsFile f;
+      f.fault = Fault::Unusable;
+      f.reason = companion.filename().string() + " " + problem + " and cannot be moved aside (" + error + ")";
+      return f;
+    }
+    Log::Error("prefs: " + companion.string() + " " + problem + "; moved it to " + moved.string() +
+               " and kept the store");
+  }
+  return OpenPrefsFile(file, Access::Write);
 }
 
 // The file exists but cannot be written: load what it holds so progress still shows.

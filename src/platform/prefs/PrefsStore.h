@@ -19,8 +19,9 @@ namespace curb {
 
 class PrefsStore {
  public:
-  /// Opens or creates dataDir/prefs.sqlite3. A damaged file is moved aside and a fresh store
-  /// started; an unwritable folder gives a store that keeps writes in memory. Never null.
+  /// Opens or creates dataDir/prefs.sqlite3. A damaged file (also a link in its place, or one that
+  /// refuses a write of ours) is moved aside and a fresh store started; an unwritable folder gives a
+  /// store that keeps writes in memory. Never null.
   static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& dataDir);
   /// A store that never touches disk (tests, last fallback).
   static std::unique_ptr<PrefsStore> OpenInMemory();

@@ -555,8 +555,8 @@ bool GlRenderer::SaveScreenshot(const std::filesystem::path& file) {
     Log::Warning("Render: no screenshot " + file.string() + (keepFrames_ ? " before the first frame" : ": frames are not kept"));
     return false;
   }
-  if (!WritePng(file, image, false)) {
-    Log::Warning("Render: the screenshot " + file.string() + " cannot be written");
+  if (std::string why; !WritePng(file, image, false, &why)) {
+    Log::Error("Render: the screenshot " + file.string() + " cannot be written (" + why + ")");
     return false;
   }
   return true;

@@ -78,8 +78,10 @@ std::string RenderSystem::TextureKey(const std::string& name, const char* folder
   return path.lexically_normal().string();
 }
 
-int RenderSystem::Texture(const std::string& name, const char* folder) {
-  std::string key = TextureKey(name, folder);
+int RenderSystem::Texture(const std::string& name, const char* folder) { return TextureAt(TextureKey(name, folder)); }
+
+int RenderSystem::TextureAt(const std::filesystem::path& file) {
+  std::string key = file.lexically_normal().string();
   if (auto it = textures_.find(key); it != textures_.end()) return it->second;
   const int id = renderer_.LoadTexture(key);
   textures_.emplace(std::move(key), id);
@@ -98,7 +100,8 @@ void RenderSystem::AddModel(const std::string& name, const std::filesystem::path
     for (const ModelPart& part : data.parts) {
       ModelPiece piece;
       piece.mesh = renderer_.RegisterMesh(part.mesh);
-      piece.texture = part.texture.empty() ? -1 : Texture(part.texture.string());
+      // The model's texture path already holds the assets folder (it is found beside the model).
+      piece.texture = part.texture.empty() ? -1 : TextureAt(part.texture);
       piece.alpha = part.alpha;
       piece.worldUvTile = part.worldUvTile;
       piece.repeatAlongZ = part.repeatAlongZ;

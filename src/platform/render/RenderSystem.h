@@ -89,6 +89,7 @@ class RenderSystem : public EngineSystem {
   const std::vector<ModelPiece>* ModelOrWant(const std::string& name);
   void LoadWanted();
   std::filesystem::path ModelPath(const std::string& name) const;
+  int TextureAt(const std::filesystem::path& file);  // a path that already holds its folder
   std::string TextureKey(const std::string& name, const char* folder) const;
   void AddModel(const std::string& name, const std::filesystem::path& path, bool loaded, const struct ModelData& data,
                 const std::string& why);

@@ -135,7 +135,7 @@ class PrefabExpander {
       expanding_.push_back(name);
       json merged = base->doc;
       obj.erase("prefab");
-      Merge(merged, obj);
+      if (!Merge(merged, obj, path, error)) return false;
       obj = std::move(merged);
     }
     return true;
@@ -159,17 +159,34 @@ class PrefabExpander {
     return &cache_.emplace(name, std::move(c)).first->second;
   }
 
-  // The instance's keys win; components merge by type, children append.
-  static void Merge(json& base, const json& instance) {
+  // The instance's keys win; components merge by type, children append. Each of the prefab's
+  // components takes at most one of the instance's; an instance component that finds none of its
+  // type left is added, and later ones never merge into what the instance itself added.
+  static bool Merge(json& base, const json& instance, const std::string& path, std::string& error) {
+    for (const char* list : {"components", "children"}) {
+      auto mine = base.find(list);
+      auto theirs = instance.find(list);
+      // Replacing a list that is not one would drop what the prefab meant to give (a coin's
+      // collider) without a word; merging into it is impossible.
+      if (mine != base.end() && !mine->is_array()) {
+        error = path + ": the prefab's \"" + list + "\" must be a list";
+        return false;
+      }
+      if (theirs != instance.end() && !theirs->is_array()) {
+        error = path + ": \"" + list + "\" must be a list";
+        return false;
+      }
+    }
     for (auto it = instance.begin(); it != instance.end(); ++it) {
       const std::string& key = it.key();
-      if (key == "components" && it->is_array() && base.contains("components") && base["components"].is_array()) {
+      if (key == "components" && base.contains("components")) {
         json& comps = base["components"];
-        std::vector<bool> used(comps.size(), false);
+        const size_t own = comps.size();
+        std::vector<bool> used(own, false);
         for (const json& c : *it) {
           bool merged = false;
           const std::string_view type = TypeOf(c);
-          for (size_t i = 0; i < comps.size() && !merged && !type.empty(); ++i) {
+          for (size_t i = 0; i < own && !merged && !type.empty(); ++i) {
             if (!used[i] && comps[i].is_object() && TypeOf(comps[i]) == type) {
               comps[i].merge_patch(c);
               used[i] = merged = true;
@@ -177,12 +194,13 @@ class PrefabExpander {
           }
           if (!merged) comps.push_back(c);
         }
-      } else if (key == "children" && it->is_array() && base.contains("children") && base["children"].is_array()) {
+      } else if (key == "children" && base.contains("children")) {
         for (const json& c : *it) base["children"].push_back(c);
       } else {
         base[key] = *it;
       }
     }
+    return true;
   }
 
   std::filesystem::path dir_;

@@ -140,9 +140,9 @@ TEST_F(PanelStackShot, PauseOverTheSpeedCameraViewHidesTheView) {
 TEST_F(PanelStackShot, TheCompletePanelAtLargeTextKeepsItsLinesClearOfNextLevel) {
   Window w;
   ASSERT_TRUE(w.Open(0));
-  w.engine.display().textScale = 1.5f;
+  w.engine().display().textScale = 1.5f;
   w.Frames(20);
-  w.engine.Find("/Canvas/LevelCompletePanel")->SetShown(true);
+  w.engine().Find("/Canvas/LevelCompletePanel")->SetShown(true);
   w.Frames(10);
   const Image shot = w.Shot("panels-complete-large-text");
   ExpectNotBlank(shot, "complete panel");

@@ -214,6 +214,20 @@ const DamageCase kDamageCases[] = {
        StoreWithKeys(f, 3);
        RawSql(f, "CREATE VIEW coins AS SELECT value FROM prefs WHERE key = 'NumberOfCoin'");
      }},
+    // The columns are ours, but the table refuses every write: progress would never be saved.
+    {"a CHECK that refuses every write",
+     [](const fs::path& f) {
+       RawSql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL CHECK (value < -2147483648));");
+     }},
+    {"a unique index on the values",
+     [](const fs::path& f) {
+       StoreWithKeys(f, 3);
+       RawSql(f, "CREATE UNIQUE INDEX one_each ON prefs(value)");
+     }},
+    {"keys that ignore case",
+     [](const fs::path& f) {
+       RawSql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY COLLATE NOCASE, value INTEGER NOT NULL)");
+     }},
 };
 
 // What was at `file` (bytes, or the listing of a folder), to compare with the moved copy.
@@ -259,6 +273,70 @@ TEST(PrefsStore, DamagedStoreIsMovedAsideAndAFreshOneStarted) {
     EXPECT_EQ(again->GetInt("NumberOfCoin"), 30);
     EXPECT_EQ(DamagedCopies(dir.path()).size(), 1u);
   }
+}
+
+// A link planted in the folder (a save folder shared as an archive) is damage: moved aside, itself
+// and never what it names, which is left exactly as it was. A link in the store's place gives a fresh
+// store; one in place of its log or shared memory goes alone and the store's values stay.
+TEST(PrefsStore, ALinkInTheStoresPlaceIsMovedAsideAndNeverWrittenThrough) {
+  struct Case {
+    const char* name;
+    const char* planted;  // the name in the folder that is a link
+    bool hard;
+    const char* mustMention;
+  };
+  const Case cases[] = {
+      {"the store links to another program's database", "prefs.sqlite3", false,
+       "prefs.sqlite3 is damaged (it is a symbolic link); moved it to"},
+      {"the store has a second name outside", "prefs.sqlite3", true,
+       "prefs.sqlite3 is damaged (it has another hard link); moved it to"},
+      {"its write-ahead log links elsewhere", "prefs.sqlite3-wal", false, "prefs.sqlite3-wal is a symbolic link; moved it to"},
+      {"its shared memory links elsewhere", "prefs.sqlite3-shm", false, "prefs.sqlite3-shm is a symbolic link; moved it to"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const fs::path data = dir.path() / "data", elsewhere = dir.path() / "foreign.db";
+    fs::create_directories(data);
+    RawSql(elsewhere, "CREATE TABLE mine(x); INSERT INTO mine VALUES(42)");
+    const std::string before = ReadBytes(elsewhere);
+    const bool companion = std::string(c.planted) != "prefs.sqlite3";
+    if (companion) PrefsStore::Open(data)->SetInt("SelectedCar", 2);
+    if (c.hard) {
+      fs::create_hard_link(elsewhere, data / c.planted);
+    } else {
+      fs::create_symlink(elsewhere, data / c.planted);
+    }
+    {
+      LoggedLines log;
+      auto store = PrefsStore::Open(data);
+      ASSERT_EQ(log.lines.size(), 1u);
+      EXPECT_EQ(log.lines[0].first, LogLevel::Error);
+      EXPECT_NE(log.lines[0].second.find(c.mustMention), std::string::npos) << log.lines[0].second;
+      EXPECT_TRUE(store->persistent());
+      EXPECT_EQ(store->GetInt("SelectedCar"), companion ? 2 : 0);
+      store->SetInt("NumberOfCoin", 7);
+    }
+    EXPECT_EQ(ReadBytes(elsewhere), before);
+    EXPECT_FALSE(fs::exists(elsewhere.string() + "-wal"));
+    EXPECT_EQ(RawText(elsewhere, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'"), "0");
+    EXPECT_FALSE(fs::is_symlink(data / c.planted));
+    EXPECT_EQ(DamagedCopies(data).size(), companion ? 0u : 1u);
+    auto again = PrefsStore::Open(data);
+    EXPECT_EQ(again->GetInt("NumberOfCoin"), 7);
+    EXPECT_EQ(again->GetInt("SelectedCar"), companion ? 2 : 0);
+  }
+}
+
+// The player may keep the whole data folder behind a link (another disk): only its files may not be.
+TEST(PrefsStore, ADataFolderBehindALinkIsUsedAsItIs) {
+  TempFolder dir;
+  fs::create_directories(dir.path() / "real");
+  fs::create_directory_symlink(dir.path() / "real", dir.path() / "linked");
+  LoggedLines log;
+  PrefsStore::Open(dir.path() / "linked")->SetInt("NumberOfCoin", 3);
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(PrefsStore::Open(dir.path() / "real")->GetInt("NumberOfCoin"), 3);
 }
 
 TEST(PrefsStore, RepeatedDamageNeverOverwritesAnEarlierCopy) {

@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/Quality.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/render/RenderSystem.h"
 #include "support/TestWorld.h"
 
@@ -200,6 +201,33 @@ TEST(RenderSystem, ANewScenesModelsAndTexturesAllArriveInItsFirstFrameWithOneTex
   EXPECT_EQ(w.renderer.textureCount() - before, 2);
   const int road = items.back().texture;
   EXPECT_TRUE(std::any_of(items.begin(), items.end() - 1, [&](const DrawItem& i) { return i.texture == road; }));
+}
+
+// With the assets folder given as a relative path (--assets assets), a model's texture, found
+// beside the model, is the picture itself and not the checker.
+TEST(RenderSystem, AModelsTexturesLoadWhenTheAssetsFolderIsRelative) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const fs::path shipped = CURB_TEST_ASSETS;
+  fs::create_directories(dir.path() / "assets/models");
+  fs::create_directories(dir.path() / "assets/textures");
+  fs::copy_file(shipped / "models/kit_kerb.glb", dir.path() / "assets/models/kit_kerb.glb");
+  for (const char* t : {"asphalt.png", "kerb.png"})
+    fs::copy_file(shipped / "textures" / t, dir.path() / "assets/textures" / t);
+  const fs::path relative = fs::relative(dir.path() / "assets");
+  ASSERT_TRUE(relative.is_relative());
+  Engine engine(EngineConfig{relative, dir.path() / "data"});
+  engine.SetPrefs(PrefsStore::OpenInMemory());
+  NullRenderer renderer;
+  RenderSystem system(engine, renderer);
+  engine.CreateObject("Kerb")->AddComponent<MeshRenderer>()->model = "kit_kerb.glb";
+  LogCapture log;
+  engine.RunFrame(1.0 / 60);
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  ASSERT_FALSE(system.frame().items.empty());
+  for (const DrawItem& item : system.frame().items) {
+    EXPECT_NE(renderer.TextureSize(item.texture), glm::ivec2(64, 64)) << "the checker placeholder";
+  }
 }
 
 TEST(RenderSystem, ItemsSitWhereTheHierarchyPutsThemWithTheRenderersOffsetAndSize) {

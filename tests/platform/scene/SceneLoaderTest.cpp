@@ -51,6 +51,52 @@ TEST(SceneLoader, SetsFieldsReferencesTransformsAndPrefabs) {
   EXPECT_EQ(boss->list[1]->name(), "Sparkle");
 }
 
+// An instance's components merge into the prefab's by type, each of the prefab's taking at most one;
+// the rest are added, each on its own, whether the prefab had none, some of other types or the same.
+TEST(SceneLoader, AnInstancesComponentsMergeOneForOneAndTheRestAreAdded) {
+  struct Case {
+    const char* what;
+    const char* prefab;    // the prefab's components
+    const char* instance;  // the instance's
+    std::vector<std::pair<std::string, int>> probes;  // label and number of each Probe, in order
+  };
+  const Case cases[] = {
+      {"an empty prefab, two added", "[]", R"([{"type": "Probe", "label": "a"}, {"type": "Probe", "label": "b"}])",
+       {{"a", 0}, {"b", 0}}},
+      {"an empty prefab, three added", "[]",
+       R"([{"type": "Probe", "label": "a"}, {"type": "Probe", "label": "b"}, {"type": "Probe", "number": 3}])",
+       {{"a", 0}, {"b", 0}, {"?", 3}}},
+      {"one merged, two added", R"([{"type": "Probe", "label": "base"}])",
+       R"([{"type": "Probe", "number": 9}, {"type": "Probe", "label": "x"}, {"type": "Probe", "label": "y"}])",
+       {{"base", 9}, {"x", 0}, {"y", 0}}},
+      {"two merged in order", R"([{"type": "Probe", "label": "p1"}, {"type": "Probe", "label": "p2"}])",
+       R"([{"type": "Probe", "number": 1}, {"type": "Probe", "number": 2}])", {{"p1", 1}, {"p2", 2}}},
+      {"nothing from the instance", R"([{"type": "Probe", "label": "only", "number": 4}])", "[]", {{"only", 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld w;
+    w.dir.Write("assets/prefabs/p.json", std::string(R"({"name": "P", "components": )") + c.prefab + "}");
+    w.WriteScene("S", std::string(R"({"objects": [{"name": "X", "prefab": "p", "components": )") + c.instance + "}]}");
+    for (bool background : {false, true}) {
+      if (background) {
+        auto op = w.engine.LoadSceneInBackground("S");
+        w.Frames(3);
+        ASSERT_TRUE(op->isDone() && !op->failed());
+      } else {
+        ASSERT_TRUE(w.engine.LoadSceneNow("S"));
+      }
+      GameObject* x = w.engine.Find("/X");
+      ASSERT_NE(x, nullptr);
+      std::vector<std::pair<std::string, int>> got;
+      for (const auto& comp : x->components()) {
+        if (auto* p = dynamic_cast<Probe*>(comp.get())) got.emplace_back(p->label, p->number);
+      }
+      EXPECT_EQ(got, c.probes);
+    }
+  }
+}
+
 struct BadScene {
   const char* what;
   std::string json;
@@ -176,7 +222,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"negative layer", R"({"objects": [{"name": "X", "layer": -1}]})", "\"layer\" is not a layer number"},
         BadScene{"bad position", R"({"objects": [{"name": "X", "position": [1, 2]}]})", "/X"},
         BadScene{"unknown key", R"({"objects": [{"name": "X", "colour": "red"}]})", "colour"},
-        BadScene{"nameless", R"({"objects": [{"tag": "Coin"}]})", "no name"}),
+        BadScene{"nameless", R"({"objects": [{"tag": "Coin"}]})", "no name"},
+        // A list that is not one would be replaced by the instance's without a word (a coin losing its
+        // collider); the prefab is broken and says so.
+        BadScene{"a prefab's components that are no list", R"({"objects": [{"name": "X", "prefab": "p", "components": [{"type": "Probe"}]}]})",
+                 "/X: the prefab's \"components\" must be a list", {{"p", R"({"components": {"type": "Probe", "number": 2}})"}}},
+        BadScene{"a prefab's children that are no list", R"({"objects": [{"name": "X", "prefab": "p", "children": [{"name": "C"}]}]})",
+                 "/X: the prefab's \"children\" must be a list", {{"p", R"({"children": {"name": "C"}})"}}},
+        BadScene{"an instance's components that are no list", R"({"objects": [{"name": "X", "prefab": "p", "components": {"type": "Probe"}}]})",
+                 "/X: \"components\" must be a list", kProbePrefab}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& c : n)
