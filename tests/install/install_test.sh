@@ -11,8 +11,13 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Debug information or a symbol table: what a stripped program has none of.
-has_symbols() { readelf -S --wide "$1" | grep -qE ' \.(debug_info|symtab) '; }
+# Debug information or a symbol table: what a stripped program has none of. (The section list is
+# read whole first: grep -q leaving a pipe early would fail it under pipefail.)
+has_symbols() {
+  local sections
+  sections=$(readelf -S --wide "$1") || fail "readelf cannot read $1"
+  grep -qE ' \.(debug_info|symtab) ' <<<"$sections"
+}
 
 cmake --install "$build" --strip --prefix "$tmp/prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "cmake --install"; }
 p=$tmp/prefix
