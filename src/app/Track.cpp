@@ -253,7 +253,8 @@ class TrackReader final : public json::json_sax_t {
           break;
       }
     }
-    if (unknown_) return "unknown key \"" + *unknown_ + "\"";
+    // The key comes from the file: shown printable, so the error stays one line.
+    if (unknown_) return "unknown key \"" + Log::Printable(*unknown_) + "\"";
     if (values_[kT].kind == StepValue::kAbsent) return "a step needs \"t\"";
     if (step.arg && step.press.empty()) return "\"arg\" belongs to a \"press\"";
     return std::nullopt;

@@ -105,6 +105,7 @@ TEST(Track, AFaultNamesItsStepsLine) {
       {"{\"steps\": [\n {\"zoom\": 1, \"t\": -1, \"brake\": 2}\n]}", ":2: \"brake\" must be a number from 0 to 1"},
       {"{\"steps\": [\n {\"zoom\": 1, \"t\": -1}\n]}", ":2: \"t\" must be seconds from 0 to 14400"},
       {"{\"steps\": [\n {\"steer\": 9, \"aim\": 1, \"t\": 0}\n]}", ":2: unknown key \"aim\""},
+      {"{\"steps\": [\n {\"t\": 0, \"a\\nb\\u0007\": 1}\n]}", ":2: unknown key \"a\\nb\\x07\""},
       {"{\"steps\": [\n {\"t\": -1},\n {\"t\": 0,,}\n]}", ":3: not valid JSON"},
       {"{\"steps\": [\n {\"t\": 0},\n {\"t\": 1, \"press\": [[[[[\"Go\"]]]]]}\n]}", ":3: \"press\" must name an operation"},
       {"{\"steps\": [\n {\"t\": 0},\n {\"t\": 1, \"press\":\n [[[[[[\"Go\"]]]]]]}\n]}", ":4: nested too deep"},
