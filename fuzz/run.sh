@@ -2,14 +2,20 @@
 # Runs each fuzz target of the "fuzz" preset for a bounded time (first argument, seconds each; 35 by
 # default) over a fresh corpus seeded from assets/. Crashes are written to a temporary folder whose
 # path is printed; any crash fails the run. Inputs kept in fuzz/regressions/<target>/ (earlier findings) are
-# run first and must pass.
+# run first and must pass. A fuzzer uses one core: CURB_FUZZ_JOBS targets (default one per core, at
+# most all five) run side by side, so the run takes about ceil(5 / jobs) x seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-35}
+targets=(SceneFuzz TrackFuzz StoreFuzz PromoFeedFuzz PromoImageFuzz)
+parallel=${CURB_FUZZ_JOBS:-$(nproc)}
+((parallel >= 1)) || parallel=1
+((parallel <= ${#targets[@]})) || parallel=${#targets[@]}
 bin=build/fuzz/fuzz
 work=$(mktemp -d "${TMPDIR:-/tmp}/curb-fuzz-run-XXXXXX")
 trap 'rm -rf "$work/corpus"' EXIT
-mkdir -p "$work"/corpus/{SceneFuzz,TrackFuzz,StoreFuzz,PromoFeedFuzz,PromoImageFuzz} "$work/crashes"
+for t in "${targets[@]}"; do mkdir -p "$work/corpus/$t"; done
+mkdir -p "$work/crashes"
 
 # Scenes as shipped, each prefab by name and as the fuzzed prefab of a one-object scene.
 cp assets/scenes/*.json "$work/corpus/SceneFuzz/"
@@ -47,26 +53,42 @@ open(os.path.join(out, "plain.bin"), "wb").write(make(False))
 open(os.path.join(out, "with-wal.bin"), "wb").write(make(True))
 PY
 
-failed=0
-for t in SceneFuzz TrackFuzz StoreFuzz PromoFeedFuzz PromoImageFuzz; do
-  # Inputs that once broke a target stay checked, and seed its corpus.
-  if compgen -G "fuzz/regressions/$t/*" >/dev/null; then
-    if ! "$bin/$t" fuzz/regressions/"$t"/* >"$work/$t-regressions.log" 2>&1; then
-      echo "fuzz: $t fails on an earlier finding:"; tail -40 "$work/$t-regressions.log"
-      failed=1
+# One target: its earlier findings, then the run; what it says goes to $work/$t.report and its
+# outcome (0 clean) to $work/$t.status, so targets can run side by side.
+fuzz_target() {
+  local t=$1 failed=0
+  {
+    # Inputs that once broke a target stay checked, and seed its corpus.
+    if compgen -G "fuzz/regressions/$t/*" >/dev/null; then
+      if ! "$bin/$t" fuzz/regressions/"$t"/* >"$work/$t-regressions.log" 2>&1; then
+        echo "fuzz: $t fails on an earlier finding:"; tail -40 "$work/$t-regressions.log"
+        failed=1
+      fi
+      cp fuzz/regressions/"$t"/* "$work/corpus/$t/"
     fi
-    cp fuzz/regressions/"$t"/* "$work/corpus/$t/"
-  fi
-  echo "fuzz: $t for ${seconds}s"
-  # A fixed seed and a count of runs: a CI run walks the same inputs as the run checked before it
-  # landed.
-  if ! "$bin/$t" "$work/corpus/$t" -seed=1 -runs="${CURB_FUZZ_RUNS:-20000}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-        -artifact_prefix="$work/crashes/$t-" -print_final_stats=1 >"$work/$t.log" 2>&1; then
-    echo "fuzz: $t FOUND A CRASH; log $work/$t.log, input(s):"; ls "$work/crashes"; tail -40 "$work/$t.log"
-    failed=1
-  else
-    grep -E '^stat::number_of_executed_units|^Done' "$work/$t.log" || true
-  fi
+    echo "fuzz: $t for ${seconds}s"
+    # A fixed seed and a count of runs: a CI run walks the same inputs as the run checked before it
+    # landed.
+    if ! "$bin/$t" "$work/corpus/$t" -seed=1 -runs="${CURB_FUZZ_RUNS:-20000}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+          -artifact_prefix="$work/crashes/$t-" -print_final_stats=1 >"$work/$t.log" 2>&1; then
+      echo "fuzz: $t FOUND A CRASH; log $work/$t.log, input(s):"; ls "$work/crashes"; tail -40 "$work/$t.log"
+      failed=1
+    else
+      grep -E '^stat::number_of_executed_units|^Done' "$work/$t.log" || true
+    fi
+  } >"$work/$t.report" 2>&1
+  echo "$failed" >"$work/$t.status"
+}
+
+for t in "${targets[@]}"; do
+  while (($(jobs -rp | wc -l) >= parallel)); do wait -n || true; done
+  fuzz_target "$t" &
+done
+wait
+failed=0
+for t in "${targets[@]}"; do
+  cat "$work/$t.report" 2>/dev/null || true
+  [ "$(cat "$work/$t.status" 2>/dev/null)" = 0 ] || { echo "fuzz: $t did not finish clean"; failed=1; }
 done
 if ((failed)); then exit 1; fi
 rm -rf "$work"

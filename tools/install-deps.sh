@@ -7,7 +7,7 @@ pkgs=(g++ cmake ninja-build pkg-config git
       libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libtinygltf-dev
       xvfb xauth xdotool fonts-dejavu-core
       desktop-file-utils dpkg-dev file
-      clang-14 libclang-rt-14-dev python3)
+      clang-14 libclang-rt-14-dev python3 lintian)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,23 +3,41 @@
 # every test in both, then builds the fuzz preset (clang) and runs each fuzz target for a bounded time
 # (CURB_FUZZ_RUNS inputs or CURB_FUZZ_SECONDS each, 20,000 and 35 by default), then the
 # thread-sanitizer build once on the tests that cross threads. GUI tests run under Xvfb with Mesa's software renderer.
+# Each preset is built once. Parallel work follows the machine within bounds: CURB_JOBS compiles and
+# tests at a time (default one per core, but no more than one per 1.5 GB of free memory, what a
+# compile or a sanitized test may take), each window's software rasteriser draws on at most four
+# threads (the four slots a GUI test holds), and the fuzz targets run side by side, one per job.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+cores=$(nproc)
+by_memory=$(awk '/^MemAvailable:/ { print int($2 / 1500000) }' /proc/meminfo)
+jobs=${CURB_JOBS:-$((cores < by_memory ? cores : by_memory))}
+((jobs >= 1)) || jobs=1
+export LP_NUM_THREADS=${LP_NUM_THREADS:-$((cores < 4 ? cores : 4))}
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
+echo "test-all: $jobs jobs on $cores cores"
+leg() { echo "test-all: $1 took $((SECONDS - start)) s"; start=$SECONDS; }
+start=$SECONDS
 run_preset() {
   local preset=$1
   cmake --preset "$preset" -DCURB_WERROR=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
+  leg "building $preset"
   xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset" -j "$jobs"
+  leg "testing $preset"
 }
 run_preset release
 run_preset dev
 cmake --preset fuzz -DCURB_WERROR=ON >/dev/null
 cmake --build --preset fuzz -j "$jobs"
-bash fuzz/run.sh "${CURB_FUZZ_SECONDS:-35}"
+leg "building fuzz"
+CURB_FUZZ_JOBS=$jobs bash fuzz/run.sh "${CURB_FUZZ_SECONDS:-35}"
+leg "fuzzing"
 # ThreadSanitizer: one build of the test program, run on the tests whose work crosses threads
 # (downloads, the ad client, analytics and their hand-over to the main thread).
 cmake --preset tsan -DCURB_WERROR=ON >/dev/null
 cmake --build --preset tsan -j "$jobs"
+leg "building tsan"
 ctest --preset tsan -j "$jobs"
+leg "testing tsan"
+echo "test-all: done in $SECONDS s"

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <set>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -31,197 +33,251 @@ int LineAt(const std::string& text, size_t offset) {
   return line;
 }
 
-// Where each element of the top-level "steps" array starts, so a bad step can be reported by line.
-std::vector<size_t> StepOffsets(const std::string& text) {
-  std::vector<size_t> starts;
-  size_t at = text.find("\"steps\"");
-  if (at == std::string::npos) return starts;
-  at = text.find('[', at);
-  if (at == std::string::npos) return starts;
-  int depth = 0;
-  bool inString = false, expectStart = true;
-  for (size_t i = at + 1; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (std::isspace(static_cast<unsigned char>(c))) continue;
-    if (depth == 0 && c == ']') break;
-    if (depth == 0 && expectStart) {
-      starts.push_back(i);
-      expectStart = false;
-    }
-    if (c == '"') inString = true;
-    else if (c == '{' || c == '[') ++depth;
-    else if (c == '}' || c == ']') --depth;
-    else if (c == ',' && depth == 0) expectStart = true;
-  }
-  return starts;
-}
+// A track is {"steps": [{...}]}: anything nested deeper is refused before it is walked.
+constexpr int kMaxDepth = 8;
 
-// The first bracket that opens deeper than `maxDepth`, if any: a track is {"steps": [{...}]}, and a
-// file of nested brackets must be refused before a tree of millions of nodes is built from it.
-std::optional<size_t> TooDeep(const std::string& text, int maxDepth) {
-  int depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > maxDepth) return i;
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> ReadStep(const json& j, TrackStep& step, double lastT) {
-  if (!j.is_object()) return "a step must be an object";
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& k = it.key();
-    const json& v = it.value();
-    auto number = [&](float lo, float hi) -> std::optional<float> {
-      if (!v.is_number()) return std::nullopt;
-      double d = v.get<double>();
-      if (!std::isfinite(d) || d < lo || d > hi) return std::nullopt;
-      return static_cast<float>(d);
-    };
-    if (k == "t") {
-      if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxTrackSeconds))
-        return "\"t\" must be seconds from 0 to " + std::to_string(static_cast<long>(kMaxTrackSeconds));
-      step.t = v.get<double>();
-      if (step.t < lastT) return "\"t\" goes back in time";
-    } else if (k == "throttle") {
-      if (!(step.throttle = number(-1, 1))) return "\"throttle\" must be a number from -1 to 1";
-    } else if (k == "brake") {
-      if (!(step.brake = number(0, 1))) return "\"brake\" must be a number from 0 to 1";
-    } else if (k == "steer") {
-      if (!(step.steer = number(-1, 1))) return "\"steer\" must be a number from -1 to 1";
-    } else if (k == "handbrake") {
-      if (!v.is_boolean()) return "\"handbrake\" must be true or false";
-      step.handbrake = v.get<bool>();
-    } else if (k == "press") {
-      if (!v.is_string() || v.get<std::string>().empty()) return "\"press\" must name an operation";
-      step.press = v.get<std::string>();
-    } else if (k == "arg") {
-      const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(INT32_MAX)
-                        : v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
-      if (!fits) return "\"arg\" must be a whole number";
-      step.arg = static_cast<int>(v.get<int64_t>());
-    } else {
-      return "unknown key \"" + k + "\"";
-    }
-  }
-  if (!j.contains("t")) return "a step needs \"t\"";
-  if (step.arg && step.press.empty()) return "\"arg\" belongs to a \"press\"";
-  return std::nullopt;
-}
-
-// Reads the steps straight from the parser's events, each step checked and kept as it comes: a tree
-// of the whole file takes hundreds of bytes a step (a million-step file held 400 MB). Syntax faults
-// (and numbers out of range) end the parse with their offset; the first refused step is kept, and
-// the rest of the file is still checked, so a syntax fault anywhere is reported first as before.
-class StepReader : public json::json_sax_t {
+// Walks the text for the parser and leaves how far it has read where the reader can see it: the
+// SAX interface hands no positions, and a bad step or bracket is reported by its line.
+class ReadingIterator {
  public:
-  Track track;
-  std::string syntaxWhy;
-  size_t syntaxOffset = 0;
-  std::string stepWhy;    // the first refused step's reason
-  size_t stepIndex = 0;   // and its place in the list
-  bool topIsObject = false;
-  bool stepsIsList = false;  // the last "steps" of the top object is a list
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
 
-  bool null() override { return Value(nullptr); }
-  bool boolean(bool v) override { return Value(v); }
-  bool number_integer(number_integer_t v) override { return Value(v); }
-  bool number_unsigned(number_unsigned_t v) override { return Value(v); }
-  bool number_float(number_float_t v, const string_t&) override { return Value(v); }
-  bool string(string_t& v) override { return Value(v); }
-  bool binary(binary_t&) override { return Value(nullptr); }
+  ReadingIterator(const char* at, const char** read) : at_(at), read_(read) {}
+  reference operator*() const { return *at_; }
+  ReadingIterator& operator++() {
+    *read_ = ++at_;
+    return *this;
+  }
+  bool operator==(const ReadingIterator& other) const { return at_ == other.at_; }
+
+ private:
+  const char* at_;
+  const char** read_;
+};
+
+// A step's keys in the order a fault among them is reported: alphabetical, as the keys of a parsed
+// object came, so a step with two bad values names the same one it always did.
+enum StepKey { kArg, kBrake, kHandbrake, kPress, kSteer, kT, kThrottle, kStepKeys, kNoStepKey = kStepKeys };
+constexpr std::string_view kStepKeyNames[kStepKeys] = {"arg", "brake", "handbrake", "press", "steer", "t", "throttle"};
+
+StepKey FindStepKey(std::string_view key) {
+  for (int k = 0; k < kStepKeys; ++k)
+    if (kStepKeyNames[k] == key) return static_cast<StepKey>(k);
+  return kNoStepKey;
+}
+
+// The last value a step gave a key (a later one replaces it).
+struct StepValue {
+  enum Kind { kAbsent, kOther, kBool, kSigned, kUnsigned, kFloat, kString } kind = kAbsent;
+  bool boolean = false;
+  int64_t whole = 0;
+  uint64_t natural = 0;
+  double real = 0;
+
+  bool number() const { return kind == kSigned || kind == kUnsigned || kind == kFloat; }
+  double asDouble() const {
+    return kind == kSigned ? static_cast<double>(whole) : kind == kUnsigned ? static_cast<double>(natural) : real;
+  }
+};
+
+struct Fault {
+  size_t offset = 0;
+  std::string why;
+};
+
+// Reads a track in one pass of the parser: counts the depth, checks each step when it closes and
+// notes where it opened. A fault in the syntax or the depth ends the pass and is the one reported;
+// a bad step is kept until the end, so a file that is not JSON further on says so instead.
+class TrackReader final : public json::json_sax_t {
+ public:
+  TrackReader(const char* begin, const char* const& read) : begin_(begin), read_(read) {}
+
+  /// Set when the pass ended early: bad syntax, a number out of range or nesting too deep.
+  const std::optional<Fault>& stop() const { return stop_; }
+  /// Whether the document is an object whose "steps" is a list (the last "steps" counts).
+  bool isTrack() const { return documentIsObject_ && stepsIsList_; }
+  const std::optional<Fault>& stepFault() const { return stepFault_; }
+  Track take() { return std::move(track_); }
+
+  bool null() override { return Scalar(StepValue{StepValue::kOther}); }
+  bool boolean(bool b) override { return Scalar(StepValue{.kind = StepValue::kBool, .boolean = b}); }
+  bool number_integer(number_integer_t n) override { return Scalar(StepValue{.kind = StepValue::kSigned, .whole = n}); }
+  bool number_unsigned(number_unsigned_t n) override {
+    return Scalar(StepValue{.kind = StepValue::kUnsigned, .natural = n});
+  }
+  bool number_float(number_float_t n, const string_t&) override {
+    return Scalar(StepValue{.kind = StepValue::kFloat, .real = n});
+  }
+  bool string(string_t& s) override {
+    if (depth_ == 3 && inStep_ && key_ == kPress) press_ = std::move(s);
+    return Scalar(StepValue{StepValue::kString});
+  }
+  bool binary(binary_t&) override { return Scalar(StepValue{StepValue::kOther}); }
   bool start_object(std::size_t) override { return Open(true); }
   bool start_array(std::size_t) override { return Open(false); }
   bool end_object() override { return Close(); }
   bool end_array() override { return Close(); }
+
   bool key(string_t& k) override {
-    if (depth_ == 1) topKey_ = k;
-    if (depth_ == 3 && inStep_) stepKey_ = k;
+    if (depth_ == 1) {
+      stepsKey_ = k == "steps";
+    } else if (depth_ == 3 && inStep_) {
+      key_ = FindStepKey(k);
+      if (key_ == kNoStepKey && (!unknown_ || k < *unknown_)) unknown_ = k;
+    }
     return true;
   }
+
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
-    syntaxWhy = e.id == 406 ? "a number is out of range" : "not valid JSON";
-    syntaxOffset = position > 0 ? position - 1 : 0;
+    stop_ = Fault{position > 0 ? position - 1 : 0, e.id == 406 ? "a number is out of range" : "not valid JSON"};
     return false;
   }
 
  private:
-  // Depths: 1 inside the top object, 2 inside the steps list, 3 inside a step; deeper values only
-  // make a step's field the wrong kind, which ReadStep reports.
-  bool Value(json v) {
-    if (depth_ == 1 && topKey_ == "steps") StartSteps(false);
-    if (depth_ == 2 && inSteps_) Step(std::move(v));
-    if (depth_ == 3 && inStep_) step_[stepKey_] = std::move(v);
-    return true;
-  }
-  bool Open(bool object) {
-    if (depth_ == 0) topIsObject = object;
-    if (depth_ == 1 && topKey_ == "steps") StartSteps(!object);
-    if (depth_ == 2 && inSteps_) {
-      if (object) {
-        inStep_ = true;
-        step_ = json::object();
-      } else {
-        Step(json::array());
-      }
+  // The parser has just read a bracket, or the last character of a value (or the one after a number,
+  // on the same line): either way the line of what is being read.
+  size_t Here() const { return static_cast<size_t>(read_ - begin_) - 1; }
+
+  // Depth 0 is outside everything; the document's value opens depth 1, "steps" depth 2 and a step 3.
+  bool Scalar(const StepValue& v) {
+    if (depth_ == 1 && stepsKey_) {
+      NewSteps(false);
+    } else if (depth_ == 2 && inSteps_) {
+      StepFault(Here(), "a step must be an object");
+    } else if (depth_ == 3 && inStep_ && key_ != kNoStepKey) {
+      values_[key_] = v;
     }
-    if (depth_ == 3 && inStep_) step_[stepKey_] = object ? json::object() : json::array();
-    ++depth_;
     return true;
-  }
-  bool Close() {
-    --depth_;
-    if (depth_ == 2 && inStep_) {
-      inStep_ = false;
-      Step(std::move(step_));
-    }
-    if (depth_ == 1 && inSteps_) inSteps_ = false;
-    return true;
-  }
-  // A later "steps" replaces an earlier one, as in a parsed tree.
-  void StartSteps(bool list) {
-    stepsIsList = list;
-    inSteps_ = list;
-    track.steps.clear();
-    stepWhy.clear();
-    index_ = 0;
-    lastT_ = 0;
-  }
-  void Step(json j) {
-    const size_t at = index_++;
-    if (!stepWhy.empty()) return;  // past the first refusal steps are only counted
-    TrackStep s;
-    if (auto why = ReadStep(j, s, lastT_)) {
-      stepWhy = *why;
-      stepIndex = at;
-      track.steps.clear();
-      return;
-    }
-    lastT_ = s.t;
-    track.steps.push_back(std::move(s));
   }
 
+  bool Open(bool object) {
+    const size_t at = Here();
+    if (++depth_ > kMaxDepth) {
+      stop_ = Fault{at, "nested too deep"};
+      return false;
+    }
+    if (depth_ == 1) {
+      documentIsObject_ = object;
+    } else if (depth_ == 2 && stepsKey_) {
+      NewSteps(!object);
+    } else if (depth_ == 3 && inSteps_) {
+      if (object) BeginStep(at);
+      else StepFault(at, "a step must be an object");
+    } else if (depth_ == 4 && inStep_ && key_ != kNoStepKey) {
+      values_[key_] = StepValue{StepValue::kOther};
+    }
+    return true;
+  }
+
+  bool Close() {
+    if (depth_ == 3 && inStep_) EndStep();
+    else if (depth_ == 2) inSteps_ = false;
+    --depth_;
+    return true;
+  }
+
+  // A value for "steps": a later one replaces what an earlier one gave.
+  void NewSteps(bool list) {
+    stepsKey_ = false;
+    stepsIsList_ = inSteps_ = list;
+    track_.steps.clear();
+    stepFault_.reset();
+    lastT_ = 0;
+  }
+
+  void StepFault(size_t at, std::string why) {
+    if (!stepFault_) stepFault_ = Fault{at, std::move(why)};
+  }
+
+  void BeginStep(size_t at) {
+    // After a bad step the rest are only parsed: the first one is reported.
+    inStep_ = !stepFault_;
+    stepAt_ = at;
+    key_ = kNoStepKey;
+    for (StepValue& v : values_) v = StepValue{};
+    unknown_.reset();
+    press_.clear();
+  }
+
+  void EndStep() {
+    inStep_ = false;
+    TrackStep step;
+    if (auto why = CheckStep(step)) return StepFault(stepAt_, std::move(*why));
+    lastT_ = step.t;
+    track_.steps.push_back(std::move(step));
+  }
+
+  std::optional<std::string> CheckStep(TrackStep& step) {
+    for (int k = 0; k < kStepKeys; ++k) {
+      if (unknown_ && std::string_view(*unknown_) < kStepKeyNames[k]) break;
+      const StepValue& v = values_[k];
+      if (v.kind == StepValue::kAbsent) continue;
+      auto number = [&](float lo, float hi) -> std::optional<float> {
+        if (!v.number()) return std::nullopt;
+        const double d = v.asDouble();
+        if (!std::isfinite(d) || d < lo || d > hi) return std::nullopt;
+        return static_cast<float>(d);
+      };
+      switch (k) {
+        case kArg: {
+          const bool fits = v.kind == StepValue::kUnsigned ? v.natural <= uint64_t(INT32_MAX)
+                            : v.kind == StepValue::kSigned && v.whole >= INT32_MIN && v.whole <= INT32_MAX;
+          if (!fits) return "\"arg\" must be a whole number";
+          step.arg = static_cast<int>(v.kind == StepValue::kUnsigned ? static_cast<int64_t>(v.natural) : v.whole);
+          break;
+        }
+        case kBrake:
+          if (!(step.brake = number(0, 1))) return "\"brake\" must be a number from 0 to 1";
+          break;
+        case kHandbrake:
+          if (v.kind != StepValue::kBool) return "\"handbrake\" must be true or false";
+          step.handbrake = v.boolean;
+          break;
+        case kPress:
+          if (v.kind != StepValue::kString || press_.empty()) return "\"press\" must name an operation";
+          step.press = std::move(press_);
+          break;
+        case kSteer:
+          if (!(step.steer = number(-1, 1))) return "\"steer\" must be a number from -1 to 1";
+          break;
+        case kT:
+          if (!v.number() || !(v.asDouble() >= 0 && v.asDouble() <= kMaxTrackSeconds))
+            return "\"t\" must be seconds from 0 to " + std::to_string(static_cast<long>(kMaxTrackSeconds));
+          step.t = v.asDouble();
+          if (step.t < lastT_) return "\"t\" goes back in time";
+          break;
+        case kThrottle:
+          if (!(step.throttle = number(-1, 1))) return "\"throttle\" must be a number from -1 to 1";
+          break;
+      }
+    }
+    // The key comes from the file: shown printable, so the error stays one line.
+    if (unknown_) return "unknown key \"" + Log::Printable(*unknown_) + "\"";
+    if (values_[kT].kind == StepValue::kAbsent) return "a step needs \"t\"";
+    if (step.arg && step.press.empty()) return "\"arg\" belongs to a \"press\"";
+    return std::nullopt;
+  }
+
+  const char* begin_;
+  const char* const& read_;
   int depth_ = 0;
-  std::string topKey_, stepKey_;
-  bool inSteps_ = false, inStep_ = false;
-  json step_;
-  size_t index_ = 0;
+  bool documentIsObject_ = false;
+  bool stepsKey_ = false;     ///< the document's key being read is "steps"
+  bool stepsIsList_ = false;  ///< the last "steps" is a list
+  bool inSteps_ = false;      ///< inside that list
+  bool inStep_ = false;       ///< inside a step being read
+  size_t stepAt_ = 0;
+  StepKey key_ = kNoStepKey;
+  StepValue values_[kStepKeys];
+  std::optional<std::string> unknown_;  ///< the first unknown key in key order
+  std::string press_;
   double lastT_ = 0;
+  Track track_;
+  std::optional<Fault> stop_, stepFault_;
 };
 
 }  // namespace
@@ -237,19 +293,17 @@ std::optional<Track> ReadTrack(const std::filesystem::path& file, std::string& e
 }
 
 std::optional<Track> ParseTrack(const std::string& text, const std::string& fileName, std::string& error) {
-  auto fail = [&](size_t offset, const std::string& reason) {
-    error = fileName + ":" + std::to_string(LineAt(text, offset)) + ": " + reason;
+  auto fail = [&](const Fault& fault) {
+    error = fileName + ":" + std::to_string(LineAt(text, fault.offset)) + ": " + fault.why;
     return std::nullopt;
   };
-  if (auto deep = TooDeep(text, 8)) return fail(*deep, "nested too deep");
-  StepReader reader;
-  if (!json::sax_parse(text, &reader)) return fail(reader.syntaxOffset, reader.syntaxWhy);
-  if (!reader.topIsObject || !reader.stepsIsList) return fail(0, "a track is an object with a \"steps\" list");
-  if (!reader.stepWhy.empty()) {
-    const std::vector<size_t> offsets = StepOffsets(text);  // only a refused step needs its line
-    return fail(reader.stepIndex < offsets.size() ? offsets[reader.stepIndex] : 0, reader.stepWhy);
-  }
-  return std::move(reader.track);
+  const char* read = text.data();
+  TrackReader reader(text.data(), read);
+  if (!json::sax_parse(ReadingIterator(text.data(), &read), ReadingIterator(text.data() + text.size(), &read), &reader))
+    return fail(reader.stop().value_or(Fault{0, "not valid JSON"}));
+  if (!reader.isTrack()) return fail(Fault{0, "a track is an object with a \"steps\" list"});
+  if (reader.stepFault()) return fail(*reader.stepFault());
+  return reader.take();
 }
 
 namespace {

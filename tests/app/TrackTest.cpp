@@ -89,6 +89,43 @@ TEST(Track, HostileFilesAreRefusedWithTheirLine) {
   }
 }
 
+// Each fault names the line of the step (or bracket) it is in; of two faults in one step the first
+// key in alphabetical order is named, and a file that is not JSON further on says so first.
+TEST(Track, AFaultNamesItsStepsLine) {
+  struct Case {
+    const char* text;
+    const char* where;  // null: the track reads
+  } cases[] = {
+      {"{\"steps\": [\n {\"t\": 0},\n 5\n]}", ":3: a step must be an object"},
+      {"{\"steps\": [\n {\"t\": 0},\n\n [{\"t\": 1}]\n]}", ":4: a step must be an object"},
+      {"{\"steps\": 5}", ":1: a track is an object with a \"steps\" list"},
+      {"[{\"t\": 0}]", ":1: a track is an object with a \"steps\" list"},
+      {"{\"laps\": [\n {\"t\": 0}\n]}", ":1: a track is an object with a \"steps\" list"},
+      {"{\"steps\": [\n {\"t\": 1},\n {\"t\": 0.5}\n]}", ":3: \"t\" goes back in time"},
+      {"{\"steps\": [\n {\"t\": 0},\n {\"throttle\": 1}\n]}", ":3: a step needs \"t\""},
+      {"{\"steps\": [\n {\"zoom\": 1, \"t\": -1, \"brake\": 2}\n]}", ":2: \"brake\" must be a number from 0 to 1"},
+      {"{\"steps\": [\n {\"zoom\": 1, \"t\": -1}\n]}", ":2: \"t\" must be seconds from 0 to 14400"},
+      {"{\"steps\": [\n {\"steer\": 9, \"aim\": 1, \"t\": 0}\n]}", ":2: unknown key \"aim\""},
+      {"{\"steps\": [\n {\"t\": 0, \"a\\nb\\u0007\": 1}\n]}", ":2: unknown key \"a\\nb\\x07\""},
+      {"{\"steps\": [\n {\"t\": -1},\n {\"t\": 0,,}\n]}", ":3: not valid JSON"},
+      {"{\"steps\": [\n {\"t\": 0},\n {\"t\": 1, \"press\": [[[[[\"Go\"]]]]]}\n]}", ":3: \"press\" must name an operation"},
+      {"{\"steps\": [\n {\"t\": 0},\n {\"t\": 1, \"press\":\n [[[[[[\"Go\"]]]]]]}\n]}", ":4: nested too deep"},
+      {"{\"name\": {\"a\": [1, {\"b\": null}]},\n \"steps\": [{\"t\": 0, \"press\": \"Go\", \"arg\": -3}]}", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto track = ParseTrack(c.text, "t.json", error);
+    if (!c.where) {
+      ASSERT_TRUE(track) << error;
+      EXPECT_EQ(track->steps.at(0).press, "Go");
+      EXPECT_EQ(track->steps.at(0).arg, -3);
+    } else {
+      EXPECT_FALSE(track) << c.text;
+      EXPECT_EQ(error, std::string("t.json") + c.where) << c.text;
+    }
+  }
+}
+
 TEST(Track, TheLongestAllowedDriveReadsAndKeepsItsLastFrame) {
   test::TempDir dir;
   const auto file = dir.Write("long.json", "{\"steps\": [{\"t\": 0, \"throttle\": 1}, {\"t\": 14400, \"brake\": 1}]}");
