@@ -109,9 +109,10 @@ TEST(AdClient, EachScriptedAnswerEndsAsItsUnitSays) {
       {"fill", ads::Format::Rewarded, true, 0, ""},
       {"nofill", ads::Format::Interstitial, false, ads::AdError::kNoFill, "no fill"},
       {"error", ads::Format::Interstitial, false, ads::AdError::kNetwork, "500"},
-      {"slow", ads::Format::Interstitial, false, ads::AdError::kNetwork, ""},
       {"badjson", ads::Format::Interstitial, false, ads::AdError::kInternal, "not a JSON object"},
       {"badimage", ads::Format::Rewarded, false, ads::AdError::kInternal, "does not decode"},
+      // Last: in a timed run a share that timed out once is not waited for again.
+      {"slow", ads::Format::Interstitial, false, ads::AdError::kNetwork, ""},
   };
   for (bool offThread : {false, true}) {
     AdWorld w({}, {}, Http(server.http.base(), offThread, 0.5));

@@ -345,8 +345,9 @@ TEST_F(PromoWorld, FailedDownloadsEndAsTheyShould) {
   server.Set("/img/cut.png", {200, png.substr(0, png.size() / 2)});
   server.Set("/img/huge.png", {200, std::string(IAS_Manager::kMaxImageBytes + 1, 'x')});
   server.Set("/img/text.png", {200, "<html>hello</html>"});
-  Serve({{"5a", "com.vantrell.e", "/img/text.png?1"}, {"4a", "com.vantrell.d", "/img/huge.png?1"},
-         {"3a", "com.vantrell.c", "/img/cut.png?1"}, {"2a", "com.vantrell.b", "/img/slow.png?1"},
+  // The slow one last: in a timed run a share that timed out once is not waited for again.
+  Serve({{"5a", "com.vantrell.e", "/img/slow.png?1"}, {"4a", "com.vantrell.d", "/img/huge.png?1"},
+         {"3a", "com.vantrell.c", "/img/cut.png?1"}, {"2a", "com.vantrell.b", "/img/text.png?1"},
          {"1a", "com.vantrell.a", "/img/missing.png?1"}});
   Load(OwnBackscreen());
   ASSERT_TRUE(RunUntil([&] { return M().Main_IASReady(); }, 600));
@@ -376,7 +377,6 @@ TEST_F(PromoWorld, BadFeedsLeaveTheSetsNotReadyWithOneLine) {
   const Case cases[] = {
       {"missing", {404, ""}, false, false, "failed (status 404"},
       {"redirect loop", {200, "", 0, "/ad/1.json"}, false, false, "failed ("},
-      {"slow", {200, "{}", 1500}, false, false, "failed ("},
       {"malformed", {200, R"({"slots": [)"}, false, false, "is not usable (not valid JSON)"},
       {"deep", {200, std::string(5000, '[') + std::string(5000, ']')}, false, false, "nests deeper than 32"},
       {"huge", {200, "\"" + std::string(IAS_Manager::kMaxFeedBytes, 'x') + "\""}, false, false, "failed ("},
@@ -388,6 +388,8 @@ TEST_F(PromoWorld, BadFeedsLeaveTheSetsNotReadyWithOneLine) {
       {"no image address", {200, R"({"slots": [{"slotid": "1a", "adurl": "x?id=a"}]})"}, false, false,
        "has no image address"},
       {"no slots", {200, R"({"other": 1})"}, true, true, ""},
+      // Last: in a timed run a share that timed out once is not waited for again.
+      {"slow", {200, "{}", 1500}, false, false, "failed ("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -59,6 +59,8 @@ TEST(Download, AnswersEndAsTheyShould) {
   Server server;
   test::TempDir dir;
   const auto file = dir.Write("feed.json", "{\"slots\":[]}");
+  // The folder of a feed the player set to a file:/// address: only there are local files read.
+  const auto local = net::AddressScope::OfSource("file://" + file.string(), false);
   struct Case {
     std::string url;
     double timeout;
@@ -67,6 +69,7 @@ TEST(Download, AnswersEndAsTheyShould) {
     long status;
     std::string body;
     std::string error;  // a part of the error line
+    net::AddressScope scope = {};
   } cases[] = {
       {server.base() + "/text", 5, 1024, true, 200, "hello", ""},
       {server.base() + "/hop", 5, 1024, true, 200, "hello", ""},
@@ -77,15 +80,19 @@ TEST(Download, AnswersEndAsTheyShould) {
       {server.base() + "/slow", 0.2, 1024, false, 0, "", "imed out"},
       {server.base() + "/loop", 5, 1024, false, 0, "", "edirect"},
       {server.base() + "/tofile", 5, 1024, false, 0, "", ""},
-      {"file://" + file.string(), 5, 1024, true, 200, "{\"slots\":[]}", ""},
-      {"file://" + (dir.path() / "none.json").string(), 5, 1024, false, 404, "", ""},
-      {"file://" + file.string(), 5, 4, false, 0, "", "larger than 4 bytes"},
-      {"ftp://127.0.0.1/x", 5, 1024, false, 0, "", "only http, https and file"},
-      {"gopher://127.0.0.1/", 5, 1024, false, 0, "", "only http, https and file"},
+      {server.base() + "/tofile", 5, 1024, false, 0, "", "", local},
+      {"file://" + file.string(), 5, 1024, true, 200, "{\"slots\":[]}", "", local},
+      {"file://" + file.string() + "?7", 5, 1024, true, 200, "{\"slots\":[]}", "", local},
+      {"file://" + (dir.path() / "none.json").string(), 5, 1024, false, 404, "", "no file", local},
+      {"file://" + file.string(), 5, 4, false, 0, "", "larger than 4 bytes", local},
+      {"file://" + file.string(), 5, 1024, false, 0, "", "came from a web source"},
+      {"ftp://127.0.0.1/x", 5, 1024, false, 0, "", "is not http or https"},
+      {"gopher://127.0.0.1/", 5, 1024, false, 0, "", "is not http or https", local},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.url);
-    net::Response r = FetchNow({.url = c.url, .timeoutSeconds = c.timeout, .maxBytes = c.cap, .maxRedirects = 3});
+    SCOPED_TRACE(c.url + (c.scope.folder().empty() ? " (web only)" : " (in " + c.scope.folder() + ")"));
+    net::Response r = FetchNow({.url = c.url, .timeoutSeconds = c.timeout, .maxBytes = c.cap, .maxRedirects = 3,
+                                .scope = c.scope});
     EXPECT_EQ(r.ok, c.ok) << r.error;
     if (c.status) {
       EXPECT_EQ(r.status, c.status);
