@@ -98,6 +98,10 @@ bool AddressScope::Allows(std::string_view url, std::string* localPath, std::str
     if (why) *why = "the address \"" + Shown(url) + "\" names no host";
     return false;
   }
+  if (scheme.empty()) {
+    if (why) *why = "the address \"" + Shown(url) + "\" cannot be read as an address";
+    return false;
+  }
   if (scheme != "file") {
     if (why) *why = "the address \"" + Shown(url) + "\" is not http or https";
     return false;
