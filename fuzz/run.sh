@@ -9,7 +9,7 @@ seconds=${1:-35}
 bin=build/fuzz/fuzz
 work=$(mktemp -d "${TMPDIR:-/tmp}/curb-fuzz-run-XXXXXX")
 trap 'rm -rf "$work/corpus"' EXIT
-mkdir -p "$work"/corpus/{SceneFuzz,TrackFuzz,StoreFuzz,PromoFeedFuzz,PromoImageFuzz} "$work/crashes"
+mkdir -p "$work"/corpus/{SceneFuzz,TrackFuzz,StoreFuzz,PromoFeedFuzz,PromoImageFuzz,DownloadAddressFuzz} "$work/crashes"
 
 # Scenes as shipped, each prefab by name and as the fuzzed prefab of a one-object scene.
 cp assets/scenes/*.json "$work/corpus/SceneFuzz/"
@@ -24,6 +24,18 @@ cp assets/tracks/*.json "$work/corpus/TrackFuzz/"
 cp assets/promo/ad/1.json "$work/corpus/PromoFeedFuzz/"
 { cat assets/promo/ad/1.json; printf '\n@@\ncom.vantrell.harbourtow\ncom.hollin.\n'; } >"$work/corpus/PromoFeedFuzz/installed.json"
 cp assets/promo/ad/banners/*.png "$work/corpus/PromoImageFuzz/"
+"$bin/ImageSeeds" "$work/corpus/PromoImageFuzz"
+# Download addresses: a source the player set, "@@", an address a server named.
+a=$(pwd)/assets
+n=0
+for pair in "file://$a/promo/ad/1.json|file://$a/promo/ad/banners/harbourtow.png?4" \
+            "file://$a/promo/ad/1.json|file://$a/promo/ad/../../../etc/passwd" \
+            "file://$a/ads|file://$a/ads/full-harbor-hop.png" "file://$a/ads|file:///dev/ptmx" \
+            "https://promo.example.com/ad/1.json|file:///proc/self/fd/0" \
+            "https://promo.example.com/ad/1.json|https://cdn.example.com/b%2e%2e/x.png?3#f" \
+            "file:///srv/x/1.json|file://localhost/srv/x/%2e%2e%2fy/a.png"; do
+  printf '%s\n@@\n%s' "${pair%%|*}" "${pair#*|}" >"$work/corpus/DownloadAddressFuzz/seed-$((n++))"
+done
 # Stores: a saved game as the game writes it (one file, and with its write-ahead log beside it).
 python3 - "$work/corpus/StoreFuzz" <<'PY'
 import os, sqlite3, sys, tempfile
@@ -48,7 +60,7 @@ open(os.path.join(out, "with-wal.bin"), "wb").write(make(True))
 PY
 
 failed=0
-for t in SceneFuzz TrackFuzz StoreFuzz PromoFeedFuzz PromoImageFuzz; do
+for t in SceneFuzz TrackFuzz StoreFuzz PromoFeedFuzz PromoImageFuzz DownloadAddressFuzz; do
   # Inputs that once broke a target stay checked, and seed its corpus.
   if compgen -G "fuzz/regressions/$t/*" >/dev/null; then
     if ! "$bin/$t" fuzz/regressions/"$t"/* >"$work/$t-regressions.log" 2>&1; then
