@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -81,6 +82,12 @@ Response ReadLocal(const Request& request) {
   if (folder.empty() || file.size() <= folder.size() || file.compare(0, folder.size(), folder) != 0 ||
       file[folder.size()] != '/') {
     r.error = OneLine(path) + " leads outside " + OneLine(request.scope.folder());
+    return r;
+  }
+  // Some devices act when merely opened: anything but a regular file is refused before the open.
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    r.error = OneLine(path) + (S_ISDIR(st.st_mode) ? " is a directory" : " is not a regular file");
     return r;
   }
   std::optional<std::string> bytes = ReadFileBounded(file, request.maxBytes, why, /*followLinks=*/false);
