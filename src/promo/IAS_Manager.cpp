@@ -432,10 +432,11 @@ void IAS_Manager::CleanOldCacheData() {
 }
 
 void IAS_Manager::ProcessRequest(std::string URL) {
-  StartSequence([](Engine& engine, std::string url) -> Sequence {
-    HeldDownload request{StartDownload(engine, url, kMaxFeedBytes, url, false)};
+  // Fetched within what the player's feed opens, like every address of the promotion.
+  StartSequence([](Engine& engine, std::string url, std::string feed) -> Sequence {
+    HeldDownload request{StartDownload(engine, url, kMaxFeedBytes, feed, false)};
     co_await *request.download;
-  }(engine(), std::move(URL)));
+  }(engine(), std::move(URL), IAS_AdURL));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // and fuzz builds instrument the code that reads them. Everything of it stays private to this file
 // (static), so it cannot clash with the system library, which the screenshot writer still uses.
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -28,6 +29,50 @@ ImageFormat SniffImageFormat(std::span<const uint8_t> bytes) {
   return ImageFormat::Unknown;
 }
 
+namespace {
+
+// The reader's Huffman set-up trusts a table's code counts: more than 256 codes writes past its
+// tables (found by fuzzing). Every DHT segment of the file, also those between the scans of a
+// progressive picture, is checked before the reader sees it. False with the reason when one is bad.
+bool JpegTablesSound(std::span<const uint8_t> b, std::string* why) {
+  const size_t n = b.size();
+  size_t i = 2;  // after the start-of-image marker
+  while (i + 1 < n) {
+    if (b[i] != 0xff) {
+      ++i;  // not a marker: the reader fails on it, or skips it, by its own rules
+      continue;
+    }
+    const uint8_t marker = b[i + 1];
+    if (marker == 0xff || marker == 0x00 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {
+      ++i;  // fill, stuffing, a marker without a length
+      continue;
+    }
+    if (marker == 0xd9) return true;  // end of image
+    if (i + 3 >= n) return true;
+    const size_t length = size_t(b[i + 2]) << 8 | b[i + 3];
+    const size_t start = i + 4, end = std::min(n, i + 2 + length);
+    if (length < 2) return true;  // the reader refuses it itself
+    if (marker == 0xc4) {
+      for (size_t p = start; p + 17 <= end;) {
+        size_t codes = 0;
+        for (size_t k = 1; k <= 16; ++k) codes += b[p + k];
+        if (codes > 256) {
+          *why = "cannot be decoded (a Huffman table of " + std::to_string(codes) + " codes; 256 at most)";
+          return false;
+        }
+        p += 17 + codes;
+      }
+    }
+    i += 2 + length;
+    if (marker == 0xda) {  // entropy-coded data runs to the next marker that is not stuffing or a restart
+      while (i + 1 < n && !(b[i] == 0xff && b[i + 1] != 0x00 && !(b[i + 1] >= 0xd0 && b[i + 1] <= 0xd7))) ++i;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 Image DecodeImageBytes(std::span<const uint8_t> bytes, std::string* why, ImageBudget budget) {
   if (bytes.empty()) {
     *why = "is empty";
@@ -37,10 +82,12 @@ Image DecodeImageBytes(std::span<const uint8_t> bytes, std::string* why, ImageBu
     *why = "is larger than the decoder reads";
     return {};
   }
-  if (SniffImageFormat(bytes) == ImageFormat::Unknown) {
+  const ImageFormat format = SniffImageFormat(bytes);
+  if (format == ImageFormat::Unknown) {
     *why = "is not an image the decoder knows (neither PNG nor JPEG)";
     return {};
   }
+  if (format == ImageFormat::Jpeg && !JpegTablesSound(bytes, why)) return {};
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels)) {
     *why = std::string("cannot be decoded (") + stbi_failure_reason() + ")";

@@ -200,5 +200,22 @@ TEST(Image, ABudgetRefusesLargePicturesFromTheirHeader) {
   }
 }
 
+// Every input that once broke the picture fuzzer: refused with a reason, in every build.
+TEST(Image, EarlierFuzzFindingsAreRefusedWithAReason) {
+  const std::filesystem::path folder = std::filesystem::path(CURB_TEST_ASSETS) / ".." / "fuzz" / "regressions" / "PromoImageFuzz";
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (ImageBudget budget : {ImageBudget{}, ImageBudget{2048, size_t{1} << 20}}) {
+      std::string why;
+      EXPECT_TRUE(DecodeImageBytes(bytes, &why, budget).empty()) << entry.path();
+      EXPECT_FALSE(why.empty()) << entry.path();
+    }
+    ++seen;
+  }
+  EXPECT_GE(seen, 1);
+}
+
 }  // namespace
 }  // namespace curb
