@@ -53,9 +53,11 @@ bool JpegTablesSound(std::span<const uint8_t> b, std::string* why) {
     const size_t start = i + 4, end = std::min(n, i + 2 + length);
     if (length < 2) return true;  // the reader refuses it itself
     if (marker == 0xc4) {
-      for (size_t p = start; p + 17 <= end;) {
+      // The reader takes a table's counts wherever they lie, also past the segment's end (the next
+      // segment's bytes) or past the file's (as zeros): so does this check.
+      for (size_t p = start; p < end;) {
         size_t codes = 0;
-        for (size_t k = 1; k <= 16; ++k) codes += b[p + k];
+        for (size_t k = 1; k <= 16 && p + k < n; ++k) codes += b[p + k];
         if (codes > 256) {
           *why = "cannot be decoded (a Huffman table of " + std::to_string(codes) + " codes; 256 at most)";
           return false;

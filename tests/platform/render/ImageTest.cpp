@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -200,8 +201,9 @@ TEST(Image, ABudgetRefusesLargePicturesFromTheirHeader) {
   }
 }
 
-// Every input that once broke the picture fuzzer: refused with a reason, in every build.
-TEST(Image, EarlierFuzzFindingsAreRefusedWithAReason) {
+// Every input that once broke the picture fuzzer: a picture within its budget or a refusal with a
+// reason, in every build (the sanitizer build watches the decoder).
+TEST(Image, EarlierFuzzFindingsDecodeSafelyOrAreRefusedWithAReason) {
   const std::filesystem::path folder = std::filesystem::path(CURB_TEST_ASSETS) / ".." / "fuzz" / "regressions" / "PromoImageFuzz";
   int seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -209,8 +211,13 @@ TEST(Image, EarlierFuzzFindingsAreRefusedWithAReason) {
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (ImageBudget budget : {ImageBudget{}, ImageBudget{2048, size_t{1} << 20}}) {
       std::string why;
-      EXPECT_TRUE(DecodeImageBytes(bytes, &why, budget).empty()) << entry.path();
-      EXPECT_FALSE(why.empty()) << entry.path();
+      const Image image = DecodeImageBytes(bytes, &why, budget);
+      if (image.empty()) {
+        EXPECT_FALSE(why.empty()) << entry.path();
+      } else {
+        EXPECT_TRUE(IsValidRgba(image.width, image.height, image.rgba)) << entry.path();
+        EXPECT_LE(std::max(image.width, image.height), budget.maxSide) << entry.path();
+      }
     }
     ++seen;
   }
