@@ -29,7 +29,8 @@ for level in $(seq 0 19); do
 done
 # The menu drive plays parking-0 from the gameplay scene's first frame, which depends on the scene.
 tmp=$(mktemp -d)
-printf '{"steps": [{"t": 0.5, "press": "StartBTN"}, {"t": 1.0, "press": "CarS"}, {"t": 1.5, "press": "ModeSelection", "arg": 0}, {"t": 2.0, "press": "ParkingLevel", "arg": 0}, {"t": 4.0}]}' > "$tmp/menu.json"
+# The menu steps of tools/make_menu_track.py (consent, garage, mode and level, each ad waited for).
+printf '{"steps": [{"t": 0.3, "press": "Continue"}, {"t": 0.5, "press": "StartBTN"}, {"t": 8.0, "press": "CarS"}, {"t": 8.5, "press": "ModeSelection", "arg": 0}, {"t": 16.0, "press": "ParkingLevel", "arg": 0}, {"t": 18.0}]}' > "$tmp/menu.json"
 "${1:-build/release}/curbline" --headless --data-dir "$tmp/data" --drive "$tmp/menu.json" --telemetry "$tmp/t.jsonl" >/dev/null 2>&1
 first=$(grep -m1 '"position"' "$tmp/t.jsonl" | sed 's/.*"frame":\([0-9]*\).*/\1/')
 rm -rf "$tmp"

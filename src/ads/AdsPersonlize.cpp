@@ -2,6 +2,7 @@
 
 #include "ads/AdmobManager.h"
 #include "platform/browser/Browser.h"
+#include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -34,7 +35,15 @@ void AdsPersonlize::UnPersonalisedadsSet() {
   npaTempValue = 1;
 }
 
-std::string AdsPersonlize::PrivacyPolicyLink() const { return engine().Setting(kPrivacySetting, StorePrivacyPolicyLink); }
+std::string AdsPersonlize::PrivacyPolicyLink() const {
+  const std::string set = engine().Setting(kPrivacySetting, "");
+  if (set.empty()) return StorePrivacyPolicyLink;
+  std::string why;
+  if (auto checked = setting::CheckAddress(setting::kPrivacyUrl, set, why)) return *checked;
+  Log::Warning("consent: the privacy page \"" + set.substr(0, 200) + "\" is unusable (" + why + "); using " +
+               StorePrivacyPolicyLink);
+  return StorePrivacyPolicyLink;
+}
 
 void AdsPersonlize::OnClickPrivacyPolicy() { engine().browser().Open(PrivacyPolicyLink()); }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "state/SettingsTable.h"
 
 namespace curb {
 
@@ -20,10 +21,10 @@ class AdsPersonlize : public Component {
   GameObject* AcceptText = nullptr;
   GameObject* DeclineText = nullptr;
   GameObject* settingBar = nullptr;        ///< the settings area, opened and closed by Manage
-  std::string StorePrivacyPolicyLink;      ///< the privacy-policy page; the "privacy-url" setting wins
+  std::string StorePrivacyPolicyLink;      ///< the privacy-policy page; the "privacy-url" setting wins when usable
 
-  /// Name of the setting that holds the privacy-policy address.
-  static constexpr const char* kPrivacySetting = "privacy-url";
+  /// Name of the setting that holds the privacy-policy address (its row in the settings table).
+  static constexpr std::string_view kPrivacySetting = setting::kPrivacyUrl.key;
 
   void OnCreate() override;
   void Manage();

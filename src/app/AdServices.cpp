@@ -14,12 +14,6 @@
 namespace curb {
 namespace {
 
-bool HasControlOrBlank(const std::string& s) {
-  for (unsigned char c : s)
-    if (c <= ' ' || c == 0x7f) return true;
-  return false;
-}
-
 std::string HouseAds(const Engine& engine) {
   std::error_code ec;
   std::filesystem::path dir = std::filesystem::absolute(engine.config().assetsDir / "ads", ec);
@@ -28,29 +22,11 @@ std::string HouseAds(const Engine& engine) {
 
 }  // namespace
 
-bool IsUsableServiceAddress(std::string_view name, const std::string& value, std::string& why) {
-  if (name == kAdServerSetting) {
-    if (IsHttpBaseAddress(value)) return true;
-    if (value.rfind("file:///", 0) == 0 && !HasControlOrBlank(value) && value.find_first_of("?#") == std::string::npos)
-      return true;
-    why = "takes an http or https address without a query, or a file:/// folder";
-    return false;
-  }
-  if (name == kAnalyticsSetting) {
-    if (IsHttpBaseAddress(value)) return true;
-    why = "takes an http or https address without a query";
-    return false;
-  }
-  if (IsOpenableUrl(value) && (value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0)) return true;
-  why = "takes an http or https page";
-  return false;
-}
-
 std::string AdServerAddress(const Engine& engine) {
   const std::string set = engine.Setting(kAdServerSetting, "");
   if (set.empty()) return HouseAds(engine);
   std::string why;
-  if (IsUsableServiceAddress(kAdServerSetting, set, why)) return set;
+  if (auto checked = setting::CheckAddress(setting::kAdServer, set, why)) return *checked;
   Log::Warning("ads: the ad server \"" + set.substr(0, 200) + "\" is unusable (" + why + "); the house ads serve");
   return HouseAds(engine);
 }
@@ -69,7 +45,9 @@ std::unique_ptr<analytics::AnalyticsSdk> OpenAnalytics(Engine& engine) {
   options.dataDir = engine.config().dataDir;
   std::string url = engine.Setting(kAnalyticsSetting, "");
   std::string why;
-  if (!url.empty() && !IsUsableServiceAddress(kAnalyticsSetting, url, why)) {
+  if (auto checked = setting::CheckAddress(setting::kAnalyticsUrl, url, why); checked || url.empty()) {
+    url = checked.value_or("");
+  } else {
     Log::Warning("analytics: the collector \"" + url.substr(0, 200) + "\" is unusable (" + why + "); nothing is sent");
     url.clear();
   }

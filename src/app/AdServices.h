@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ads/AdsPersonlize.h"
+#include "state/SettingsTable.h"
 
 namespace curb {
 
@@ -19,16 +20,12 @@ namespace analytics {
 class AnalyticsSdk;
 }
 
-inline constexpr std::string_view kAdServerSetting = "ad-server";
-inline constexpr std::string_view kAnalyticsSetting = "analytics-url";
+inline constexpr std::string_view kAdServerSetting = setting::kAdServer.key;
+inline constexpr std::string_view kAnalyticsSetting = setting::kAnalyticsUrl.key;
 inline constexpr std::string_view kPrivacySetting = AdsPersonlize::kPrivacySetting;  // the consent panel reads it
 
-/// Whether `value` suits the setting `name`: the ad server an http(s) address without a query or a
-/// file:/// folder; the collector an http(s) address without a query; the privacy page an http(s)
-/// page. `why` says what is wrong.
-bool IsUsableServiceAddress(std::string_view name, const std::string& value, std::string& why);
-
-/// The ad server of the run: the setting when usable (else a log line), or the house ads.
+/// The ad server of the run: the setting when its URL rules take it (else a log line), or the house
+/// ads.
 std::string AdServerAddress(const Engine& engine);
 
 /// The ads SDK over the ad server; full-screen ads close themselves after their time when `autoClose`.

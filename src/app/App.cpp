@@ -29,6 +29,7 @@
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/PrefsStore.h"
 #include "state/PlayerSettings.h"
+#include "state/SettingsTable.h"
 
 #ifndef CURB_DEFAULT_ASSETS
 #define CURB_DEFAULT_ASSETS "assets"
@@ -59,19 +60,14 @@ std::filesystem::path DefaultAssets() {
 std::map<std::string, std::string, std::less<>> Settings(const CommandLine& cl) {
   std::map<std::string, std::string, std::less<>> settings;
   // The command line wins over the environment; without either the reader's default applies.
-  auto add = [&](std::string_view name, const std::optional<std::string>& option, const char* variable) {
-    if (option) {
-      settings.emplace(name, *option);
-    } else if (const char* env = std::getenv(variable); env && *env) {
-      settings.emplace(name, env);
+  for (const setting::Row& row : setting::kRows) {
+    if (row.saved()) continue;
+    if (auto option = cl.texts.find(row.key); option != cl.texts.end()) {
+      settings.emplace(row.key, option->second);
+    } else if (const char* env = row.env.empty() ? nullptr : std::getenv(std::string(row.env).c_str()); env && *env) {
+      settings.emplace(row.key, env);
     }
-  };
-  add(store::kAddressSetting, cl.storeUrl, "CURBLINE_STORE_URL");
-  add(store::kAppIdSetting, cl.appId, "CURBLINE_APP_ID");
-  add(kAdServerSetting, cl.adServer, "CURBLINE_AD_SERVER");
-  add(kAnalyticsSetting, cl.analyticsUrl, "CURBLINE_ANALYTICS_URL");
-  add(kPrivacySetting, cl.privacyUrl, "CURBLINE_PRIVACY_URL");
-  add(IAS_Manager::kFeedSetting, cl.promoFeed, "CURBLINE_PROMO_FEED");
+  }
   return settings;
 }
 

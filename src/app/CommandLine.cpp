@@ -4,10 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "app/AdServices.h"
-#include "menu/StoreLinks.h"
-#include "promo/IAS_Manager.h"
-#include "platform/browser/Url.h"
+#include "state/SettingsTable.h"
 
 namespace curb {
 namespace {
@@ -22,35 +19,63 @@ bool ParseInteger(const std::string& text, long long min, long long max, long lo
   return true;
 }
 
+// The field of a saved setting that has an option.
+std::optional<int>* RunLevel(CommandLine& cl, setting::Id id) {
+  if (id == setting::Id::GraphicsQuality) return &cl.quality;
+  if (id == setting::Id::ControlScheme) return &cl.controls;
+  return nullptr;
+}
+
+// An option of the settings table: its value checked by the row's rules.
+bool ReadSetting(const setting::Row& row, const std::string& value, CommandLine& cl, std::string& error) {
+  const std::string flag(row.flag);
+  if (row.saved()) {
+    long long n;
+    std::optional<int>* field = RunLevel(cl, row.id);
+    if (!field) {
+      error = flag + " has no place on the command line";
+      return false;
+    }
+    if (!ParseInteger(value, row.min, row.max, n)) {
+      error = flag + " takes " + setting::RangeText(row) + ": " + value;
+      return false;
+    }
+    *field = static_cast<int>(n);
+    return true;
+  }
+  std::string why;
+  if (row.type == setting::Type::Address && !setting::CheckAddress(row, value, why)) {
+    error = flag + " " + why + ": " + value;
+    return false;
+  }
+  if (value.empty()) {
+    error = flag + " takes a non-empty value";
+    return false;
+  }
+  cl.texts.insert_or_assign(std::string(row.key), value);
+  return true;
+}
+
 }  // namespace
 
 std::string UsageText() {
-  return "usage: curbline [options]\n"
-         "  --headless          run without a window, sound card or GPU\n"
-         "  --scene NAME        start in this scene (default MainMenuScene)\n"
-         "  --frames N          stop after N frames\n"
-         "  --data-dir DIR      the player's data folder (default $XDG_DATA_HOME/curbline)\n"
-         "  --assets DIR        the game's assets folder (default: the one next to the build)\n"
-         "  --seed N            seed of the random generator, for repeatable runs\n"
-         "  --pref KEY=VALUE    write a saved integer before the start scene (repeatable)\n"
-         "  --drive FILE        replay a recorded drive (inputs and button presses)\n"
-         "  --record FILE       record the drive into FILE\n"
-         "  --summary           print the level state as one line of JSON on exit\n"
-         "  --telemetry FILE    write one line of JSON per frame into FILE (position, speed, hearts, ...)\n"
-         "  --screenshot FILE   save the window as PNG after the last frame (needs --frames)\n"
-         "  --quality N         graphics quality 0 (fastest) to 5 (finest) at start\n"
-         "  --controls N        on-screen controls: 0 arrows, 1 tilt, 2 steering wheel\n"
-         "  --store-url URL     the app store's web address (env CURBLINE_STORE_URL, default " +
-         std::string(store::kDefaultAddress) + ")\n"
-         "  --app-id ID         this game's id in the store (env CURBLINE_APP_ID, default " +
-         std::string(store::kDefaultAppId) + ")\n"
-         "  --ad-server URL     the ad server, http(s) or a file:/// inventory (env CURBLINE_AD_SERVER,\n"
-         "                      default the house ads in the assets folder)\n"
-         "  --analytics-url URL the analytics collector (env CURBLINE_ANALYTICS_URL; default none: nothing is sent)\n"
-         "  --privacy-url URL   the privacy-policy page (env CURBLINE_PRIVACY_URL)\n"
-         "  --promo-feed URL    the cross-promotion feed, http(s):// or file:/// (env CURBLINE_PROMO_FEED,\n"
-         "                      default the sample feed assets/promo/ad/1.json)\n"
-         "  --help              this text\n";
+  std::string text =
+      "usage: curbline [options]\n"
+      "  --headless          run without a window, sound card or GPU\n"
+      "  --scene NAME        start in this scene (default MainMenuScene)\n"
+      "  --frames N          stop after N frames\n"
+      "  --data-dir DIR      the player's data folder (default $XDG_DATA_HOME/curbline)\n"
+      "  --assets DIR        the game's assets folder (default: the one next to the build)\n"
+      "  --seed N            seed of the random generator, for repeatable runs\n"
+      "  --pref KEY=VALUE    write a saved integer before the start scene (repeatable)\n"
+      "  --drive FILE        replay a recorded drive (inputs and button presses)\n"
+      "  --record FILE       record the drive into FILE\n"
+      "  --summary           print the level state as one line of JSON on exit\n"
+      "  --telemetry FILE    write one line of JSON per frame into FILE (position, speed, hearts, ...)\n"
+      "  --screenshot FILE   save the window as PNG after the last frame (needs --frames)\n";
+  for (const setting::Row& row : setting::kRows)
+    if (!row.flag.empty()) text += setting::HelpLines(row);
+  return text + "  --help              this text\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, std::string& error) {
@@ -114,53 +139,6 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
         return std::nullopt;
       }
       cl.screenshot = *v;
-    } else if (a == "--quality") {
-      auto v = value(i, a);
-      long long n;
-      if (!v) return std::nullopt;
-      if (!ParseInteger(*v, 0, 5, n)) {
-        error = "--quality takes a level from 0 to 5: " + *v;
-        return std::nullopt;
-      }
-      cl.quality = static_cast<int>(n);
-    } else if (a == "--controls") {
-      auto v = value(i, a);
-      long long n;
-      if (!v) return std::nullopt;
-      if (!ParseInteger(*v, 0, 2, n)) {
-        error = "--controls takes 0 (arrows), 1 (tilt) or 2 (steering wheel): " + *v;
-        return std::nullopt;
-      }
-      cl.controls = static_cast<int>(n);
-    } else if (a == "--store-url" || a == "--app-id") {
-      auto v = value(i, a);
-      if (!v) return std::nullopt;
-      if (a == "--store-url" && !IsHttpBaseAddress(*v)) {
-        error = "--store-url takes an http or https address without a query: " + *v;
-        return std::nullopt;
-      }
-      if (a == "--app-id" && v->empty()) {
-        error = "--app-id takes a non-empty id";
-        return std::nullopt;
-      }
-      (a == "--store-url" ? cl.storeUrl : cl.appId) = *v;
-    } else if (a == "--ad-server" || a == "--analytics-url" || a == "--privacy-url") {
-      auto v = value(i, a);
-      if (!v) return std::nullopt;
-      std::string why;
-      if (!IsUsableServiceAddress(a.substr(2), *v, why)) {
-        error = a + " " + why + ": " + *v;
-        return std::nullopt;
-      }
-      (a == "--ad-server" ? cl.adServer : a == "--analytics-url" ? cl.analyticsUrl : cl.privacyUrl) = *v;
-    } else if (a == "--promo-feed") {
-      auto v = value(i, a);
-      if (!v) return std::nullopt;
-      if (!IAS_Manager::IsFeedAddress(*v)) {
-        error = "--promo-feed takes an http://, https:// or file:/// address: " + *v;
-        return std::nullopt;
-      }
-      cl.promoFeed = *v;
     } else if (a == "--summary") {
       cl.summary = true;
     } else if (a == "--pref") {
@@ -177,6 +155,9 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
         return std::nullopt;
       }
       cl.prefs.emplace_back(v->substr(0, eq), static_cast<int>(n));
+    } else if (const setting::Row* row = setting::FindFlag(a)) {
+      auto v = value(i, a);
+      if (!v || !ReadSetting(*row, *v, cl, error)) return std::nullopt;
     } else {
       error = "unknown option: " + a;
       return std::nullopt;

@@ -1,7 +1,10 @@
 #pragma once
-// The options of the curbline program.
+// The options of the curbline program. The settings' options (--quality, --store-url, ...) and
+// their --help lines come from the settings table (src/state/settings.json).
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,14 +26,11 @@ struct CommandLine {
   bool summary = false; ///< --summary: print the level state as one JSON line on exit
   std::string telemetry;  ///< --telemetry FILE: one JSON line per frame
   std::string screenshot;      ///< --screenshot FILE: save the window as PNG after the last frame
-  std::optional<int> quality;  ///< --quality N: graphics quality 0..5 at start
-  std::optional<int> controls; ///< --controls N: control scheme 0 arrows, 1 tilt, 2 steering wheel
-  std::optional<std::string> storeUrl;  ///< --store-url: the app store's web address
-  std::optional<std::string> appId;     ///< --app-id: this game's application id in the store
-  std::optional<std::string> adServer;      ///< --ad-server: http(s) ad server or file:/// inventory
-  std::optional<std::string> analyticsUrl;  ///< --analytics-url: the analytics collector (http or https)
-  std::optional<std::string> privacyUrl;    ///< --privacy-url: the privacy-policy page
-  std::optional<std::string> promoFeed; ///< --promo-feed: the cross-promotion feed's address
+  std::optional<int> quality;  ///< --quality N: graphics quality at start (GraphicsQuality row's range)
+  std::optional<int> controls; ///< --controls N: control scheme (ControlScheme row's range)
+  /// Text and address settings given as options (--store-url, --ad-server, ...), by the row's key
+  /// ("store-url"), as written; their readers check them.
+  std::map<std::string, std::string, std::less<>> texts;
 };
 
 /// Parses argv. On bad usage returns nothing and sets `error` to a one-line reason.

@@ -26,6 +26,7 @@
 #include "menu/SettingsScript.h"
 #include "menu/StuntUnLockLevel.h"
 #include "menu/loadingtext.h"
+#include "platform/ads/AdCover.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
@@ -128,6 +129,7 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
       .Field("textureScale", &MeshRenderer::textureScale)
       .Field("textureTile", &MeshRenderer::textureTile)
       .Field("castShadows", &MeshRenderer::castShadows);
+  reg.Register<ads::AdCover>("AdCover");
   Camera::Register(reg);
   ChaseCamera::Register(reg);
   Light::Register(reg);

@@ -267,10 +267,12 @@ void TrackPlayer::BeforeFrame(Engine& engine, long frame) {
     if (!s.press.empty()) PressButton(engine, s.press, s.arg);
   }
   if (VehicleController* car = VehicleController::current) {
-    car->throttleInput = throttle_;
-    car->brakeInput = brake_;
-    car->steerInput = steer_;
-    car->handbrake = handbrake_;
+    // The player's recorded hands reach the car only where the keys would (DrivingInput).
+    const bool drives = DrivingInput::Drives(engine);
+    car->throttleInput = drives ? throttle_ : 0.0f;
+    car->brakeInput = drives ? brake_ : 0.0f;
+    car->steerInput = drives ? steer_ : 0.0f;
+    car->handbrake = drives && handbrake_;
   }
 }
 

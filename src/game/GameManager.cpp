@@ -147,6 +147,15 @@ Sequence GameManager::StartPlayFun() {
   Show(StartPanel, false);
 }
 
+bool GameManager::EndLevel(LevelEnd end) {
+  if (levelEnd_ == LevelEnd::None) levelEnd_ = end;
+  return levelEnd_ == end;
+}
+
+bool GameManager::MayEnd(LevelEnd end) { return !GM || GM->levelEnd_ == LevelEnd::None || GM->levelEnd_ == end; }
+
+bool GameManager::End(LevelEnd end) { return !GM || GM->EndLevel(end); }
+
 void GameManager::ApplyPanelTimeScale() { engine().SetTimeScale(PanelTimeScale()); }
 
 void GameManager::PauseButton() {

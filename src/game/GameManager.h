@@ -72,6 +72,17 @@ class GameManager : public Component {
   void SpeedCameraFun();
   Sequence StartPlayFun();
 
+  /// How a parking or stunt level ended. A level ends once: the first end decides, and the other
+  /// then neither shows, pays nor unlocks (a car that parks after its hearts ran out has failed).
+  enum class LevelEnd { None, Completed, Failed };
+  /// Records `end` when the level has not ended yet; true when `end` is the level's end (again).
+  bool EndLevel(LevelEnd end);
+  LevelEnd levelEnd() const { return levelEnd_; }
+  /// The live controller's end: true while the level may still end as `end` (no controller: always).
+  static bool MayEnd(LevelEnd end);
+  /// EndLevel on the live controller (no controller: true).
+  static bool End(LevelEnd end);
+
   /// The fuel step, run by the vehicle controller once per physics step for a car with fuel on.
   static void FuelStep(VehicleController& car);
 
@@ -88,6 +99,7 @@ class GameManager : public Component {
   /// List entry for a saved index; a stale index is clamped with one log line.
   GameObject* Entry(const std::vector<GameObject*>& list, int index, const char* listName, std::string_view key);
   bool nextRequested_ = false;  ///< Next has asked for the reload of this scene
+  LevelEnd levelEnd_ = LevelEnd::None;
 };
 
 }  // namespace curb

@@ -30,6 +30,8 @@ float YawDegrees(const glm::quat& q) {
   return glm::degrees(std::atan2(-f.x, -f.z));
 }
 float PlayerSpeed() { return VehicleController::activePlayer ? VehicleController::activePlayer->speedKmh() : 0.0f; }
+// Failure is final: once the level has failed, nothing on the course pays, completes or unlocks.
+bool LevelFailed() { return !GameManager::MayEnd(GameManager::LevelEnd::Completed); }
 }  // namespace
 
 MyCarScript::~MyCarScript() {
@@ -72,6 +74,7 @@ void MyCarScript::OnTriggerBegin(GameObject& other) {
   GameManager* gm = GameManager::GM;
   const std::string& tag = other.tag();
   if (tag == "FallDector") Respawn();
+  if (LevelFailed()) return;
   if (tag == "CheckPoint") {
     RespwanPoint = gameObject().position();
     RespawnYaw = YawDegrees(gameObject().rotation());
@@ -85,7 +88,7 @@ void MyCarScript::OnTriggerBegin(GameObject& other) {
     CurrentScore = SaturatingAdd(CurrentScore, 1);
     AudioManager::PlaySound("CoinSound");
   }
-  if (tag == "LevelCompleteStunt") {
+  if (tag == "LevelCompleteStunt" && GameManager::End(GameManager::LevelEnd::Completed)) {
     StartSequence(LevelCompleteFun());
     if (gm) Show(gm->ControlPanel, false);
     SaveReward();
@@ -143,13 +146,15 @@ void MyCarScript::SpeedCameraCheck(float threshold) {
 
 void MyCarScript::OnTriggerContinue(GameObject& other) {
   GameManager* gm = GameManager::GM;
+  if (LevelFailed()) return;
   if (other.tag() == "ParkingPlace" && PlayerSpeed() <= kStoppedKmh && StandsInside(other)) {
     engine().Destroy(&other);
     if (VehicleController::activePlayer)
       if (RigidBody* body = VehicleController::activePlayer->body()) body->SetLinearDrag(10);
     AudioManager::PlaySound("WinSound");
   }
-  if (other.tag() == "LevelComplete" && PlayerSpeed() <= kStoppedKmh && StandsInside(other)) {
+  if (other.tag() == "LevelComplete" && PlayerSpeed() <= kStoppedKmh && StandsInside(other) &&
+      GameManager::End(GameManager::LevelEnd::Completed)) {
     StartSequence(LevelCompleteFun());
     if (gm) {
       Show(gm->Parkind_Loading, true);
@@ -168,7 +173,8 @@ void MyCarScript::OnContactBegin(GameObject& other) {
     Log::Info("health working");
     IsHit = true;
     Health = SaturatingAdd(Health, -1);
-    if (Health == 0) StartSequence(LevelFailFun());
+    // A level already completed stays completed.
+    if (Health == 0 && GameManager::End(GameManager::LevelEnd::Failed)) StartSequence(LevelFailFun());
   }
 }
 

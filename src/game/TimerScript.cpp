@@ -39,7 +39,8 @@ void TimerScript::OnUpdate() {
     Log::Info("Time has run out!");
     timeRemaining = 0;
     timerIsRunning = false;
-    StartSequence(TimerFun());
+    // A car that parked before the time ran out has completed the level; the time-out then fails nothing.
+    if (GameManager::End(GameManager::LevelEnd::Failed)) StartSequence(TimerFun());
   }
 }
 

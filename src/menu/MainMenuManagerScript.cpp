@@ -260,9 +260,11 @@ void MainMenuManagerScript::GyroControl() { SetControlScheme(1, GyroButton); }
 void MainMenuManagerScript::ShowQuality() {
   const std::string forTheRun = engine().Setting(kQualityForTheRun, "");
   const int saved = Read(engine().prefs(), keys::GraphicsQuality);
-  const int level = std::clamp(!forTheRun.empty() ? std::atoi(forTheRun.c_str()) : saved >= 0 ? saved : 2, 0, 5);
+  const setting::Row& row = setting::kGraphicsQuality;
+  const int level = std::clamp(!forTheRun.empty() ? std::atoi(forTheRun.c_str()) : saved >= 0 ? saved : 2, row.min, row.max);
   GameObject* const buttons[] = {nullptr, LowButton, MediumButton, HighButton, nullptr, UltraButton};
-  SetQuality(level, buttons[std::clamp(level, 0, 5)], false);
+  static_assert(sizeof(buttons) / sizeof(buttons[0]) == size_t(setting::kGraphicsQuality.max + 1));
+  SetQuality(level, buttons[level], false);
 }
 
 void MainMenuManagerScript::SetQuality(int level, GameObject* selected, bool save) {

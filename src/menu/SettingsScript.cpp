@@ -12,46 +12,59 @@
 namespace curb {
 namespace {
 
-constexpr int kQualities[] = {1, 2, 3, 5};  // the Options panel's Low, Medium, High, Ultra
-constexpr const char* kQualityNames[] = {"Low", "Medium", "High", "Ultra"};
-constexpr const char* kSchemes[] = {"Arrows", "Tilt", "Steering wheel"};
-constexpr int kScales[] = {50, 75, 100};
+using setting::Id;
+using setting::Type;
 
 int Wrap(int value, int count) { return ((value % count) + count) % count; }
 
-template <class T, size_t N>
-int IndexOf(const T (&list)[N], T value, int fallback) {
-  for (size_t i = 0; i < N; ++i)
-    if (list[i] == value) return int(i);
-  return fallback;
+// An amount moves from the step nearest it and stops at its ends.
+int SteppedAmount(const setting::Row& row, int value, int by) {
+  const int steps = (row.max - row.min) / row.step;
+  return row.min + std::clamp((value - row.min + row.step / 2) / row.step + by, 0, steps) * row.step;
+}
+
+// A choice moves to the next one offered above (or below) it and goes round.
+int NextChoice(const setting::Row& row, int value, int by) {
+  if (row.choices.empty()) return row.min + Wrap(value - row.min + by, row.max - row.min + 1);
+  if (by > 0) {
+    auto next = std::find_if(row.choices.begin(), row.choices.end(), [&](int c) { return c > value; });
+    return next != row.choices.end() ? *next : row.choices.front();
+  }
+  auto previous = std::find_if(row.choices.rbegin(), row.choices.rend(), [&](int c) { return c < value; });
+  return previous != row.choices.rend() ? *previous : row.choices.back();
 }
 
 }  // namespace
 
-std::string SettingsScript::ValueText(int row, const PlayerSettings& s, int qualityInForce) {
-  switch (row) {
-    case kMaster: return std::to_string(s.masterVolume) + "%";
-    case kMusic: return std::to_string(s.musicVolume) + "%";
-    case kEffects: return std::to_string(s.effectsVolume) + "%";
-    case kDisplay: return s.fullscreen ? "Fullscreen" : "Window";
-    case kWindowSize: {
-      const glm::ivec2 size = kWindowSizes[size_t(std::clamp(s.windowSize, 0, int(kWindowSizes.size()) - 1))];
-      return std::to_string(size.x) + " x " + std::to_string(size.y);
-    }
-    case kRenderScale: return std::to_string(s.renderScale) + "%";
-    case kVsync: return s.vsync ? "On" : "Off";
-    case kQuality: {
-      const int level = s.quality >= 0 ? s.quality : qualityInForce;
-      const int i = IndexOf(kQualities, level, -1);
-      return i >= 0 ? kQualityNames[i] : "Level " + std::to_string(level);
-    }
-    case kControls: return kSchemes[std::clamp(s.controlScheme >= 0 ? s.controlScheme : VehicleController::controlScheme, 0, 2)];
-    case kTextScale: return std::to_string(s.textScale) + "%";
-    case kHighContrast: return s.highContrast ? "On" : "Off";
-    case kReducedMotion: return s.reducedMotion ? "On" : "Off";
-    case kSteering: return std::to_string(s.steerSensitivity) + "%";
-    default: return "";
+const setting::Row* SettingsScript::OnScreen(int row) {
+  for (const setting::Row& r : setting::kRows)
+    if (r.screenRow >= 0 && r.screenRow == row) return &r;
+  return nullptr;
+}
+
+int SettingsScript::InForce(const setting::Row& row, const PlayerSettings& s, int qualityInForce) {
+  const int value = s.Get(row.id);
+  if (!row.unset || value >= row.min) return value;
+  if (row.id == Id::GraphicsQuality) return qualityInForce;
+  if (row.id == Id::ControlScheme) return VehicleController::controlScheme;
+  return row.min;
+}
+
+std::string SettingsScript::ValueText(int screenRow, const PlayerSettings& s, int qualityInForce) {
+  const setting::Row* row = OnScreen(screenRow);
+  if (!row) return "";
+  const int value = InForce(*row, s, qualityInForce);
+  if (row->type == Type::Amount) return std::to_string(value) + std::string(row->unit);
+  if (row->id == Id::WindowSize) {
+    const glm::ivec2 size = kWindowSizes[size_t(row->Clamp(value))];
+    return std::to_string(size.x) + " x " + std::to_string(size.y);
   }
+  if (row->names.empty()) return std::to_string(value);
+  if (row->choices.empty()) return std::string(row->names[size_t(std::clamp(value, row->min, row->max) - row->min)]);
+  const auto offered = std::find(row->choices.begin(), row->choices.end(), value);
+  // A level the screen does not offer (given with --quality) is shown by its number.
+  if (offered == row->choices.end()) return "Level " + std::to_string(value);
+  return std::string(row->names[size_t(offered - row->choices.begin())]);
 }
 
 void SettingsScript::OnCreate() { Refresh(); }
@@ -66,38 +79,19 @@ void SettingsScript::Refresh() {
     if (Values[size_t(row)]) Values[size_t(row)]->text = ValueText(row, settings_, engine().qualityLevel());
 }
 
-void SettingsScript::Step(int row, int by) {
+void SettingsScript::Step(int screenRow, int by) {
   AudioManager::PlaySound("ButtonClickSound");
-  PlayerSettings& s = settings_;
-  // Amounts stop at their ends; choices go round.
-  auto volume = [by](int& v) { v = std::clamp((v + 5) / 10 + by, 0, 10) * 10; };
-  switch (row) {
-    case kMaster: volume(s.masterVolume); break;
-    case kMusic: volume(s.musicVolume); break;
-    case kEffects: volume(s.effectsVolume); break;
-    case kDisplay: s.fullscreen = !s.fullscreen; break;
-    case kWindowSize: s.windowSize = Wrap(s.windowSize + by, int(kWindowSizes.size())); break;
-    case kRenderScale: s.renderScale = kScales[std::clamp(IndexOf(kScales, s.renderScale, 2) + by, 0, 2)]; break;
-    case kVsync: s.vsync = !s.vsync; break;
-    case kQuality: {
-      const int current = IndexOf(kQualities, s.quality >= 0 ? s.quality : engine().qualityLevel(), 1);
-      s.quality = kQualities[Wrap(current + by, 4)];
-      engine().SetQualityLevel(s.quality);  // chosen here, it holds over the run's own
-      break;
-    }
-    case kControls: {
-      s.controlScheme = Wrap((s.controlScheme >= 0 ? s.controlScheme : VehicleController::controlScheme) + by, 3);
-      VehicleController::controlScheme = s.controlScheme;
-      break;
-    }
-    case kTextScale: s.textScale = std::clamp(s.textScale + 25 * by, 100, 150); break;
-    case kHighContrast: s.highContrast = !s.highContrast; break;
-    case kReducedMotion: s.reducedMotion = !s.reducedMotion; break;
-    case kSteering: s.steerSensitivity = std::clamp(s.steerSensitivity + 10 * by, 50, 150); break;
-    default:
-      Log::Warning("settings: " + gameObject().path() + " has no row " + std::to_string(row));
-      return;
+  const setting::Row* row = OnScreen(screenRow);
+  if (!row) {
+    Log::Warning("settings: " + gameObject().path() + " has no row " + std::to_string(screenRow));
+    return;
   }
+  PlayerSettings& s = settings_;
+  const int value = InForce(*row, s, engine().qualityLevel());
+  s.Set(row->id, row->type == Type::Amount ? SteppedAmount(*row, value, by) : NextChoice(*row, value, by));
+  // Chosen here, these hold over the run's own.
+  if (row->id == Id::GraphicsQuality) engine().SetQualityLevel(s.quality);
+  if (row->id == Id::ControlScheme) VehicleController::controlScheme = s.controlScheme;
   s.Save(engine().prefs());
   ApplyPlayerSettings(engine(), s);
   Refresh();

@@ -16,10 +16,23 @@ class UiText;
 
 class SettingsScript : public Component {
  public:
-  /// The rows, in screen order; Values[i] shows row i.
+  /// The rows, in screen order: the settings table's rows with a label (settings.json); Values[i]
+  /// shows row i.
   enum Row {
-    kMaster, kMusic, kEffects, kDisplay, kWindowSize, kRenderScale, kVsync, kQuality, kControls,
-    kTextScale, kHighContrast, kReducedMotion, kSteering, kRows
+    kMaster = setting::kMasterVolume.screenRow,
+    kMusic = setting::kMusicVolume.screenRow,
+    kEffects = setting::kEffectsVolume.screenRow,
+    kDisplay = setting::kFullscreen.screenRow,
+    kWindowSize = setting::kWindowSize.screenRow,
+    kRenderScale = setting::kRenderScale.screenRow,
+    kVsync = setting::kVsync.screenRow,
+    kQuality = setting::kGraphicsQuality.screenRow,
+    kControls = setting::kControlScheme.screenRow,
+    kTextScale = setting::kTextScale.screenRow,
+    kHighContrast = setting::kHighContrast.screenRow,
+    kReducedMotion = setting::kReducedMotion.screenRow,
+    kSteering = setting::kSteerSensitivity.screenRow,
+    kRows = setting::kScreenRows
   };
   std::vector<UiText*> Values;
 
@@ -37,6 +50,10 @@ class SettingsScript : public Component {
 
  private:
   void Step(int row, int by);
+  /// The table row shown on screen row `row`, or null.
+  static const setting::Row* OnScreen(int row);
+  /// The value row `row` stands at: the saved one, or for one never chosen the one in force.
+  static int InForce(const setting::Row& row, const PlayerSettings& settings, int qualityInForce);
   void Refresh();
   PlayerSettings settings_;
 };

@@ -7,8 +7,9 @@
 namespace curb::store {
 
 std::string Address(const Engine& engine) {
-  std::string address = engine.Setting(kAddressSetting, kDefaultAddress);
-  if (IsHttpBaseAddress(address)) return address;
+  const std::string address = engine.Setting(kAddressSetting, kDefaultAddress);
+  std::string why;
+  if (auto checked = setting::CheckAddress(setting::kStoreUrl, address, why)) return *checked;
   Log::Warning("store: the store address \"" + address.substr(0, 200) +
                "\" is not a plain http or https address; using " + std::string(kDefaultAddress));
   return std::string(kDefaultAddress);

@@ -6,22 +6,24 @@
 #include <string>
 #include <string_view>
 
+#include "state/SettingsTable.h"
+
 namespace curb {
 
 class Engine;
 
 namespace store {
 
-inline constexpr std::string_view kAddressSetting = "store-url";       ///< --store-url, CURBLINE_STORE_URL
-inline constexpr std::string_view kDefaultAddress = "https://store.example.com";
-inline constexpr std::string_view kAppIdSetting = "app-id";            ///< --app-id, CURBLINE_APP_ID
-inline constexpr std::string_view kDefaultAppId = "com.curbline.game";
+inline constexpr std::string_view kAddressSetting = setting::kStoreUrl.key;
+inline constexpr std::string_view kDefaultAddress = setting::kStoreUrl.text;
+inline constexpr std::string_view kAppIdSetting = setting::kAppId.key;
+inline constexpr std::string_view kDefaultAppId = setting::kAppId.text;
 inline constexpr std::string_view kDeveloperName = "Quenlow";
 inline constexpr std::string_view kDeveloperPath = "/store/apps/developer";
 inline constexpr std::string_view kDetailsPath = "/store/apps/details";
 
-/// The store's address from the settings; an address that is not plain http(s) logs one line and
-/// gives the default.
+/// The store's address from the settings (its scheme in lower case); an address that the row's URL
+/// rules refuse logs one line and gives the default.
 std::string Address(const Engine& engine);
 /// The game's application id from the settings; an empty one logs one line and gives the default.
 std::string AppId(const Engine& engine);

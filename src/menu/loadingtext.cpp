@@ -35,8 +35,10 @@ void loadingtext::OnUpdate() { ParkingLoading(); }
 
 void loadingtext::ParkingLoading() {
   if (!imageComp) return;
-  // The image keeps its fill within 0..1, so the figure stops at 100.
-  imageComp->fillAmount = std::clamp(imageComp->fillAmount + engine().time().deltaTime * speed, 0.0f, 1.0f);
+  // The image keeps its fill within 0..1, so the figure stops at 100. The loading-advert panel holds
+  // the game while it is up, and its own indicator must still move: it goes by the game's time as if
+  // nothing held it (still while paused).
+  imageComp->fillAmount = std::clamp(imageComp->fillAmount + engine().time().unheldDeltaTime * speed, 0.0f, 1.0f);
   const int percent = static_cast<int>(imageComp->fillAmount * 100.0f);
   if (std::string_view words = StatusWords(percent); !words.empty() && textNormal) textNormal->text = words;
   if (text) text->text = std::to_string(percent) + "%";

@@ -108,24 +108,19 @@ void IAS_Manager::DebugLog(std::string_view Message) {
   if (HookListener) HookListener(Message);
 }
 
-bool IAS_Manager::IsFeedAddress(std::string_view url) {
-  std::string lower(url.substr(0, 8));
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("file:///", 0) == 0;
-  return scheme && std::none_of(url.begin(), url.end(), [](char ch) {
-           auto c = static_cast<unsigned char>(ch);
-           return c <= 0x20 || c == 0x7f;
-         });
-}
-
 void IAS_Manager::OnCreate() {
   Instance = this;
   DebugLog("IAS Manager is awake!");
   const std::string fallback = "file://" + (engine().config().assetsDir / "promo" / "ad" / "1.json").string();
   if (IAS_AdURL.empty()) {
-    IAS_AdURL = engine().Setting(kFeedSetting, fallback);
-    if (!IsFeedAddress(IAS_AdURL)) {
-      Log::Warning("promo: the feed address \"" + IAS_AdURL + "\" is not http, https or file:///; using " + fallback);
+    const std::string set = engine().Setting(kFeedSetting, "");
+    std::string why;
+    if (set.empty()) {
+      IAS_AdURL = fallback;
+    } else if (auto checked = setting::CheckAddress(setting::kPromoFeed, set, why)) {
+      IAS_AdURL = *checked;
+    } else {
+      Log::Warning("promo: the feed address \"" + set + "\" is unusable (" + why + "); using " + fallback);
       IAS_AdURL = fallback;
     }
   }

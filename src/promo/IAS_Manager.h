@@ -19,6 +19,7 @@
 #include "platform/json/JsonReader.h"
 #include "platform/core/Image.h"
 #include "platform/scene/Component.h"
+#include "state/SettingsTable.h"
 
 namespace curb {
 
@@ -108,10 +109,8 @@ class IAS_Manager : public Component {
   /// The cache folder (promo-cache/ in the data folder).
   const FileFolder& cacheFolder() const { return cache_; }
 
-  /// The setting that names the feed (--promo-feed, CURBLINE_PROMO_FEED).
-  static constexpr std::string_view kFeedSetting = "promo-feed";
-  /// An address the feed may come from: http://, https:// or file:///, no blanks or control characters.
-  static bool IsFeedAddress(std::string_view url);
+  /// The setting that names the feed (its row in the settings table: option, variable, URL rules).
+  static constexpr std::string_view kFeedSetting = setting::kPromoFeed.key;
 
   static constexpr size_t kMaxFeedBytes = 1u << 20;
   static constexpr size_t kMaxImageBytes = 4u << 20;

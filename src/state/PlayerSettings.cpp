@@ -1,49 +1,92 @@
 #include "state/PlayerSettings.h"
 
-#include <algorithm>
+#include <cassert>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/scene/Engine.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/Quality.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/window/KeyBindings.h"
 #include "state/SavedKeys.h"
 
 namespace curb {
+namespace {
+
+using setting::Id;
+
+// Each saved row's field: a number, or a switch (any value but 0 reads as on).
+struct Field {
+  Id id;
+  int PlayerSettings::*number = nullptr;
+  bool PlayerSettings::*on = nullptr;
+};
+
+constexpr Field kFields[] = {
+    {Id::MasterVolume, &PlayerSettings::masterVolume},
+    {Id::MusicVolume, &PlayerSettings::musicVolume},
+    {Id::EffectsVolume, &PlayerSettings::effectsVolume},
+    {Id::Fullscreen, nullptr, &PlayerSettings::fullscreen},
+    {Id::WindowSize, &PlayerSettings::windowSize},
+    {Id::RenderScale, &PlayerSettings::renderScale},
+    {Id::Vsync, nullptr, &PlayerSettings::vsync},
+    {Id::GraphicsQuality, &PlayerSettings::quality},
+    {Id::ControlScheme, &PlayerSettings::controlScheme},
+    {Id::TextScale, &PlayerSettings::textScale},
+    {Id::HighContrast, nullptr, &PlayerSettings::highContrast},
+    {Id::ReducedMotion, nullptr, &PlayerSettings::reducedMotion},
+    {Id::SteerSensitivity, &PlayerSettings::steerSensitivity},
+};
+
+constexpr bool EverySavedRowHasOneField() {
+  for (const setting::Row& row : setting::kRows) {
+    int fields = 0;
+    for (const Field& f : kFields) fields += f.id == row.id ? 1 : 0;
+    if (fields != (row.saved() ? 1 : 0)) return false;
+  }
+  return true;
+}
+static_assert(EverySavedRowHasOneField(), "a saved row of settings.json has no PlayerSettings field");
+static_assert(setting::kGraphicsQuality.min == kMinQuality && setting::kGraphicsQuality.max == kMaxQuality,
+              "the GraphicsQuality row must offer the renderer's levels");
+
+const Field& FieldOf(Id id) {
+  for (const Field& f : kFields)
+    if (f.id == id) return f;
+  assert(false && "not a saved setting");
+  return kFields[0];
+}
+
+}  // namespace
+
+int PlayerSettings::Get(Id id) const {
+  const Field& f = FieldOf(id);
+  return f.number ? this->*f.number : int(this->*f.on);
+}
+
+void PlayerSettings::Set(Id id, int value) {
+  const Field& f = FieldOf(id);
+  if (f.number) {
+    this->*f.number = setting::Get(id).Clamp(value);
+  } else {
+    this->*f.on = value != 0;
+  }
+}
 
 PlayerSettings PlayerSettings::Load(const PrefsStore& prefs) {
   PlayerSettings s;
-  auto percent = [&](const SavedKey& key, int low) { return std::clamp(Read(prefs, key), low, 100); };
-  s.masterVolume = percent(keys::MasterVolume, 0);
-  s.musicVolume = percent(keys::MusicVolume, 0);
-  s.effectsVolume = percent(keys::EffectsVolume, 0);
-  s.fullscreen = Read(prefs, keys::Fullscreen) != 0;
-  s.windowSize = std::clamp(Read(prefs, keys::WindowSize), 0, int(kWindowSizes.size()) - 1);
-  s.renderScale = percent(keys::RenderScale, 50);
-  s.vsync = Read(prefs, keys::Vsync) != 0;
-  s.quality = std::clamp(Read(prefs, keys::GraphicsQuality), -1, 5);
-  s.controlScheme = std::clamp(Read(prefs, keys::ControlScheme), -1, 2);
-  s.textScale = std::clamp(Read(prefs, keys::TextScale), 100, 150);
-  s.highContrast = Read(prefs, keys::HighContrast) != 0;
-  s.reducedMotion = Read(prefs, keys::ReducedMotion) != 0;
-  s.steerSensitivity = std::clamp(Read(prefs, keys::SteerSensitivity), 50, 150);
+  for (const setting::Row& row : setting::kRows)
+    if (row.saved()) s.Set(row.id, Read(prefs, row.savedKey()));
   return s;
 }
 
 void PlayerSettings::Save(PrefsStore& prefs) const {
-  Write(prefs, keys::MasterVolume, masterVolume);
-  Write(prefs, keys::MusicVolume, musicVolume);
-  Write(prefs, keys::EffectsVolume, effectsVolume);
-  Write(prefs, keys::Fullscreen, fullscreen);
-  Write(prefs, keys::WindowSize, windowSize);
-  Write(prefs, keys::RenderScale, renderScale);
-  Write(prefs, keys::Vsync, vsync);
-  if (quality >= 0) Write(prefs, keys::GraphicsQuality, quality);
-  if (controlScheme >= 0) Write(prefs, keys::ControlScheme, controlScheme);
-  Write(prefs, keys::TextScale, textScale);
-  Write(prefs, keys::HighContrast, highContrast);
-  Write(prefs, keys::ReducedMotion, reducedMotion);
-  Write(prefs, keys::SteerSensitivity, steerSensitivity);
+  for (const setting::Row& row : setting::kRows) {
+    if (!row.saved()) continue;
+    const int value = Get(row.id);
+    if (row.unset && value < row.min) continue;  // never chosen: the key stays unwritten
+    Write(prefs, row.savedKey(), value);
+  }
 }
 
 void LoadBindings(const PrefsStore& prefs, KeyBindings& bindings) {
@@ -65,13 +108,13 @@ void ApplyPlayerSettings(Engine& engine, const PlayerSettings& s) {
   engine.audio().SetGroupGain("UI", master * s.effectsVolume / 100.0f);
   DisplaySettings& d = engine.display();
   d.fullscreen = s.fullscreen;
-  d.windowSize = kWindowSizes[size_t(std::clamp(s.windowSize, 0, int(kWindowSizes.size()) - 1))];
+  d.windowSize = kWindowSizes[size_t(setting::kWindowSize.Clamp(s.windowSize))];
   d.vsync = s.vsync;
-  d.renderScale = std::clamp(s.renderScale, 50, 100) / 100.0f;
-  d.textScale = std::clamp(s.textScale, 100, 150) / 100.0f;
+  d.renderScale = setting::kRenderScale.Clamp(s.renderScale) / 100.0f;
+  d.textScale = setting::kTextScale.Clamp(s.textScale) / 100.0f;
   d.highContrast = s.highContrast;
   d.reducedMotion = s.reducedMotion;
-  d.steerSensitivity = std::clamp(s.steerSensitivity, 50, 150) / 100.0f;
+  d.steerSensitivity = setting::kSteerSensitivity.Clamp(s.steerSensitivity) / 100.0f;
   if (s.quality >= 0 && engine.Setting(kQualityForTheRun, "").empty()) engine.SetQualityLevel(s.quality);
   if (s.controlScheme >= 0 && engine.Setting(kControlsForTheRun, "").empty())
     VehicleController::controlScheme = s.controlScheme;

@@ -9,35 +9,44 @@
 
 #include <glm/vec2.hpp>
 
+#include "state/SettingsTable.h"
+
 namespace curb {
 
 class Engine;
 class PrefsStore;
 
-/// Window sizes the settings offer, in window units.
+/// Window sizes the settings offer, in window units (the WindowSize row counts them).
 inline constexpr std::array<glm::ivec2, 4> kWindowSizes{{{1280, 720}, {1600, 900}, {1920, 1080}, {1024, 576}}};
+static_assert(kWindowSizes.size() == size_t(setting::kWindowSize.max + 1), "settings.json's WindowSize range");
 
 /// Run settings that the command line fixes (EngineConfig::settings names).
 inline constexpr std::string_view kQualityForTheRun = "quality";
 inline constexpr std::string_view kControlsForTheRun = "controls";
 
+/// One field per saved row of the settings table (defaults and ranges are the rows').
 struct PlayerSettings {
-  int masterVolume = 100;   ///< per cent
-  int musicVolume = 100;
-  int effectsVolume = 100;  ///< effects and the interface's clicks
-  bool fullscreen = false;
-  int windowSize = 0;       ///< index into kWindowSizes
-  int renderScale = 100;    ///< per cent, 50..100
-  bool vsync = true;
-  int quality = -1;         ///< graphics quality level; −1 never chosen (the menu's Medium)
-  int controlScheme = -1;   ///< 0 arrows, 1 tilt, 2 wheel; −1 never chosen
-  int textScale = 100;      ///< per cent, 100..150
-  bool highContrast = false;
-  bool reducedMotion = false;
-  int steerSensitivity = 100;  ///< per cent, 50..150
+  int masterVolume = setting::kMasterVolume.defaultValue;    ///< per cent
+  int musicVolume = setting::kMusicVolume.defaultValue;
+  int effectsVolume = setting::kEffectsVolume.defaultValue;  ///< effects and the interface's clicks
+  bool fullscreen = setting::kFullscreen.defaultValue != 0;
+  int windowSize = setting::kWindowSize.defaultValue;        ///< index into kWindowSizes
+  int renderScale = setting::kRenderScale.defaultValue;      ///< per cent
+  bool vsync = setting::kVsync.defaultValue != 0;
+  int quality = setting::kGraphicsQuality.defaultValue;      ///< graphics quality level; unset: the menu's Medium
+  int controlScheme = setting::kControlScheme.defaultValue;  ///< 0 arrows, 1 tilt, 2 wheel; unset: never chosen
+  int textScale = setting::kTextScale.defaultValue;          ///< per cent
+  bool highContrast = setting::kHighContrast.defaultValue != 0;
+  bool reducedMotion = setting::kReducedMotion.defaultValue != 0;
+  int steerSensitivity = setting::kSteerSensitivity.defaultValue;  ///< per cent
 
   static PlayerSettings Load(const PrefsStore& prefs);
   void Save(PrefsStore& prefs) const;
+
+  /// The field of saved row `id` as a number (a switch is 0 or 1).
+  int Get(setting::Id id) const;
+  /// Sets the field of saved row `id`, held to the row's range.
+  void Set(setting::Id id, int value);
 };
 
 /// The saved key and gamepad bindings into `bindings` (defaults where none or out of range is saved).

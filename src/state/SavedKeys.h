@@ -1,6 +1,7 @@
 #pragma once
-// Every key of the preferences store, in one place. Values are 32-bit integers; a key never written
-// reads as its default. Nobody writes a key literal anywhere else.
+// Every key of the preferences store, in one place (the settings' keys in the settings table). Values
+// are 32-bit integers; a key never written reads as its default. Nobody writes a key literal anywhere
+// else.
 
 #include <string>
 #include <string_view>
@@ -42,24 +43,9 @@ inline constexpr SavedKey PolicyCheck{"PolicyCheck", 0};
 // 1 once the consent panel has been answered; allows a banner at ad start-up.
 inline constexpr SavedKey yesprivacy{"yesprivacy", 0};
 
-// The player's settings (the settings screen; the Options panel writes the last two). Volumes are
-// per cent of full; the window size is an index into kWindowSizes; the render scale is per cent of
-// the quality level's resolution; -1 in the last two means never chosen.
-inline constexpr SavedKey MasterVolume{"MasterVolume", 100};
-inline constexpr SavedKey MusicVolume{"MusicVolume", 100};
-inline constexpr SavedKey EffectsVolume{"EffectsVolume", 100};
-inline constexpr SavedKey Fullscreen{"Fullscreen", 0};
-inline constexpr SavedKey WindowSize{"WindowSize", 0};
-inline constexpr SavedKey RenderScale{"RenderScale", 100};
-inline constexpr SavedKey Vsync{"Vsync", 1};
-inline constexpr SavedKey GraphicsQuality{"GraphicsQuality", -1};
-inline constexpr SavedKey ControlScheme{"ControlScheme", -1};
-// Accessibility: text size and steering in per cent; 1 turns the high-contrast HUD or the reduced
-// motion (no full-screen flashes, no blinking) on.
-inline constexpr SavedKey TextScale{"TextScale", 100};
-inline constexpr SavedKey HighContrast{"HighContrast", 0};
-inline constexpr SavedKey ReducedMotion{"ReducedMotion", 0};
-inline constexpr SavedKey SteerSensitivity{"SteerSensitivity", 100};
+// The player's settings (MasterVolume ... SteerSensitivity) are rows of the settings table,
+// src/state/settings.json, with their defaults and ranges; state/SettingsTable.h declares their
+// keys here, in namespace keys, from it.
 
 /// The largest level index Next moves to.
 inline constexpr int kLastLevelIndex = 19;

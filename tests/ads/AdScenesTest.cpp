@@ -78,7 +78,7 @@ TEST(AdFlow, PausingShowsTheInterstitialBehindTheLevelsLoadingAdvertPanel) {
 }
 
 TEST(AdFlow, TheServiceOfTheMenuOutlivesTheLoadAndTheLevelsCopyLeaves) {
-  MenuWorld w;
+  MenuWorld w(FirstLaunch());
   AdmobManager* first = AdmobManager::instance;
   ASSERT_NE(first, nullptr);
   w.Frames(2);

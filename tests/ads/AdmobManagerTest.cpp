@@ -131,12 +131,16 @@ TEST(AdmobInterstitial, FallsBackThroughTheSlotsOrRequests) {
     if (c.showLine) {
       EXPECT_TRUE(w.log.Has(c.showLine));
       EXPECT_TRUE(w.log.Has("HandleInterstitialOpened event received"));
-      EXPECT_TRUE(w.log.Has("HandleInterstitialClosed event received"));
+      // Its slot has been loaded anew, and the ad stays up until its own time has passed.
+      EXPECT_FALSE(w.log.Has("HandleInterstitialClosed event received"));
+      EXPECT_TRUE(w.sdk->core().covering());
     } else {
       EXPECT_FALSE(w.log.Contains("Show: "));
       EXPECT_FALSE(w.panel->shown());
     }
     EXPECT_EQ(w.Requests(), c.requestsAfter);
+    w.Seconds(1.5);
+    EXPECT_EQ(w.log.Has("HandleInterstitialClosed event received"), c.showLine != nullptr);
   }
 }
 

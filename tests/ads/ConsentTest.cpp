@@ -35,7 +35,7 @@ TEST(Consent, OnlyTheLastChoiceCountsAndContinueStoresIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MenuWorld w;
+    MenuWorld w(FirstLaunch());
     ASSERT_TRUE(w.Shown(kPanel));
     for (const std::string& op : c.presses) ASSERT_TRUE(w.Press(op)) << op;
     EXPECT_EQ(Banners(w), 0) << "no banner before the panel is answered";
@@ -52,7 +52,7 @@ TEST(Consent, OnlyTheLastChoiceCountsAndContinueStoresIt) {
 }
 
 TEST(Consent, TheMarkersFollowThePendingChoice) {
-  MenuWorld w;
+  MenuWorld w(FirstLaunch());
   const std::string bar = std::string(kPanel) + "/Box/SettingBar";
   EXPECT_FALSE(w.Shown(bar));
   ASSERT_TRUE(w.Press("Manage"));
@@ -70,7 +70,7 @@ TEST(Consent, TheMarkersFollowThePendingChoice) {
 }
 
 TEST(Consent, TheChoiceReachesRequestsFromTheNextLaunchOn) {
-  MenuWorld w;
+  MenuWorld w(FirstLaunch());
   w.Frames(2);
   for (const std::string& npa : NpaOfRequests(w, ads::Format::Interstitial)) EXPECT_EQ(npa, "1");
   ASSERT_TRUE(w.Press("Manage"));
@@ -90,7 +90,7 @@ TEST(Consent, TheChoiceReachesRequestsFromTheNextLaunchOn) {
 }
 
 TEST(Consent, APlayerWhoNeverContinuesGetsNoBanner) {
-  MenuWorld w;
+  MenuWorld w(FirstLaunch());
   w.Frames(600);
   EXPECT_EQ(Banners(w), 0);
   EXPECT_FALSE(NpaOfRequests(w, ads::Format::Interstitial).empty());
@@ -108,12 +108,14 @@ TEST(Consent, ThePrivacyPolicyOpensInTheBrowserAndTheSettingWins) {
   const Case cases[] = {
       {"scene address", {}, "https://curbline.example.com/privacy"},
       {"setting", {{"privacy-url", "https://studio.example.org/policy"}}, "https://studio.example.org/policy"},
+      {"upper-case scheme", {{"privacy-url", "HTTPS://studio.example.org/policy"}}, "https://studio.example.org/policy"},
+      {"unusable setting", {{"privacy-url", "javascript:alert(1)"}}, "https://curbline.example.com/privacy"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MenuWorldOptions options;
     options.settings = c.settings;
-    MenuWorld w(options);
+    MenuWorld w(FirstLaunch(options));
     ASSERT_TRUE(w.Press("OnClickPrivacyPolicy"));
     EXPECT_EQ(dynamic_cast<RecordingBrowser&>(w.engine().browser()).opened(), std::vector<std::string>{c.opened});
     EXPECT_TRUE(w.Shown(kPanel)) << "reading the policy does not answer the panel";

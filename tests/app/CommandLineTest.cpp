@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/App.h"
 #include "app/CommandLine.h"
 #include "platform/prefs/PrefsStore.h"
+#include "state/SettingsTable.h"
 #include "support/TestWorld.h"
 
 namespace curb {
@@ -39,14 +41,14 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl->quality, 5);
   cl = Parse({"--promo-feed", "http://127.0.0.1:8080/ad/1.json"}, error);
   ASSERT_TRUE(cl) << error;
-  EXPECT_EQ(cl->promoFeed, "http://127.0.0.1:8080/ad/1.json");
+  EXPECT_EQ(cl->texts.at("promo-feed"), "http://127.0.0.1:8080/ad/1.json");
   cl = Parse({"--ad-server", "file:///srv/house-ads", "--analytics-url", "https://collect.example.com/v1",
               "--privacy-url", "https://studio.example.com/privacy"},
              error);
   ASSERT_TRUE(cl) << error;
-  EXPECT_EQ(cl->adServer, "file:///srv/house-ads");
-  EXPECT_EQ(cl->analyticsUrl, "https://collect.example.com/v1");
-  EXPECT_EQ(cl->privacyUrl, "https://studio.example.com/privacy");
+  EXPECT_EQ(cl->texts.at("ad-server"), "file:///srv/house-ads");
+  EXPECT_EQ(cl->texts.at("analytics-url"), "https://collect.example.com/v1");
+  EXPECT_EQ(cl->texts.at("privacy-url"), "https://studio.example.com/privacy");
 }
 
 TEST(CommandLine, BadUsageGivesAOneLineReason) {
@@ -81,6 +83,58 @@ TEST(CommandLine, BadUsageGivesAOneLineReason) {
     EXPECT_FALSE(Parse(c.args, error));
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+// The options of the settings table: each is in --help with its variable, takes its row's range (a
+// saved row) or a value its rules take, and refuses one past either end with a reason.
+TEST(CommandLine, EachSettingsOptionFollowsItsRow) {
+  const std::string help = UsageText();
+  for (const setting::Row& row : setting::kRows) {
+    if (row.flag.empty()) continue;
+    SCOPED_TRACE(row.flag);
+    const std::string flag(row.flag);
+    EXPECT_NE(help.find("\n  " + flag + " "), std::string::npos) << help;
+    if (!row.env.empty()) {
+      EXPECT_NE(help.find(std::string(row.env)), std::string::npos);
+    }
+    std::string error;
+    if (row.saved()) {
+      for (int v : {row.min, row.max}) {
+        auto cl = Parse({flag.c_str(), std::to_string(v).c_str()}, error);
+        ASSERT_TRUE(cl) << error;
+        EXPECT_EQ(row.id == setting::Id::GraphicsQuality ? cl->quality : cl->controls, v);
+      }
+      for (int v : {row.min - 1, row.max + 1}) {
+        EXPECT_FALSE(Parse({flag.c_str(), std::to_string(v).c_str()}, error));
+        EXPECT_EQ(error, flag + " takes " + setting::RangeText(row) + ": " + std::to_string(v));
+      }
+    } else {
+      const std::string good = row.type == setting::Type::Address ? "HTTP://127.0.0.1:9" : "any.id";
+      auto cl = Parse({flag.c_str(), good.c_str()}, error);
+      ASSERT_TRUE(cl) << error;
+      EXPECT_EQ(cl->texts.at(std::string(row.key)), good);
+      EXPECT_FALSE(Parse({flag.c_str(), ""}, error));
+      EXPECT_EQ(error.rfind(flag + " takes ", 0), 0u) << error;
+    }
+  }
+}
+
+// Every text setting comes from its option, else from its variable, else not at all.
+TEST(CommandLine, EachTextSettingComesFromItsOptionThenItsVariable) {
+  for (const setting::Row& row : setting::kRows) {
+    if (row.saved()) continue;
+    SCOPED_TRACE(row.key);
+    const std::string env(row.env), flag(row.flag);
+    std::string error;
+    ASSERT_FALSE(env.empty());
+    ::setenv(env.c_str(), "https://env.example", 1);
+    EXPECT_EQ(Settings(*Parse({}, error)).at(std::string(row.key)), "https://env.example");
+    EXPECT_EQ(Settings(*Parse({flag.c_str(), "https://option.example"}, error)).at(std::string(row.key)),
+              "https://option.example");
+    ::setenv(env.c_str(), "", 1);
+    EXPECT_FALSE(Settings(*Parse({}, error)).contains(row.key));
+    ::unsetenv(env.c_str());
   }
 }
 

@@ -123,8 +123,15 @@ TEST(Track, AWriteThatFailsGivesTheReason) {
 TEST(Track, ARecordedModeChoiceReplaysToTheSameMode) {
   test::TempDir dir;
   const auto file = dir.path() / "menu.json";
+  // No ad fills, so none holds the presses that follow one another in the same frame.
+  test::MenuWorldOptions noAds;
+  noAds.adSource = [] {
+    auto s = std::make_unique<ads::ScriptedAdSource>();
+    s->SetFallback({ads::AdError{ads::AdError::kNoFill, "no fill"}});
+    return s;
+  };
   {
-    MenuWorld w;
+    MenuWorld w(noAds);
     TrackRecorder recorder;
     ASSERT_TRUE(w.Press("StartBTN"));
     ASSERT_TRUE(w.Press("CarS"));
@@ -135,7 +142,7 @@ TEST(Track, ARecordedModeChoiceReplaysToTheSameMode) {
   std::string error;
   auto track = ReadTrack(file, error);
   ASSERT_TRUE(track) << error;
-  MenuWorld w;
+  MenuWorld w(noAds);
   TrackPlayer player(std::move(*track));
   for (long frame = 0; frame < 5; ++frame) {
     player.BeforeFrame(w.engine(), frame);

@@ -292,13 +292,17 @@ TEST_F(HeartsFixture, ThirdLostHeartFailsTheLevelOnALaterFrame) {
   EXPECT_EQ(w.Played("fail"), 1);
   EXPECT_FALSE(TimerScript::timer->timerIsRunning);
   EXPECT_EQ(w.LogCount("FailAdCalling"), 1);
-  // A later finish asks for no second interstitial.
+  // Failure is final: a later finish completes nothing, pays nothing, unlocks nothing.
+  const int coins = w.Pref("NumberOfCoin");
   GameObject* finish = w.Find("/Modes/ParkingMode/ParkingLevel0/LevelComplete");
   w.vehicle().Teleport(finish->position(), finish->rotation(), false);
   w.vehicle().ReportSpeed(0);
   car().OnTriggerContinue(*finish);
   w.Frames(200);
-  EXPECT_TRUE(w.Shown("/Canvas/LevelCompletePanel"));
+  EXPECT_FALSE(w.Shown("/Canvas/LevelCompletePanel"));
+  EXPECT_FALSE(w.Shown("/Canvas/Parkind_Loading"));
+  EXPECT_EQ(w.Pref("NumberOfCoin"), coins);
+  EXPECT_EQ(w.Pref("LevelUnLock1"), 0);
   EXPECT_EQ(w.LogCount(kShowAd), 1);
 }
 
@@ -507,15 +511,42 @@ TEST(Countdown, RunningOutShowsTheFailPanelASecondLaterAndAsksForOneAd) {
   EXPECT_EQ(w.LogCount(kShowAd), 1);
 }
 
-TEST(Countdown, ATimeOutDuringTheParkingFinishShowsBothPanels) {
+// A level ends once: whichever end comes first stands.
+TEST(Countdown, ATimeOutAfterTheCarParkedFailsNothing) {
+  float restsAt = 0;  // seconds into the drive at which the car comes to rest in the bay
+  {
+    GameWorld w;
+    ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"parkingmode", 1}}));
+    TimerScript::timer->timeRemaining = 600;
+    w.Drive("parking-0", [&] {
+      if (restsAt == 0 && w.Shown("/Canvas/Parkind_Loading")) restsAt = w.frame / 60.0f;
+    });
+    ASSERT_GT(restsAt, 0);
+  }
   GameWorld w;
   ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"parkingmode", 1}}));
-  TimerScript::timer->timeRemaining = 5;
-  w.Drive("parking-0");  // rests in the bay after about 4.5 s; the complete panel follows 3 s later
-  EXPECT_TRUE(w.Shown("/Canvas/LevelFailPanel"));
+  // The time runs out a second after the car came to rest, while the complete panel is 3 s away.
+  TimerScript::timer->timeRemaining = restsAt + 1;
+  w.Drive("parking-0");
+  EXPECT_EQ(w.LogCount("Time has run out!"), 1);
+  EXPECT_FALSE(w.Shown("/Canvas/LevelFailPanel"));
   EXPECT_TRUE(w.Shown("/Canvas/LevelCompletePanel"));
-  EXPECT_EQ(w.LogCount("WinAdCalling"), 2);  // the timer and the car keep separate flags
-  EXPECT_EQ(w.LogCount(kShowAd), 2);
+  EXPECT_EQ(w.Pref("LevelUnLock1"), 1);
+  EXPECT_EQ(w.LogCount("WinAdCalling"), 1);
+  EXPECT_EQ(w.LogCount(kShowAd), 1);
+}
+
+TEST(Countdown, ParkingAfterTheTimeRanOutCompletesNothing) {
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"parkingmode", 1}, {"NumberOfCoin", 40}}));
+  TimerScript::timer->timeRemaining = 3;
+  w.Drive("parking-0");
+  w.Frames(300);
+  EXPECT_TRUE(w.Shown("/Canvas/LevelFailPanel"));
+  EXPECT_FALSE(w.Shown("/Canvas/LevelCompletePanel"));
+  EXPECT_EQ(w.Pref("LevelUnLock1"), 0);
+  EXPECT_LT(w.Pref("NumberOfCoin"), 100) << "no reward after the time ran out";
+  EXPECT_EQ(w.LogCount("parking value is0"), 0);
 }
 
 }  // namespace

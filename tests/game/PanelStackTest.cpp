@@ -103,7 +103,7 @@ TEST(PanelStack, TheTopPanelTakesThePressesAndDecidesTheTimeScale) {
 
 TEST(PanelStack, EscapeGoesBackOneStepThroughTheMenu) {
   GameWorld w;
-  ASSERT_TRUE(w.Load("MainMenuScene"));
+  ASSERT_TRUE(w.Load("MainMenuScene", {{"PolicyCheck", 1}}));  // the consent question answered before
   w.Frames(2);
   const std::pair<const char*, const char*> forward[] = {
       {"StartBTN", "/Canvas/CarSelectionPanel"}, {"CarS", "/Canvas/ModeSelectionPanel"},

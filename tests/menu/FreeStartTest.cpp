@@ -33,7 +33,7 @@ class FreeStart : public ::testing::TestWithParam<int> {};
 
 TEST_P(FreeStart, TheButtonPutsTheCarAtItsStart) {
   const int start = GetParam();
-  MenuWorld w;
+  MenuWorld w(test::FirstLaunch());
   OpenFreeDrivePanel(w);
   const int buttons = StartButtons(w);
   ASSERT_GT(buttons, start);

@@ -249,6 +249,7 @@ TEST(Garage, DamagedSavedValuesAreMendedWithOneLineEach) {
 TEST(Garage, TheStandTurnsOnlyWhileTheGarageIsOpen) {
   MenuWorld w;
   ASSERT_TRUE(w.Press("StartBTN"));
+  for (int i = 0; i < 60 * 10 && w.engine().held(); ++i) w.Frames(1);  // the ad on the way in holds it
   GameObject* stand = w.engine().Find("/Garage/GarageStand");
   // Degrees turned about +y since `from` (the stand starts turned, so Euler angles would wrap).
   auto turned = [&](glm::quat from) {

@@ -51,7 +51,7 @@ TEST_P(MenuEndToEnd, FirstLaunchToABoughtCarOnTheRoad) {
     return s;
   };
   LogCapture log;
-  MenuWorld w(options);
+  MenuWorld w(test::FirstLaunch(options));
   ASSERT_TRUE(w.Press("Continue"));  // the consent panel of the first launch
   // First launch: the free car, no coins, only the first level of each panel.
   ASSERT_TRUE(w.Press("StartBTN"));

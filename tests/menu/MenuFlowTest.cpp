@@ -236,7 +236,7 @@ TEST(MainMenuFlow, EveryShownButtonIsOnScreenAndClearOfTheOthers) {
   for (State s : {State::Main, State::Garage, State::ModeSel, State::Level0, State::Level1, State::Level2,
                   State::Options, State::Exit}) {
     SCOPED_TRACE(Name(s));
-    MenuWorld w;
+    MenuWorld w(test::FirstLaunch());
     ASSERT_TRUE(w.Press("Continue"));  // the consent panel of the first launch covers the menu until answered
     for (const Press& p : PathTo(s)) ASSERT_TRUE(w.Press(p.op, p.arg));
     w.Frames(1);

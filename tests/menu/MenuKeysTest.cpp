@@ -66,6 +66,8 @@ TEST(FocusOrder, TheMainMenuIsReadTopToBottomAndTheBannersComeLast) {
   EXPECT_EQ(p.focused()->gameObject().path(), visits.back().path);
 }
 
+// The consent question of a first launch holds the keys: Tab goes round its own buttons only and Enter
+// presses nothing of the menu beneath.
 TEST(FocusOrder, TheConsentQuestionOverTheMenuIsAnsweredFirst) {
   GameWorld w;
   ASSERT_TRUE(w.Load("MainMenuScene"));  // a first launch
@@ -76,7 +78,21 @@ TEST(FocusOrder, TheConsentQuestionOverTheMenuIsAnsweredFirst) {
   p.Tap(RawKey::Tab);
   for (int i = 0; i < 4; ++i, p.Tap(RawKey::Tab)) order.push_back(p.focused()->gameObject().path());
   EXPECT_EQ(order, (std::vector<std::string>{"/Canvas/AdsPersonlize/Box/Manage", "/Canvas/AdsPersonlize/Box/Privacy",
-                                             "/Canvas/AdsPersonlize/Box/Continue", "/Canvas/MainMenuPanel/Start"}));
+                                             "/Canvas/AdsPersonlize/Box/Continue", "/Canvas/AdsPersonlize/Box/Manage"}));
+  for (RawKey k : {RawKey::Right, RawKey::Down, RawKey::Left, RawKey::Up, RawKey::Tab}) {
+    p.Tap(k);
+    EXPECT_EQ(p.focused()->gameObject().path().rfind("/Canvas/AdsPersonlize/", 0), 0u) << p.focused()->gameObject().path();
+  }
+  ASSERT_TRUE(p.FocusOn("/Canvas/AdsPersonlize/Box/Privacy"));
+  p.Tap(RawKey::Enter);
+  EXPECT_TRUE(w.Shown("/Canvas/AdsPersonlize"));
+  EXPECT_TRUE(w.Shown("/Canvas/MainMenuPanel"));
+  EXPECT_FALSE(w.Shown("/Canvas/CarSelectionPanel"));
+  EXPECT_TRUE(w.Drawn("/Canvas/MainMenuPanel/Start")) << "the menu shows, dimmed, beneath the question";
+  ASSERT_TRUE(p.FocusOn("/Canvas/AdsPersonlize/Box/Continue"));
+  p.Tap(RawKey::Enter);
+  EXPECT_FALSE(w.Shown("/Canvas/AdsPersonlize"));
+  EXPECT_EQ(w.Pref("PolicyCheck"), 1);
 }
 
 TEST(MenuKeys, EscapeOverAFullScreenAdClosesTheAdAndNothingElse) {

@@ -21,8 +21,9 @@ TEST(MenuQuit, ExitAsksFirstThenEndsTheProgramWithTheStoreClosed) {
     {"t": 0.4, "press": "ExitNoBTN"},
     {"t": 0.6, "press": "ExitBTN"},
     {"t": 0.8, "press": "ExitYesBTN"}]})");
+  // The consent question was answered on an earlier launch: the menu takes the presses.
   const std::string command = std::string(CURB_BINARY) + " --headless --frames 3000 --data-dir " + data.string() +
-                              " --drive " + track.string() + " >/dev/null 2>&1";
+                              " --pref PolicyCheck=1 --drive " + track.string() + " >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -31,7 +32,7 @@ TEST(MenuQuit, ExitAsksFirstThenEndsTheProgramWithTheStoreClosed) {
   std::stringstream log;
   log << in.rdbuf();
   const std::string text = log.str();
-  EXPECT_EQ(text.find("track: no shown, usable button"), std::string::npos) << text;
+  EXPECT_EQ(text.find("track: no shown, usable"), std::string::npos) << text;
   EXPECT_NE(text.find("menu: the player quits"), std::string::npos);
   // A store closed cleanly leaves no write-ahead log behind.
   EXPECT_TRUE(std::filesystem::exists(data / "prefs.sqlite3"));

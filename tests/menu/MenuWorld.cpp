@@ -21,6 +21,8 @@ void MenuWorld::Start(const std::string& scene) {
   config.settings = options_.settings;
   engine_ = std::make_unique<Engine>(config);
   engine_->SetPrefs(PrefsStore::Open(data_));
+  if (!launched_ && options_.consentAnswered) engine_->prefs().SetInt("PolicyCheck", 1);
+  launched_ = true;
   physics_ = std::make_unique<PhysicsSystem>(*engine_);
   std::unique_ptr<ads::AdSource> source;
   if (options_.adSource) source = options_.adSource();
@@ -65,6 +67,7 @@ UiButton* MenuWorld::ButtonFor(const std::string& op, int arg) {
 }
 
 bool MenuWorld::Press(const std::string& op, int arg) {
+  for (int i = 0; i < 60 * 60 && engine_->held(); ++i) Frames(1);
   UiButton* pick = nullptr;
   engine_->ForEachComponent([&](Component& c) {
     auto* b = dynamic_cast<UiButton*>(&c);

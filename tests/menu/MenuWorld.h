@@ -26,7 +26,16 @@ struct MenuWorldOptions {
   std::map<std::string, std::string, std::less<>> settings;  ///< EngineConfig::settings
   /// The ad server of each launch; default: a scripted one that fills every request.
   std::function<std::unique_ptr<ads::AdSource>()> adSource;
+  /// The consent question was answered on an earlier launch ("PolicyCheck" 1), so the menu is the
+  /// player's; false: a first launch, with the consent panel up over the menu until Continue.
+  bool consentAnswered = true;
 };
+
+/// The options of a first launch: the consent panel is up.
+inline MenuWorldOptions FirstLaunch(MenuWorldOptions options = {}) {
+  options.consentAnswered = false;
+  return options;
+}
 
 class MenuWorld {
  public:
@@ -44,7 +53,8 @@ class MenuWorld {
   /// Runs frames until `scene` is current; false after `limit` frames.
   bool FramesUntilScene(const std::string& scene, int limit = 600);
 
-  /// Clicks the shown, usable button bound to `op` (with `arg` when given), as a tap would.
+  /// Clicks the shown, usable button bound to `op` (with `arg` when given), as a tap would; like the
+  /// player, it first waits for a full-screen ad (or its loading panel) to go.
   bool Press(const std::string& op, int arg = -1);
   /// The first button bound to `op` (and `arg`), shown or not.
   UiButton* ButtonFor(const std::string& op, int arg = -1);
@@ -66,6 +76,7 @@ class MenuWorld {
 
   MenuWorldOptions options_;
   TempDir dir_;
+  bool launched_ = false;
   std::filesystem::path data_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<PhysicsSystem> physics_;

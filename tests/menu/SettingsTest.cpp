@@ -2,8 +2,11 @@
 // its own key, and the saved value is what the next launch applies.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "menu/MenuWorld.h"
 #include "menu/SettingsScript.h"
@@ -13,6 +16,7 @@
 #include "platform/ui/UiModal.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/PlayerSettings.h"
+#include "state/SettingsTable.h"
 
 namespace curb {
 namespace {
@@ -115,6 +119,63 @@ TEST(Settings, EscapeClosesTheScreenBackToOptionsAndOutOfRangeValuesReadAsTheNea
   EXPECT_EQ(s.masterVolume, 100);
   EXPECT_EQ(s.windowSize, 0);
   EXPECT_EQ(s.renderScale, 50);
+}
+
+// A level the screen does not offer (given for the run) steps to the next offered one each way.
+TEST(Settings, AGraphicsLevelOffTheListStepsToTheNearestOfferedOne) {
+  struct Case {
+    const char* level;  // in force for the run
+    int presses;
+    int saved;
+    const char* shown;
+  } cases[] = {{"4", 1, 5, "Ultra"}, {"4", -1, 3, "High"}, {"0", 1, 1, "Low"}, {"0", -1, 5, "Ultra"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.level) + (c.presses > 0 ? " next" : " previous"));
+    test::MenuWorldOptions options;
+    options.settings = {{std::string(kQualityForTheRun), c.level}};
+    MenuWorld w(options);
+    OpenSettings(w);
+    const std::string value = std::string(kPanel) + "/Row" + std::to_string(SettingsScript::kQuality) + "/Value";
+    EXPECT_EQ(w.Text(value), std::string("Level ") + c.level);
+    ASSERT_TRUE(w.Press(c.presses > 0 ? "Next" : "Previous", SettingsScript::kQuality));
+    EXPECT_EQ(w.Pref("GraphicsQuality", -100), c.saved);
+    EXPECT_EQ(w.Text(value), c.shown);
+    EXPECT_EQ(w.engine().qualityLevel(), c.saved);
+  }
+}
+
+nlohmann::json Child(const nlohmann::json& object, const std::string& name) {
+  for (const nlohmann::json& c : object.value("children", nlohmann::json::array()))
+    if (c.value("name", "") == name) return c;
+  ADD_FAILURE() << "no " << name << " under " << object.value("name", "?");
+  return nlohmann::json::object();
+}
+
+// The generated screens (tools/scenegen/settings.py) have the table's labelled rows, in its order, and a
+// value for each: a stale scene fails here.
+TEST(Settings, BothScenesShowTheTablesLabelledRowsInOrder) {
+  std::vector<std::string> labels;
+  for (const setting::Row& row : setting::kRows)
+    if (!row.label.empty()) labels.emplace_back(row.label);
+  ASSERT_EQ(int(labels.size()), SettingsScript::kRows);
+  for (const char* scene : {"MainMenuScene", "FreeWorldScene"}) {
+    SCOPED_TRACE(scene);
+    std::ifstream in(std::string(CURB_TEST_ASSETS) + "/scenes/" + scene + ".json");
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    nlohmann::json canvas;
+    for (const nlohmann::json& o : doc["objects"])
+      if (o.value("name", "") == "Canvas") canvas = o;
+    const nlohmann::json panel = Child(canvas, "SettingsPanel");
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < labels.size(); ++i)
+      shown.push_back(Child(Child(panel, "Row" + std::to_string(i)), "Label")["components"][0].value("text", ""));
+    EXPECT_EQ(shown, labels);
+    EXPECT_EQ(panel["children"].size(), labels.size() + 3) << "the title, the rows, Back and Keys";
+    for (const nlohmann::json& c : panel["components"])
+      if (c.value("type", "") == "SettingsScript") {
+        EXPECT_EQ(c["Values"].size(), labels.size());
+      }
+  }
 }
 
 }  // namespace

@@ -1,19 +1,19 @@
-#!/usr/bin/env python3
-"""Rebuilds every model and texture of the game: python3 tools/art/build_all.py [name ...]
+"""Rebuilds every model and texture of the game: cd tools && python3 -m art.build_all [name ...]
 
 Without names it writes all of assets/textures/*.png and assets/models/*.glb; with names only those
 (e.g. `car_rally kit_cone textures`). Needs only Python 3; the output is the same bytes on every run.
+tools/regen runs it (all of them) as its first stage.
 """
 import os
 import sys
 
+from . import cars
+from . import driver
+from . import kit
+from . import textures
+from .glb import write_glb
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import cars  # noqa: E402
-import driver  # noqa: E402
-import kit  # noqa: E402
-import textures  # noqa: E402
-from glb import write_glb  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 MODELS = os.path.join(ROOT, "assets", "models")
@@ -22,8 +22,9 @@ TEXTURES = os.path.join(ROOT, "assets", "textures")
 
 def targets():
     t = {"textures": lambda: textures.build(TEXTURES)}
-    for name, shape in cars.CARS.items():
-        t["car_" + name] = lambda n=name, s=shape: write_glb(f"{MODELS}/car_{n}.glb", "car_" + n, cars.car(n, s))
+    for car_id, (model, shape) in cars.CARS.items():
+        name = os.path.splitext(model)[0]
+        t[name] = lambda n=name, m=model, i=car_id, s=shape: write_glb(f"{MODELS}/{m}", n, cars.car(i, s))
     for style in ("steel", "sport"):
         t[f"wheel_{style}"] = lambda st=style: write_glb(f"{MODELS}/wheel_{st}.glb", f"wheel_{st}", cars.wheel(st))
     for name, make in driver.PIECES.items():

@@ -1,4 +1,5 @@
-"""The garage cars and their wheels.
+"""The garage cars and their wheels. Each car's body shape is the "body" of its file
+(assets/cars/<id>.json), which also names the model file it becomes.
 
 Car space is the car object's: origin at the chassis centre, the ground at y = -0.64, front at -z,
 wheels centred at x = +-0.8, y = -0.30, z = +-1.3 (radius 0.34), which is where the raycast vehicle
@@ -7,9 +8,11 @@ The driver sits at hip height 0.30 with the head up to 0.67, so every roof clear
 """
 import math
 
-from glb import Material, Part, write_glb
-from shapes import Mesh, strut
-from textures import uv
+from scenegen import car_data
+
+from .glb import Material, Part
+from .shapes import Mesh, strut
+from .textures import uv
 
 ATLAS = "kit_atlas.png"  # every part samples the atlas (plain parts its white corner): one texture, one draw
 
@@ -27,28 +30,18 @@ RIM_DARK = Material("rim dark", (0.5, 0.52, 0.56, 1), metallic=1, roughness=0.35
 STRIPE = Material("stripe", (0.95, 0.95, 0.95, 1), texture=ATLAS)
 INTERIOR = Material("interior", (0.1, 0.1, 0.11, 1), texture=ATLAS)
 
-# name: shape
-CARS = {
-    # short and upright, a steep hatch at the back
-    "hatch": dict(length=3.9, half_width=0.86, nose=0.02, bonnet=0.16, belt=0.26, roof=0.82, tail=0.22,
-                  wind_base=-0.70, roof_front=-0.25, roof_back=1.15, rear_base=1.85),
-    # a long bonnet, a short glasshouse and a boot
-    "coupe": dict(length=4.3, half_width=0.88, nose=-0.06, bonnet=0.06, belt=0.2, roof=0.74, tail=0.18,
-                  wind_base=-0.30, roof_front=0.2, roof_back=0.8, rear_base=1.45, boot=0.22),
-    # a hatch on its toes: spoiler, bonnet stripes, a taller roof
-    "rally": dict(length=4.0, half_width=0.9, nose=0.0, bonnet=0.12, belt=0.25, roof=0.84, tail=0.22,
-                  wind_base=-0.62, roof_front=-0.15, roof_back=0.95, rear_base=1.7, boot=0.26, spoiler=0.46,
-                  stripes=True),
-    # low and wide with a fastback running to the tail
-    "super": dict(length=4.4, half_width=0.96, nose=-0.18, bonnet=-0.04, belt=0.14, roof=0.72, tail=0.12,
-                  wind_base=-0.15, roof_front=0.3, roof_back=0.62, rear_base=1.95, boot=0.12, spoiler=0.32),
-    # a tall cab and an open load bed
-    "pickup": dict(length=4.4, half_width=0.9, nose=0.1, bonnet=0.22, belt=0.3, roof=0.9, tail=0.3,
-                   wind_base=-0.95, roof_front=-0.6, roof_back=0.15, rear_base=0.25, bed=True),
-    # no roof: a raked screen and roll hoops
-    "roadster": dict(length=3.9, half_width=0.86, nose=-0.06, bonnet=0.08, belt=0.24, roof=None, tail=0.2,
-                     wind_base=-0.40, roof_front=-0.12, roof_back=0.9, rear_base=1.4, boot=0.22),
-}
+# The shape keys of a car file's "body" and the names the drawing below uses for them.
+SHAPE_KEYS = {"halfWidth": "half_width", "windBase": "wind_base", "roofFront": "roof_front", "roofBack": "roof_back",
+              "rearBase": "rear_base"}
+
+
+def shape(car):
+    """A car file's body, keyed as the drawing below reads it."""
+    return {SHAPE_KEYS.get(k, k): v for k, v in car.body.items()}
+
+
+# id: (model file, shape), in garage order
+CARS = {car.id: (car.model, shape(car)) for car in car_data.load()}
 
 GROUND = -0.64
 BOTTOM = -0.42

@@ -8,8 +8,8 @@ sizes it per bone. The wheel lies in the xy plane with its column along z.
 """
 import math
 
-from glb import Material, Part
-from shapes import Mesh
+from .glb import Material, Part
+from .shapes import Mesh
 
 ATLAS = "kit_atlas.png"
 SHIRT = Material("paint shirt", (1, 1, 1, 1), texture=ATLAS)  # takes the renderer's colour

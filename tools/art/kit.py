@@ -9,10 +9,10 @@ Two kinds of piece, as the prefabs are made:
 """
 import math
 
-import cars
-from glb import Material, Part, write_glb
-from shapes import Mesh, strut
-from textures import uv
+from . import cars
+from .glb import Material, Part, write_glb
+from .shapes import Mesh, strut
+from .textures import uv
 
 ATLAS = "kit_atlas.png"
 
@@ -220,7 +220,7 @@ def fuel_station():
 
 def parked_car():
     """A parked hatch standing on the ground (base at the origin), wheels included, front at -z."""
-    parts = cars.car("hatch", cars.CARS["hatch"])
+    parts = cars.car("hatch", cars.CARS["hatch"][1])
     for x in (-0.8, 0.8):
         for z in (-cars.WHEEL_Z, cars.WHEEL_Z):
             for w in cars.wheel("steel"):

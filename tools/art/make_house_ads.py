@@ -1,17 +1,16 @@
-#!/usr/bin/env python3
 """Draws the house-ad inventory in assets/ads/: banners of every size and full-screen pictures of the
 studio's own games, plus the four inventory files (<format>.json) that the ads SDK reads through
 file:///. Python standard library only (glb.py writes the PNGs; font.py's 5x7 block font draws
 the words), so the pictures come out the same on every machine.
 
-Run it from anywhere:  python3 tools/art/make_house_ads.py
+tools/regen runs it; alone: cd tools && python3 -m art.make_house_ads
 """
 import json
 import math
 import os
 
-from font import draw_text
-from glb import write_png
+from .font import draw_text
+from .glb import write_png
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "ads")
 STORE = "https://store.example.com/store/apps/details?id="

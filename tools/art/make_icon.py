@@ -1,10 +1,10 @@
-#!/usr/bin/env python3
 """Writes dist/com.curbline.game.png, the desktop icon: a red car seen from above in a parking bay
-on dark asphalt, 256x256 RGBA. Plain Python (glb.py writes the PNG), so it reruns anywhere: python3 tools/art/make_icon.py
+on dark asphalt, 256x256 RGBA. Plain Python (glb.py writes the PNG), so it reruns anywhere
+(tools/regen runs it; alone: cd tools && python3 -m art.make_icon)
 """
 import os
 
-from glb import write_png
+from .glb import write_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "dist", "com.curbline.game.png")

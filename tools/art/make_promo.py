@@ -1,17 +1,16 @@
-#!/usr/bin/env python3
 """Writes the sample cross-promotion feed and its banner images into assets/promo/ad/: the studio's
 own (fictional) other games, so a fresh machine shows promotion banners with no network. The feed
 is served through file:/// by default (see the README's promo-feed setting).
 
 Banners are 480x160 PNGs drawn here with the standard library only (glb.py writes them): a sky gradient,
 a road with a dashed line, a little car and the game's name in font.py's 5x7 block font.
-Run from anywhere: python3 tools/art/make_promo.py
+tools/regen runs it; alone: cd tools && python3 -m art.make_promo
 """
 import json
 import os
 
-from font import draw_text
-from glb import write_png
+from .font import draw_text
+from .glb import write_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "assets", "promo", "ad")

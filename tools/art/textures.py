@@ -2,7 +2,7 @@
 textures. A fixed seed makes every run give the same bytes."""
 import random
 
-from glb import write_png
+from .glb import write_png
 
 ATLAS = 512
 TILE = 64  # the atlas is 8 x 8 tiles

@@ -1,18 +1,22 @@
-// The car lab: measures each car of the gameplay scene headless on a flat test layout with the real
-// physics, and turns the figures into the garage's four bars and the cars' prices.
+// The car lab: measures each car headless on a flat test layout with the real physics, and turns the
+// figures into the garage's four bars and the cars' prices.
 //
-//   curb_carlab [--write FILE] [--check FILE]
+//   curb_carlab [--write FILE] [--check FILE] [--assets DIR]
 //
-// Figures per car: 0-30, 0-60 and 0-100 km/h, top speed, cornering grip held on a 35 m circle (in g),
-// and the best time through a slalom of eight cones 20 m apart. --write puts them with the bars and
-// prices into FILE (tools/car_ratings.json, which tools/make_mainmenu.py reads); --check measures
-// again and fails when FILE or the menu scene's garage disagree with the measurement (a stale bar).
+// The cars are the files in assets/cars (<id>.json); each is measured as the gameplay scene has it,
+// /Cars/Car<index>, with the tuning the scene generator gave it from that file. Figures per car:
+// 0-30, 0-60 and 0-100 km/h, top speed, cornering grip held on a 35 m circle (in g), and the best time
+// through a slalom of eight cones 20 m apart. --write puts them with the bars and prices into FILE
+// (tools/car_ratings.json, under each car's id; the menu's generator reads it); --check measures again
+// and fails when FILE or the menu scene's garage disagree with the measurement (a stale bar).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,7 +70,8 @@ struct Lab {
 };
 
 struct Figures {
-  std::string name;
+  std::string id;  // the car file's name
+  int index = 0;   // its /Cars/Car<index> in the gameplay scene and its place in the garage
   float t30 = 0, t60 = 0, t100 = 0, top = 0, grip = 0, slalom = 0;
 };
 
@@ -184,8 +189,9 @@ void Slalom(const VehicleDef& def, Figures& f) {
 
 double Clamp01(double v) { return std::round(std::clamp(v, 0.0, 1.0) * 100) / 100; }
 
+// The figures by car id.
 nlohmann::json Ratings(const std::vector<Figures>& cars) {
-  nlohmann::json out = nlohmann::json::array();
+  nlohmann::json out = nlohmann::json::object();
   std::vector<double> scores;
   for (const Figures& f : cars) {
     nlohmann::json bars = {
@@ -197,9 +203,9 @@ nlohmann::json Ratings(const std::vector<Figures>& cars) {
     scores.push_back((bars["CarAcceleration"].get<double>() + bars["CarHorsePower"].get<double>() +
                       bars["CarRoadGrip"].get<double>() + bars["CarHandling"].get<double>()) / 4);
     auto r = [](double v) { return std::round(v * 100) / 100; };
-    out.push_back({{"name", f.name}, {"zeroTo30", r(f.t30)}, {"zeroTo60", r(f.t60)}, {"zeroTo100", r(f.t100)},
-                   {"topSpeedKmh", r(f.top)}, {"circleGrip", r(f.grip)}, {"slalomSeconds", r(f.slalom)},
-                   {"bars", bars}});
+    out[f.id] = {{"zeroTo30", r(f.t30)}, {"zeroTo60", r(f.t60)}, {"zeroTo100", r(f.t100)},
+                 {"topSpeedKmh", r(f.top)}, {"circleGrip", r(f.grip)}, {"slalomSeconds", r(f.slalom)},
+                 {"bars", bars}};
   }
   // Prices rise with the mean of the bars: the weakest car is free, the next one costs 90 (within reach
   // after the first level), the best 2500, and the others lie on the line between by their score.
@@ -212,14 +218,15 @@ nlohmann::json Ratings(const std::vector<Figures>& cars) {
       const double share = hi > second ? (scores[i] - second) / (hi - second) : 0;
       price = 90 + static_cast<int>(std::round(share * 2410 / 10)) * 10;
     }
-    out[i]["score"] = std::round(scores[i] * 1000) / 1000;
-    out[i]["price"] = price;
+    out[cars[i].id]["score"] = std::round(scores[i] * 1000) / 1000;
+    out[cars[i].id]["price"] = price;
   }
   return out;
 }
 
-// The garage's records in the menu scene, by car name.
-bool MenuAgrees(const std::string& assets, const nlohmann::json& ratings, std::string& why) {
+// The garage's records in the menu scene, by the car's index.
+bool MenuAgrees(const std::string& assets, const std::vector<Figures>& cars, const nlohmann::json& ratings,
+                std::string& why) {
   std::ifstream in(assets + "/scenes/MainMenuScene.json");
   nlohmann::json menu = nlohmann::json::parse(in, nullptr, false);
   if (menu.is_discarded()) {
@@ -235,22 +242,28 @@ bool MenuAgrees(const std::string& assets, const nlohmann::json& ratings, std::s
       for (const auto& k : o["children"]) walk(k);
   };
   for (const auto& o : menu["objects"]) walk(o);
-  if (records.size() != ratings.size()) {
-    why = "the garage lists " + std::to_string(records.size()) + " cars, the gameplay scene " + std::to_string(ratings.size());
+  if (!records.is_array() || records.size() != cars.size()) {
+    why = "the garage lists " + std::to_string(records.size()) + " cars, assets/cars " + std::to_string(cars.size());
     return false;
   }
-  for (size_t i = 0; i < ratings.size(); ++i) {
-    const auto& want = ratings[i];
-    const auto& have = records[i];
+  for (const Figures& car : cars) {
+    const auto& want = ratings[car.id];
+    const auto found = std::find_if(records.begin(), records.end(),
+                                    [&](const nlohmann::json& r) { return r.value("CarIndex", -1) == car.index; });
+    if (found == records.end()) {
+      why = "the garage has no car of index " + std::to_string(car.index) + " (" + car.id + ")";
+      return false;
+    }
+    const auto& have = *found;
     for (auto it = want["bars"].begin(); it != want["bars"].end(); ++it) {
       if (std::abs(have.value(it.key(), -1.0f) - it.value().get<float>()) > 0.015f) {
-        why = want["name"].get<std::string>() + " " + it.key() + " reads " + std::to_string(have.value(it.key(), -1.0f)) +
-              ", measured " + std::to_string(it.value().get<float>());
+        why = car.id + " " + it.key() + " reads " + std::to_string(have.value(it.key(), -1.0f)) + ", measured " +
+              std::to_string(it.value().get<float>());
         return false;
       }
     }
     if (have.value("CarPrice", -1) != want["price"].get<int>()) {
-      why = want["name"].get<std::string>() + " costs " + std::to_string(have.value("CarPrice", -1)) + ", measured price " +
+      why = car.id + " costs " + std::to_string(have.value("CarPrice", -1)) + ", measured price " +
             std::to_string(want["price"].get<int>());
       return false;
     }
@@ -260,18 +273,50 @@ bool MenuAgrees(const std::string& assets, const nlohmann::json& ratings, std::s
 
 // The acceleration bar must rank the cars as their sprints from rest do, at parking speeds too.
 bool RanksAgree(const nlohmann::json& ratings, std::string& why) {
-  for (size_t a = 0; a < ratings.size(); ++a) {
-    for (size_t b = 0; b < ratings.size(); ++b) {
-      const bool barAhead = ratings[a]["bars"]["CarAcceleration"].get<double>() > ratings[b]["bars"]["CarAcceleration"].get<double>();
+  for (auto a = ratings.begin(); a != ratings.end(); ++a) {
+    for (auto b = ratings.begin(); b != ratings.end(); ++b) {
+      const bool barAhead = (*a)["bars"]["CarAcceleration"].get<double>() > (*b)["bars"]["CarAcceleration"].get<double>();
       if (!barAhead) continue;
       for (const char* sprint : {"zeroTo30", "zeroTo60", "zeroTo100"}) {
-        if (ratings[a][sprint].get<double>() >= ratings[b][sprint].get<double>()) {
-          why = ratings[a]["name"].get<std::string>() + " has the higher acceleration bar but is not quicker " + sprint +
-                " than " + ratings[b]["name"].get<std::string>();
+        if ((*a)[sprint].get<double>() >= (*b)[sprint].get<double>()) {
+          why = a.key() + " has the higher acceleration bar but is not quicker " + sprint + " than " + b.key();
           return false;
         }
       }
     }
+  }
+  return true;
+}
+
+// The cars' files: id (the file name) and index of each, in index order.
+bool CarFiles(const std::string& assets, std::vector<Figures>& cars, std::string& why) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = fs::path(assets) / "cars";
+  std::map<int, std::string> byIndex;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() != ".json") continue;
+    std::ifstream in(it->path());
+    const nlohmann::json car = nlohmann::json::parse(in, nullptr, false);
+    const std::string id = it->path().stem().string();
+    if (car.is_discarded() || !car.is_object() || !car.contains("index") || !car["index"].is_number_integer()) {
+      why = it->path().string() + " is not a car file with an index";
+      return false;
+    }
+    if (!byIndex.emplace(car["index"].get<int>(), id).second) {
+      why = id + " and " + byIndex[car["index"].get<int>()] + " have the same index";
+      return false;
+    }
+  }
+  if (ec || byIndex.empty()) {
+    why = "no car files in " + folder.string();
+    return false;
+  }
+  for (const auto& [index, id] : byIndex) {
+    Figures f;
+    f.id = id;
+    f.index = index;
+    cars.push_back(f);
   }
   return true;
 }
@@ -298,17 +343,27 @@ int Run(int argc, char** argv) {
     return 2;
   }
   std::vector<Figures> cars;
-  for (int i = 0;; ++i) {
-    GameObject* o = engine.Find("/Cars/Car" + std::to_string(i));
+  std::string why;
+  if (!CarFiles(assets, cars, why)) {
+    std::fprintf(stderr, "curb_carlab: %s\n", why.c_str());
+    return 2;
+  }
+  for (Figures& f : cars) {
+    GameObject* o = engine.Find("/Cars/Car" + std::to_string(f.index));
     VehicleController* v = o ? o->GetComponent<VehicleController>() : nullptr;
-    if (!v) break;
+    if (!v) {
+      std::fprintf(stderr, "curb_carlab: car %s (index %d) is not in the gameplay scene: regenerate the scenes\n",
+                   f.id.c_str(), f.index);
+      return 2;
+    }
     const VehicleDef def = v->Def({});
-    Figures f;
-    f.name = o->name();
     Straight(def, f);
     Circle(def, f);
     Slalom(def, f);
-    cars.push_back(f);
+  }
+  if (engine.Find("/Cars/Car" + std::to_string(cars.size()))) {
+    std::fprintf(stderr, "curb_carlab: the gameplay scene has more cars than assets/cars: regenerate the scenes\n");
+    return 2;
   }
   nlohmann::json ratings = Ratings(cars);
   std::printf("%s\n", ratings.dump(1).c_str());
@@ -319,7 +374,6 @@ int Run(int argc, char** argv) {
   if (!check.empty()) {
     std::ifstream in(check);
     nlohmann::json saved = nlohmann::json::parse(in, nullptr, false);
-    std::string why;
     if (saved != ratings) {
       std::fprintf(stderr, "curb_carlab: %s is stale: measure again with --write and rerun the scene generators\n",
                    check.c_str());
@@ -329,7 +383,7 @@ int Run(int argc, char** argv) {
       std::fprintf(stderr, "curb_carlab: %s\n", why.c_str());
       return 1;
     }
-    if (!MenuAgrees(assets, ratings, why)) {
+    if (!MenuAgrees(assets, cars, ratings, why)) {
       std::fprintf(stderr, "curb_carlab: the garage's bars are stale: %s\n", why.c_str());
       return 1;
     }

@@ -84,8 +84,8 @@ void InterstitialAd::Show() {
 }
 
 void InterstitialAd::Destroy() {
-  std::shared_ptr<AdsCore> c = core();
-  if (c && c->shown() == this) c->CloseShown();
+  // An ad on screen stays until the player closes it: the slot lets go of it and loads anew, and the
+  // SDK keeps the shown one until then.
   state_ = State::Destroyed;
 }
 

@@ -109,6 +109,7 @@ class InterstitialAd : public EventedAd {
   void LoadAd(const AdRequest& request);
   /// Shows the ad when it is loaded and no other full-screen ad is up; otherwise logs and does nothing.
   void Show();
+  /// Ends the object: it loads and shows no more. One on screen stays up until it is closed.
   void Destroy();
 
  private:

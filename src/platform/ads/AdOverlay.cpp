@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "platform/ads/AdCover.h"
 #include "platform/ads/AdsSdk.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -26,13 +27,21 @@ bool AdOverlay::Pointer(const UiPointerInput& in) {
     pressed_ = false;
     return true;
   }
-  return pressed_ || core_.covering();
+  return pressed_ || HoldsGame();
 }
 
 bool AdOverlay::Back() {
-  if (!core_.covering()) return false;
-  core_.CloseShown();
-  return true;
+  if (core_.covering()) {
+    core_.CloseShown();
+    return true;
+  }
+  return AdCover::AnyShown(engine_);  // the ad is on its way: Escape waits for it
+}
+
+bool AdOverlay::HoldsGame() const { return core_.covering() || AdCover::AnyShown(engine_); }
+
+void AdOverlay::LateFrame() {
+  if (core_.covering()) AdCover::AdIsUp(engine_);
 }
 
 int AdOverlay::CreativeTexture(RenderSystem& system, const std::shared_ptr<const Image>& image) {

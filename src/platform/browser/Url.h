@@ -9,10 +9,6 @@ namespace curb {
 /// Percent-encodes a query key or value: everything but A-Z a-z 0-9 - . _ ~ becomes %XX (UTF-8 bytes).
 std::string EncodeQueryComponent(std::string_view text);
 
-/// True for "http://host..." or "https://host..." (any case) with a host, no query, no fragment,
-/// no blanks or control characters: an address that a path can be appended to.
-bool IsHttpBaseAddress(std::string_view address);
-
 /// base (trailing '/' dropped) + path + "?" + key "=" value, key and value encoded.
 std::string AddressWithQuery(std::string_view base, std::string_view path, std::string_view key,
                              std::string_view value);

@@ -38,11 +38,27 @@ class Input {
 
   /// Rebinding: while on, every key and gamepad button is left to the game raw (PressedRawKey,
   /// PressedPadButton): the panel keys (Escape, Enter, the arrows) neither move, press nor go back.
-  void SetCapture(bool on) { capture_ = on; }
-  bool capture() const { return capture_; }
+  virtual void SetCapture(bool on) { capture_ = on; }
+  virtual bool capture() const { return capture_; }
 
  private:
   bool capture_ = false;
+};
+
+/// What the game reads while it is held (a full-screen ad covers it): nothing is down or pressed.
+/// The rebinding capture stays the device's own.
+class HeldInput : public Input {
+ public:
+  explicit HeldInput(Input& device) : device_(&device) {}
+  void SetDevice(Input& device) { device_ = &device; }
+  bool IsKeyDown(Key) const override { return false; }
+  bool WasKeyPressed(Key) const override { return false; }
+  glm::vec2 mousePosition() const override { return device_->mousePosition(); }
+  void SetCapture(bool on) override { device_->SetCapture(on); }
+  bool capture() const override { return device_->capture(); }
+
+ private:
+  Input* device_;
 };
 
 /// Keys set by hand (tests, recorded tracks). A press counts as "pressed" for the next frame only.

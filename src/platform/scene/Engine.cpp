@@ -11,6 +11,7 @@
 #include "platform/net/Download.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/GameHold.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -37,6 +38,7 @@ struct SceneLoadOp::Work {
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
   Layers::Load(config_.assetsDir / "layers.json");
   input_ = std::make_unique<ScriptedInput>();
+  heldInput_ = std::make_unique<HeldInput>(*input_);
   audio_ = OpenAudioDevice(true);
   browser_ = std::make_unique<RecordingBrowser>();
   auto bridge = std::make_unique<DesktopJavaBridge>(config_.dataDir);
@@ -56,7 +58,18 @@ Engine::~Engine() {
 
 void Engine::SetPrefs(std::unique_ptr<PrefsStore> prefs) { prefs_ = std::move(prefs); }
 void Engine::SetAudio(std::unique_ptr<AudioDevice> audio) { audio_ = std::move(audio); }
-void Engine::SetInput(std::unique_ptr<Input> input) { input_ = std::move(input); }
+void Engine::SetInput(std::unique_ptr<Input> input) {
+  input_ = std::move(input);
+  heldInput_->SetDevice(*input_);
+}
+
+Input& Engine::input() const { return frameHeld_ ? *heldInput_ : *input_; }
+
+bool Engine::held() const {
+  for (EngineSystem* s : systems_)
+    if (auto* h = dynamic_cast<const GameHold*>(s); h && h->HoldsGame()) return true;
+  return false;
+}
 void Engine::SetBrowser(std::unique_ptr<Browser> browser) { browser_ = std::move(browser); }
 void Engine::SetJavaBridge(std::unique_ptr<JavaBridge> bridge) { javaBridge_ = std::move(bridge); }
 void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
@@ -82,9 +95,13 @@ void Engine::SetQualityLevel(int level) { qualityLevel_ = std::clamp(level, 0, 5
 
 void Engine::RunFrame(double realSeconds) {
   realSeconds = std::clamp(realSeconds, 0.0, kMaxFrameSeconds);
+  // A held game stands as it is, its own time scale untouched: when the hold ends it goes on paused
+  // or running as it was.
+  frameHeld_ = held();
   time_.frameCount++;
   time_.unscaledDeltaTime = static_cast<float>(realSeconds);
-  time_.deltaTime = static_cast<float>(realSeconds * time_.timeScale);
+  time_.unheldDeltaTime = static_cast<float>(realSeconds * time_.timeScale);
+  time_.deltaTime = static_cast<float>(realSeconds * ScaleThisFrame());
   // Every reader in this frame sees the frame's own time, already advanced.
   time_.time += time_.deltaTime;
   time_.realtimeSinceStartup += realSeconds;
@@ -124,7 +141,7 @@ void Engine::RunFixedSteps() {
   fixedAccumulator_ += time_.deltaTime;
   const float frameDelta = time_.deltaTime;
   int steps = 0;
-  while (time_.timeScale > 0 && fixedAccumulator_ + 1e-7 >= Time::kFixedStep && steps < kMaxFixedStepsPerFrame) {
+  while (ScaleThisFrame() > 0 && fixedAccumulator_ + 1e-7 >= Time::kFixedStep && steps < kMaxFixedStepsPerFrame) {
     fixedAccumulator_ -= Time::kFixedStep;
     ++steps;
     time_.inFixedStep = true;
@@ -140,8 +157,8 @@ void Engine::RunFixedSteps() {
     time_.deltaTime = frameDelta;
   }
   // Paused mid-frame (an empty tank, say): the rest of this frame's time is dropped, not saved up.
-  if (time_.timeScale <= 0 || steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;
-  time_.deltaTime = static_cast<float>(time_.unscaledDeltaTime * time_.timeScale);
+  if (ScaleThisFrame() <= 0 || steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;
+  time_.deltaTime = static_cast<float>(time_.unscaledDeltaTime * ScaleThisFrame());
 }
 
 void Engine::RunStartPass() {

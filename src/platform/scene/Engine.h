@@ -6,7 +6,8 @@
 // One frame, in this order (RunFrame):
 //   1. input
 //   2. start pass: OnStart of components created since the last pass
-//   3. fixed steps while scaled time allows (none at time scale 0): OnFixedStep of components, then each
+//   3. fixed steps while scaled time allows (none at time scale 0 or while the game is held, GameHold.h):
+//      OnFixedStep of components, then each
 //      system's physics step (Bullet, trigger and contact notifications), then deferred destruction
 //   4. start pass again, then OnUpdate of components
 //   5. work handed over by other threads (download results, SDK events), then the time pass: due
@@ -39,6 +40,7 @@
 namespace curb {
 
 class Input;
+class HeldInput;
 class PrefsStore;
 class AudioDevice;
 class Browser;
@@ -107,7 +109,10 @@ class Engine {
   void SetAudio(std::unique_ptr<AudioDevice> audio);
   AudioDevice& audio() const { return *audio_; }
   void SetInput(std::unique_ptr<Input> input);
-  Input& input() const { return *input_; }
+  /// The game's input: while the game is held (held()), one that reads nothing.
+  Input& input() const;
+  /// The device's input whatever holds the game (the window and tests feed it).
+  Input& deviceInput() const { return *input_; }
   Random& random() { return random_; }
   /// The system browser; a recording one until the app hands over the desktop's.
   void SetBrowser(std::unique_ptr<Browser> browser);
@@ -136,6 +141,10 @@ class Engine {
   MainThreadQueue& mainThread() { return mainThread_; }
   /// Downloads (http, https, file:///); made on first use, repeatable when the loads are.
   net::Downloader& downloads();
+
+  /// Whether a GameHold system holds the game now (a full-screen ad or its loading panel covers play).
+  /// The frame loop samples it once at the start of each frame.
+  bool held() const;
 
   // Time.
   const Time& time() const { return time_; }
@@ -197,6 +206,7 @@ class Engine {
   void CreateComponents(GameObject& object);
   void RunStartPass();
   void RunFixedSteps();
+  float ScaleThisFrame() const { return frameHeld_ ? 0.0f : time_.timeScale; }
   void FlushDestroyed();
   void DestroyNow(GameObject* object);
   void Commit(StagedScene staged);
@@ -209,6 +219,8 @@ class Engine {
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<Input> input_;
+  std::unique_ptr<HeldInput> heldInput_;
+  bool frameHeld_ = false;  // held() as sampled at the start of this frame
   std::unique_ptr<Browser> browser_;
   std::unique_ptr<JavaBridge> javaBridge_;
   Random random_;

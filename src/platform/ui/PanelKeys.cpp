@@ -29,14 +29,17 @@ PanelKeyFrame ReadPanelKeys(const InputState& in, bool panelUp) {
 
 void ApplyPanelKeys(Engine& engine, GameUi& ui, const InputState& input) {
   if (engine.input().capture()) return;
+  const bool held = engine.held();
   const PanelKeyFrame keys = ReadPanelKeys(input, TopModal() != nullptr);
-  // Back goes to the overlays above the panels first: a full-screen ad closes before any panel.
+  // Back goes to the overlays above the panels first: a full-screen ad closes before any panel. While
+  // an ad holds the game, it is the ad's alone.
   if (keys.back) {
     const std::vector<UiOverlay*> overlays = engine.FindSystems<UiOverlay>();
-    if (std::none_of(overlays.rbegin(), overlays.rend(), [](UiOverlay* o) { return o->aboveUi() && o->Back(); }))
+    if (std::none_of(overlays.rbegin(), overlays.rend(), [](UiOverlay* o) { return o->aboveUi() && o->Back(); }) &&
+        !held)
       PressBack();
   }
-  ui.Keys(keys.keys);
+  if (!held) ui.Keys(keys.keys);
 }
 
 }  // namespace curb

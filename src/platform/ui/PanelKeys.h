@@ -3,7 +3,8 @@
 // (Escape; a gamepad's Start, or its reverse button while a panel is up) goes back; while a panel is
 // up Previous and Next (the up and down arrows, the d-pad), left, right and Tab move between its
 // buttons and Confirm (Enter or A) or space presses the one in focus. With no panel up those keys drive.
-// While the game captures the keys (the key screen waiting for a new one) none of them acts.
+// While the game captures the keys (the key screen waiting for a new one) none of them acts; while a
+// full-screen ad or its loading panel holds the game (Engine::held) only Back acts, and only on the ad.
 
 #include "platform/ui/GameUi.h"
 #include "platform/window/InputState.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
 namespace curb {
@@ -74,6 +75,7 @@ bool FloatsAboveTop(const GameObject& panel, const UiModal* top) {
 }
 
 bool TakesInput(const GameObject& object) {
+  if (object.engine().held()) return false;  // a full-screen ad or its loading panel covers the game
   const UiModal* top = TopModal();
   if (!top) return true;
   for (const GameObject* o = &object; o; o = o->parent())
@@ -84,7 +86,7 @@ bool TakesInput(const GameObject& object) {
 bool CoveredByModal(const GameObject& object) { return CoveredByModal(object, TopModal()); }
 
 bool CoveredByModal(const GameObject& object, const UiModal* top) {
-  if (!top || &object == &top->gameObject() || IsWithin(top->gameObject(), object)) return false;
+  if (!top || top->drawsBelow || &object == &top->gameObject() || IsWithin(top->gameObject(), object)) return false;
   for (const auto& c : object.components())
     if (auto* m = dynamic_cast<const UiModal*>(c.get()); m && object.shown() && m->Below(*top)) return true;
   return false;
@@ -113,6 +115,7 @@ void UiModal::Register(ComponentRegistry& registry) {
       .Field("layer", &UiModal::layer)
       .Field("timeScale", &UiModal::timeScale)
       .Field("blocksInput", &UiModal::blocksInput)
+      .Field("drawsBelow", &UiModal::drawsBelow)
       .Field("onBack", &UiModal::onBack)
       .Op("Open", &UiModal::Open)
       .Op("Close", &UiModal::Close);

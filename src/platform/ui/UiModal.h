@@ -24,6 +24,7 @@ class UiModal : public Component {
   int layer = 0;             ///< stacking: the higher layer is on top; among equals the later shown
   float timeScale = -1.0f;   ///< game time scale while this is the top panel that sets one; −1 sets none
   bool blocksInput = true;   ///< false: an overlay that shows only
+  bool drawsBelow = false;   ///< true: the panels beneath stay drawn (dimmed, asleep) while this is on top
   std::vector<UiAction> onBack;  ///< what Escape runs while this is the highest shown panel with one
 
   UiModal();
@@ -47,8 +48,8 @@ class UiModal : public Component {
 
 /// The topmost shown panel that takes input, or null.
 UiModal* TopModal();
-/// Whether a press may reach `object`: always with no panel up, else only inside the top panel or an
-/// overlay above it.
+/// Whether a press may reach `object`: never while the game is held (Engine::held), always with no
+/// panel up, else only inside the top panel or an overlay above it.
 bool TakesInput(const GameObject& object);
 /// Whether `panel` carries an overlay stacked above the top panel (drawn and live over it).
 bool FloatsAboveTop(const GameObject& panel);

@@ -140,19 +140,23 @@ void UiPainter::Sprite(ImDrawList* dl, std::string_view name, const UiRect& rect
   } else if (name == "ramp_jump") {
     RampJump(dl, c, s, or_(IM_COL32_WHITE));
   } else if (name == "option_on" || name == "option_off") {
-    // Drawn over a button's face: the chosen option gets a bright rim and a tick, the others a veil.
+    // Drawn over a button's face: the chosen option gets a green rim inside its edge and a tick badge
+    // at its left, the others a veil. The key focus is a white ring outside the button, so the two
+    // never look alike.
     const float k = canvas_.scale;
     const float round = std::min(sz.y * 0.38f, 26.0f * k);
     const ImVec2 a(mn.x, mn.y), b(mn.x + sz.x, mn.y + sz.y);
     if (name == "option_off") {
       dl->AddRectFilled(a, b, IM_COL32(10, 14, 24, 110), round);
     } else {
-      dl->AddRect(ImVec2(a.x + 2 * k, a.y + 2 * k), ImVec2(b.x - 2 * k, b.y - 2 * k), IM_COL32(255, 255, 255, 235),
-                  round, 0, 4.0f * k);
-      const ImVec2 t(b.x - 12.0f * k, a.y + 12.0f * k);
-      dl->AddCircleFilled(t, 10.0f * k, IM_COL32(40, 190, 90, 255), 20);
-      dl->AddLine(ImVec2(t.x - 5 * k, t.y), ImVec2(t.x - 1.5f * k, t.y + 4 * k), IM_COL32_WHITE, 2.5f * k);
-      dl->AddLine(ImVec2(t.x - 1.5f * k, t.y + 4 * k), ImVec2(t.x + 5.5f * k, t.y - 4 * k), IM_COL32_WHITE, 2.5f * k);
+      const ImU32 green = IM_COL32(40, 200, 95, 255);
+      dl->AddRect(ImVec2(a.x + 3 * k, a.y + 3 * k), ImVec2(b.x - 3 * k, b.y - 3 * k), green, round, 0, 4.0f * k);
+      const float r = std::min(sz.y * 0.32f, 16.0f * k);
+      const ImVec2 t(a.x + 8.0f * k + r + 4.0f * k, (a.y + b.y) * 0.5f);
+      dl->AddCircleFilled(t, r, green, 24);
+      const float u = r / 10.0f;
+      dl->AddLine(ImVec2(t.x - 5 * u, t.y), ImVec2(t.x - 1.5f * u, t.y + 4 * u), IM_COL32_WHITE, 3.0f * u);
+      dl->AddLine(ImVec2(t.x - 1.5f * u, t.y + 4 * u), ImVec2(t.x + 5.5f * u, t.y - 4 * u), IM_COL32_WHITE, 3.0f * u);
     }
   } else if (!name.empty()) {
     std::string file(name);

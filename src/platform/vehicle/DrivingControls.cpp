@@ -1,5 +1,8 @@
 #include "platform/vehicle/DrivingControls.h"
 
+#include <cmath>
+
+#include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/OnScreenControls.h"
 #include "platform/ui/UiModal.h"
@@ -14,10 +17,28 @@ bool DrivingControlsShown(const Engine& engine) {
   VehicleController* car = VehicleController::current;
   // Under a modal panel (a level's end, the speed-camera view) they would drive the car behind it.
   return car && car->gameObject().shown() && car->gameObject().GetComponent<DrivingInput>() && UiDrivingControls::AnyShown() &&
-         engine.timeScale() > 0.0f && !TopModal();
+         engine.timeScale() > 0.0f && DrivingInput::Drives(engine);
 }
 
-DrivingControls::DrivingControls(Engine& engine) : engine_(engine) { engine_.AddSystem(this); }
+DrivingControls::DrivingControls(Engine& engine)
+    : engine_(engine), inUse_(!engine.Setting("controls", "").empty()) {
+  engine_.AddSystem(this);
+}
+
+void DrivingControls::NoteDevices(const UiPointerInput& in) {
+  const bool moved = seenPointer_ && glm::distance(in.at, lastPointer_) > 1.5f;
+  seenPointer_ = true;
+  lastPointer_ = in.at;
+  if (moved || in.down || in.tapped) inUse_ = true;
+  const Input& keys = engine_.input();
+  const bool keyDriving = keys.IsKeyDown(Key::Up) || keys.IsKeyDown(Key::Down) || keys.IsKeyDown(Key::Left) ||
+                          keys.IsKeyDown(Key::Right) || keys.IsKeyDown(Key::W) || keys.IsKeyDown(Key::A) ||
+                          keys.IsKeyDown(Key::S) || keys.IsKeyDown(Key::D) || keys.IsKeyDown(Key::Space);
+  const bool padDriving = in.padConnected && (std::abs(in.stickX) > 0.3f || keys.PressedPadButton() >= 0);
+  if ((keyDriving || padDriving) && !in.down) inUse_ = false;
+}
+
+bool DrivingControls::visible() const { return inUse_ && DrivingControlsShown(engine_); }
 
 DrivingControls::~DrivingControls() {
   engine_.RemoveSystem(this);
@@ -26,7 +47,8 @@ DrivingControls::~DrivingControls() {
 
 bool DrivingControls::Pointer(const UiPointerInput& in) {
   OnScreenControls& controls = OnScreenControls::Shared();
-  if (!DrivingControlsShown(engine_)) {
+  NoteDevices(in);
+  if (!visible()) {
     controls.Release();
     return false;
   }
@@ -37,7 +59,7 @@ bool DrivingControls::Pointer(const UiPointerInput& in) {
 void DrivingControls::ReleasePointer() { OnScreenControls::Shared().Release(); }
 
 void DrivingControls::Draw(const UiDrawContext& ctx) {
-  if (!DrivingControlsShown(engine_)) return;
+  if (!visible()) return;
   ctx.painter.DrawControls(ctx.dl, LayoutControls(VehicleController::controlScheme, ctx.canvas.size),
                            OnScreenControls::Shared(), ctx.canvas);
 }

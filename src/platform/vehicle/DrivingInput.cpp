@@ -5,15 +5,24 @@
 #include "platform/scene/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/OnScreenControls.h"
+#include "platform/ui/UiModal.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace curb {
 
 bool DrivingInput::suppressed = false;
 
+bool DrivingInput::Drives(const Engine& engine) { return !engine.held() && !TopModal(); }
+
 void DrivingInput::OnUpdate() {
   VehicleController* car = gameObject().GetComponent<VehicleController>();
   if (suppressed || !car || car != VehicleController::current) return;
+  if (!Drives(engine())) {
+    car->throttleInput = 0.0f;
+    car->steerInput = 0.0f;
+    car->brakeInput = 0.0f;
+    return;
+  }
   const Input& in = engine().input();
   const OnScreenDrive& screen = OnScreenControls::Shared().drive();
   auto down = [&](Key a, Key b) { return in.IsKeyDown(a) || in.IsKeyDown(b); };

@@ -32,7 +32,8 @@ EngineSound::~EngineSound() {
 void EngineSound::LateFrame() {
   AudioDevice& audio = engine_.audio();
   VehicleController* car = VehicleController::activePlayer;
-  const bool wanted = car && car->gameObject().shown() && car->engineRunning && engine_.timeScale() > 0.0f;
+  const bool wanted = car && car->gameObject().shown() && car->engineRunning && engine_.timeScale() > 0.0f &&
+                      !engine_.held();  // a full-screen ad has the sound to itself
   if (!wanted) {
     if (playing_) audio.Stop(channel_);
     playing_ = false;

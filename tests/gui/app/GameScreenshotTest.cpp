@@ -76,8 +76,9 @@ class GameScreenshot : public ::testing::Test {
 TEST_F(GameScreenshot, EachModeDrawsTheWorldAndItsHudWhereTheLayoutPutsIt) {
   for (int mode = 0; mode < 3; ++mode) {
     const std::string what = "mode " + std::to_string(mode);
+    // --controls: the on-screen set shows from the start, as it does once a desktop player uses the pointer.
     Shot shot = RunGame(dir_, "mode" + std::to_string(mode),
-                        "--frames " + std::to_string(kFrames) + " --pref ModeSelection=" + std::to_string(mode));
+                        "--frames " + std::to_string(kFrames) + " --controls 0 --pref ModeSelection=" + std::to_string(mode));
     ASSERT_EQ(shot.exitCode, 0) << what;
     ASSERT_EQ(shot.image.width, 1280) << what;
     ASSERT_EQ(shot.image.height, 720) << what;
@@ -129,6 +130,10 @@ TEST_F(GameScreenshot, EachControlSchemeShowsItsOwnControls) {
     EXPECT_EQ(bright(At(shot.image, arrowTip)), scheme == 0) << what;
     EXPECT_EQ(bright(At(shot.image, rim)), scheme == 2) << what;
   }
+  // Without --controls a desktop run shows the saved set only once the pointer is used: none here.
+  Shot saved = RunGame(dir_, "controls-saved", "--frames 30 --pref ModeSelection=2 --pref ControlScheme=0");
+  ASSERT_EQ(saved.exitCode, 0);
+  EXPECT_FALSE(bright(At(saved.image, arrowTip)));
 }
 
 TEST_F(GameScreenshot, TheFrameChangesWhenTheCarDrives) {

@@ -9,6 +9,7 @@
 #include "platform/browser/SystemBrowser.h"
 #include "platform/browser/Url.h"
 #include "platform/core/Log.h"
+#include "platform/net/UrlRules.h"
 #include "support/TestWorld.h"
 
 namespace curb {
@@ -73,7 +74,9 @@ TEST(Url, QueryPartsAreEncoded) {
             "https://s.example/store/apps/details?id=x%20y");
 }
 
+// A base that paths are appended to (the store's address): http or https, a host, no query.
 TEST(Url, BaseAddresses) {
+  constexpr std::string_view kWeb[] = {"http", "https"};
   struct Case {
     const char* address;
     bool ok;
@@ -82,7 +85,7 @@ TEST(Url, BaseAddresses) {
                {"https:///path", false},             {"ftp://example.com", false},
                {"https://e.com/?id=1", false},       {"https://e.com/#top", false},
                {"https://e.com/a b", false},         {"store.example.com", false}};
-  for (const Case& c : cases) EXPECT_EQ(IsHttpBaseAddress(c.address), c.ok) << c.address;
+  for (const Case& c : cases) EXPECT_EQ(CheckUrl(c.address, {kWeb, false}).has_value(), c.ok) << c.address;
 }
 
 }  // namespace

@@ -6,11 +6,11 @@ the car (zigzags, dashes, chevrons, bars, double lines, a chequered line).
 Every piece is drawn only (a mesh, no collider): the marks lie on the road and the landmarks stand
 beyond the walls or off the course, so they change nothing a drive does.
 
-tools/levels_parking.py and tools/levels_stunt.py call landmark() and ground_marks().
+parking.py and stunts.py call landmark() and ground_marks().
 """
 import math
 
-import kit
+from . import level_kit as kit
 
 WHITE = (0.95, 0.95, 0.92, 1)
 BOARD = (0.07, 0.08, 0.12, 1)

@@ -1,20 +1,20 @@
-"""The gameplay scene's levels: the city (tools/city.py), the twenty parking levels
-(tools/levels_parking.py) and the twenty stunt courses (tools/levels_stunt.py), the level lists of the
+"""The gameplay scene's levels: the city (city.py), the twenty parking levels
+(parking.py) and the twenty stunt courses (stunts.py), the level lists of the
 controller, each parking level's countdown, and the routes file the autopilot and the level check read
 (tools/level_routes.json).
 """
 import json
 import os
 
-import city
-import levels_parking
-import levels_stunt
+from . import city
+from . import parking
+from . import stunts
+from .paths import TOOLS
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROUTES = os.path.join(HERE, "level_routes.json")
+ROUTES = os.path.join(TOOLS, "level_routes.json")
 
-_parking = levels_parking.levels()
-_stunt = levels_stunt.levels()
+_parking = parking.levels()
+_stunt = stunts.levels()
 
 
 def parking_root():

@@ -1,23 +1,13 @@
-"""Gives the generated scenes their models and textures (tools/art makes them): the cars' bodies and
-paint, the ground, roads, kerbs, buildings and the stunt and parking pieces that the level layout
+"""Gives the generated scenes their models and textures (tools/art makes them): the drivers, the ground, roads, kerbs, buildings and the stunt and parking pieces that the level layout
 still builds from primitives, and hides the look of trigger volumes (the player sees the painted bay,
 the gate and the arch, never a tinted box).
 
 It runs over a finished object tree and finds what it needs by name and prefab, so the layout can
-change without touching it. make_freeworld.py calls apply_freeworld, make_mainmenu.py apply_menu.
-Pieces built from the level kit (assets/prefabs/kit_*.json) already carry their models.
+change without touching it. freeworld.py calls apply_freeworld, mainmenu.py apply_menu and
+seated_driver. Pieces built from the level kit (assets/prefabs/kit_*.json) already carry their
+models, and the cars theirs (model and paint from assets/cars/<id>.json).
 """
-
-# Garage order: model and paint. Colours read against the dark garage and the asphalt.
-CAR_LOOKS = {
-    "Hatch": ("car_hatch.glb", (0.86, 0.12, 0.1, 1)),
-    "Coupe": ("car_coupe.glb", (0.12, 0.42, 0.92, 1)),
-    "Rally": ("car_rally.glb", (0.98, 0.74, 0.08, 1)),
-    "Super": ("car_super.glb", (0.45, 0.86, 0.16, 1)),
-    "Pickup": ("car_pickup.glb", (0.1, 0.62, 0.62, 1)),  # teal: orange would vanish into the garage stripe
-    "Roadster": ("car_roadster.glb", (0.92, 0.92, 0.94, 1)),
-}
-CAR_ORDER = ["Hatch", "Coupe", "Rally", "Super", "Pickup", "Roadster"]
+from .driver_rig import driver_parts
 
 ROAD_REPEAT = 28.0  # metres of road per repeat of road.png
 
@@ -48,16 +38,6 @@ def _look(o, **fields):
     r.update(fields)
 
 
-def car_look(index):
-    name = CAR_ORDER[index] if index < len(CAR_ORDER) else CAR_ORDER[0]
-    return CAR_LOOKS[name]
-
-
-def _car(o, index):
-    model, color = car_look(index)
-    _look(o, model=model, color=list(color))
-
-
 # --------------------------------------------------------------------------------------------------
 # Gameplay scene
 
@@ -77,8 +57,6 @@ def _is_block(o, *names):
 
 def apply_freeworld(objects):
     cars = next((o for o in objects if o.get("name") == "Cars"), None)
-    for i, car in enumerate(cars.get("children", []) if cars else []):
-        _car(car, i)
 
     def visit(o, path):
         name = o.get("name", "")
@@ -164,7 +142,7 @@ def _add_gates(objects):
 
 
 # --------------------------------------------------------------------------------------------------
-# The driver: the rig's bones (make_freeworld.driver_parts) keep their joints and poses and draw the
+# The driver: the rig's bones (driver_rig.driver_parts) keep their joints and poses and draw the
 # art pipeline's driver models in place of boxes: one body (torso, neck, head and hair), one limb
 # shape sized per bone, the steering wheel.
 
@@ -191,11 +169,10 @@ def _dress_driver(car):
     _walk([car], visit)
 
 
-def seated_driver():
+def seated_driver(car):
     """The driver at the wheel of a car on show (the garage, the menu): the play rig without its
     animation, resting hands on the rim."""
-    from make_freeworld import driver_parts  # the one rig; imported here as that script imports this one
-    column, _, _, driver = driver_parts("")
+    column, _, _, driver = driver_parts("", car)
     driver["components"] = []
     holder = {"name": "ShowDriver", "children": [column, driver]}
     _dress_driver(holder)
@@ -305,21 +282,10 @@ def _mark_streets(free_world):
 # Menu scene
 
 
-def _seat_driver(car):
-    if not any(c.get("name") == "Driver" for c in car.get("children", [])):
-        car.setdefault("children", []).extend(seated_driver())
-
-
 def apply_menu(objects):
     def visit(o, path):
         name = o.get("name", "")
-        if name.startswith("CarModel") and name[8:].isdigit():
-            _car(o, int(name[8:]))
-            _seat_driver(o)
-        elif name == "MainMenuCar":
-            _car(o, 2)
-            _seat_driver(o)
-        elif path.startswith("/Street/"):
+        if path.startswith("/Street/"):
             if name == "Ground":
                 _look(o, texture="asphalt.png", textureTile=4, color=[1, 1, 1, 1])
             elif name == "Pavement":

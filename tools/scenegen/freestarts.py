@@ -1,9 +1,9 @@
 """The free-drive panel's start buttons in the menu scene: one per start of the city's free-drive list
-(tools/city.py), in list order, so that a start added to the city gets its button with no other edit.
+(city.py), in list order, so that a start added to the city gets its button with no other edit.
 
-make_mainmenu.py's free_panel() calls start_buttons() with its own button and action builders.
+mainmenu.py's free_panel() calls start_buttons() with its own button and action builders.
 """
-import city
+from . import city
 
 COLUMNS = 2
 SIZE = (290, 64)

@@ -1,5 +1,5 @@
 """Cross-promotion content of the menu scene: the manager object and the banner views on the menu
-panels. tools/make_mainmenu.py imports this module and places what it returns.
+panels. mainmenu.py imports this module and places what it returns.
 
 A view is one object with the banner picture (UiRawImage, transparent until its banner arrives) and
 an invisible button on top of it whose tap calls IAS_Handler.FncBtnPress on the same object; the

@@ -12,8 +12,8 @@ autopilot and the level check (points x, z, km/h; negative = reversing), and the
 """
 import math
 
-import kit
-import scene_looks
+from . import level_kit as kit
+from . import looks as scene_looks
 
 # Where the levels are: the city's four car parks (block centres), several levels share one car park
 # since only one level is shown at a time. Each gets its own heading so that they look different.

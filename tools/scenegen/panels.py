@@ -1,7 +1,7 @@
 """Panel stacking for both scenes: which panels are modal, how they stack, what time scale each asks
 for while on top, and what Escape does on each (a UiModal component per panel).
 
-Imported by tools/make_freeworld.py and tools/make_mainmenu.py, which call add_game_panels and
+Imported by freeworld.py and mainmenu.py, which call add_game_panels and
 add_menu_panels on their finished object lists. Panels are found by path, so the layouts can change
 without touching this file.
 """
@@ -16,7 +16,7 @@ def _find(objects, path):
     for n in names[1:]:
         found = next((c for c in found.get("children", []) if c.get("name") == n), None) if found else None
     if found is None:
-        raise KeyError("scene_panels: no object at " + path)
+        raise KeyError("panels: no object at " + path)
     return found
 
 
@@ -24,12 +24,14 @@ def _back(target, component, op):
     return [{"target": target, "component": component, "op": op}]
 
 
-def _modal(objects, path, layer, *, time_scale=None, blocks=True, back=None):
+def _modal(objects, path, layer, *, time_scale=None, blocks=True, back=None, draws_below=False):
     c = {"type": "UiModal", "layer": layer}
     if time_scale is not None:
         c["timeScale"] = time_scale
     if not blocks:
         c["blocksInput"] = False
+    if draws_below:
+        c["drawsBelow"] = True
     if back:
         c["onBack"] = back
     _find(objects, path).setdefault("components", []).append(c)
@@ -76,8 +78,8 @@ def add_menu_panels(objects):
     for path, layer, back in MENU_PANELS:
         _modal(objects, path, layer, back=_back(MENU, "MainMenuManagerScript", back) if back else None)
     _modal(objects, "/Canvas/loading_advert_panel", 100, blocks=False)
-    # The consent question floats over the menu, which stays usable beneath it.
-    _modal(objects, "/Canvas/AdsPersonlize", 95, blocks=False)
+    # The consent question is answered first: the menu shows dimmed beneath it and takes no key or press.
+    _modal(objects, "/Canvas/AdsPersonlize", 95, draws_below=True)
 
 
 # --------------------------------------------------------------------------------------------------

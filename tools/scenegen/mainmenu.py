@@ -1,47 +1,45 @@
-#!/usr/bin/env python3
 """Writes assets/scenes/MainMenuScene.json, the menu scene: main panel, garage, mode and level choice,
 options, exit dialog, loading screen and the loading-advert panel, laid out in the 1280x720 reference UI.
 
-The garage's cars come from the gameplay scene's generator (tools/make_freeworld.py), so the garage
-list, the car models on the stand and the gameplay scene's car list keep one order, and the four
-rating bars are worked out from each car's real tuning.
+The garage's cars come from their files (assets/cars/<id>.json, read by car_data.py), as the gameplay
+scene's do, so the garage list, the car models on the stand and the gameplay scene's car list keep
+one order; the four rating bars and the prices are what the car lab measured of each car.
 
-The checked-in JSON is what the game reads; this script is only how the menu was laid out.
-Run it from anywhere: python3 tools/make_mainmenu.py
+The checked-in JSON is what the game reads; this module is only how the menu was laid out.
+tools/regen runs it in its turn; alone: cd tools && python3 -m scenegen.mainmenu
 """
 import json
 import math
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import make_freeworld as freeworld  # noqa: E402  (the car list and the JSON layout)
-import scene_models  # noqa: E402  (models and textures of the finished tree)
-import scene_ads as ads  # noqa: E402  (ad service, loading-advert and consent panels)
-import scene_promo  # noqa: E402  (promotion banners and their manager)
-import scene_panels  # noqa: E402  (modal panels and what Escape does)
-import scene_freestarts  # noqa: E402  (one button per free-drive start)
-import scene_settings  # noqa: E402  (the settings screen)
+from . import ads  # ad service, loading-advert and consent panels
+from . import car_data  # the cars' files and what the car lab measured of them
+from . import freestarts as scene_freestarts  # one button per free-drive start
+from . import models as scene_models  # models and textures of the finished tree
+from . import panels as scene_panels  # modal panels and what Escape does
+from . import promo as scene_promo  # promotion banners and their manager
+from . import settings as scene_settings  # the settings screen
+from .json_shapes import dump, obj, text, ui
+from .paths import ASSETS, ROOT, SCENES
+from .sounds import SOUNDS
 
-ROOT = os.path.join(HERE, "..")
-OUT = os.path.join(ROOT, "assets", "scenes", "MainMenuScene.json")
-CAR_PREFAB = os.path.join(ROOT, "assets", "prefabs", "car.json")
+OUT = os.path.join(SCENES, "MainMenuScene.json")
+CAR_PREFAB = os.path.join(ASSETS, "prefabs", "car.json")
 
 LEVELS_PER_PANEL = 20  # button i plays level i; saved level indices reach 19
-RATINGS = os.path.join(HERE, "car_ratings.json")  # measured by tools/carlab: bars and prices, garage order
 MANAGER = "/MainMenuManager"
-
-obj = freeworld.obj
+MENU_CAR = "rally"  # the car on the street behind the main panel
 
 # --------------------------------------------------------------------------------------------------
-# Ratings: the four bars of the garage (0..1), from the tuning the gameplay scene drives with.
+# Ratings: the four bars of the garage (0..1) and the prices, measured by the car lab.
 
-def measured():
-    """The car lab's figures (tools/carlab, `curb_carlab --write tools/car_ratings.json`): the four bars
-    and the price of each car, in garage order."""
-    with open(RATINGS) as f:
-        return json.load(f)
+
+def measured(car):
+    """The car lab's figures of one car (tools/carlab, `curb_carlab --write tools/car_ratings.json`)."""
+    figures = car_data.measured().get(car.id)
+    if figures is None:
+        raise SystemExit(f"tools/car_ratings.json has no figures of car {car.id}: run the car lab (tools/regen)")
+    return figures
 
 
 # --------------------------------------------------------------------------------------------------
@@ -51,9 +49,10 @@ with open(CAR_PREFAB) as f:
     _CAR = json.load(f)
 
 
-def car_model(name, color, position, yaw=0, shown=False):
+def car_model(name, car, position, yaw=0, shown=False):
+    """The car on show in its model and paint, its driver at the wheel."""
     body = [c for c in _CAR["components"] if c["type"] == "MeshRenderer"][0]
-    body = dict(body, color=list(color))
+    body = dict(body, model=car.model, color=list(car.paint))
     kids = []
     # Wheel centres where the raycast car's wheels rest: half the track across, half the wheelbase along.
     wheel_at = {"WheelFL": (-0.8, -0.3, -1.3), "WheelFR": (0.8, -0.3, -1.3),
@@ -64,6 +63,7 @@ def car_model(name, color, position, yaw=0, shown=False):
             continue
         pos = child.get("position", list(wheel_at.get(child["name"], (0, 0, 0))))
         kids.append(obj(child["name"], position=list(pos), components=comps))
+    kids += scene_models.seated_driver(car)
     o = obj(name, position=list(position), rotation=[0, yaw, 0], components=[body], children=kids)
     if not shown:
         o["shown"] = False
@@ -152,7 +152,7 @@ def garage():
     room.append(obj("StandRim", position=[GARAGE_X, 0.02, 0], components=[
         {"type": "MeshRenderer", "mesh": "cylinder", "size": [6.0, 0.04, 6.0], "color": list(ORANGE_3D),
          "castShadows": False}]))
-    models = [car_model(f"CarModel{i}", color, (0, CAR_Y, 0), yaw=0) for i, (_, color, _) in enumerate(freeworld.CARS)]
+    models = [car_model(f"CarModel{car.index}", car, (0, CAR_Y, 0), yaw=0) for car in car_data.load()]
     stand = obj("GarageStand", position=[GARAGE_X, STAND_TOP, 0], rotation=[0, STAND_YAW, 0], components=[
         {"type": "MeshRenderer", "mesh": "cylinder", "size": [5.4, STAND_TOP, 5.4], "offset": [0, -STAND_TOP / 2, 0],
          "color": [0.3, 0.32, 0.36, 1]},
@@ -162,15 +162,15 @@ def garage():
 
 def garage_script():
     cars = []
-    figures = measured()
-    for i, (name, _, _) in enumerate(freeworld.CARS):
-        rec = {"CarName": name, "CarIndex": i, "CarPrice": figures[i]["price"]}
-        rec.update(figures[i]["bars"])
+    for car in car_data.load():
+        figures = measured(car)
+        rec = {"CarName": car.name, "CarIndex": car.index, "CarPrice": figures["price"]}
+        rec.update(figures["bars"])
         cars.append(rec)
     g = "/Canvas/CarSelectionPanel"
     return {
         "type": "CarSelectionScript",
-        "CarModel": [f"./CarModel{i}" for i in range(len(freeworld.CARS))],
+        "CarModel": [f"./CarModel{car.index}" for car in car_data.load()],
         "Car": cars,
         "BuyButton": g + "/BuyBox/BuyButton", "totalScores": g + "/TopBar/Balance/Value",
         "RotateSpeed": 12, "BuyText": g + "/BuyBox/BuyText", "CarNameText": g + "/CarName",
@@ -190,9 +190,6 @@ GREY = (0.35, 0.38, 0.45, 1)
 ORANGE = (0.95, 0.55, 0.1, 1)
 RED = (0.8, 0.2, 0.2, 1)
 SOFT = (0.78, 0.82, 0.9, 1)
-
-ui = freeworld.ui
-text = freeworld.text
 
 
 def action(op, arg=None, target=MANAGER, component="MainMenuManagerScript"):
@@ -452,39 +449,30 @@ def manager():
 def scene():
     return {"objects": [
         # The registry and the ad service come first so that the controller's start-up can use them.
-        obj("AudioManager", keep=True, components=[{"type": "AudioManager", "sounds": freeworld.SOUNDS}]),
+        obj("AudioManager", keep=True, components=[{"type": "AudioManager", "sounds": SOUNDS}]),
         scene_promo.manager(),
         camera("MainMenuCamera", MENU_EYE, MENU_LOOK_AT, MENU_FOV, 0),
         camera("GarageCamera", GARAGE_EYE, GARAGE_LOOK_AT, GARAGE_FOV, 1, shown=False),
         obj("Sun", rotation=look_rotation((0, 0, 0), SUN_TRAVELS),
             components=[{"type": "Light", "intensity": 1.05, "ambient": 0.5}]),
         street(),
-        car_model("MainMenuCar", freeworld.CARS[2][1], MENU_CAR_AT, yaw=-35),
+        car_model("MainMenuCar", car_data.by_id(MENU_CAR), MENU_CAR_AT, yaw=-35),
         garage(),
         canvas(),
         manager(),
     ]}
 
 
-def dump(value, indent=0, width=140):
-    """JSON with short lists and small objects on one line, so the file reads well by hand."""
-    pad = "  " * indent
-    flat = json.dumps(value)
-    if len(flat) + len(pad) <= width or not isinstance(value, (list, dict)):
-        return flat
-    if isinstance(value, list):
-        return "[\n" + ",\n".join(pad + "  " + dump(v, indent + 1, width) for v in value) + "\n" + pad + "]"
-    return "{\n" + ",\n".join(pad + "  " + json.dumps(k) + ": " + dump(v, indent + 1, width) for k, v in value.items()) + \
-        "\n" + pad + "}"
-
-
-if __name__ == "__main__":
+def write():
     with open(OUT, "w") as f:
         doc = ads.add_to_scene(scene(), menu=True)
         scene_models.apply_menu(doc["objects"])
         scene_panels.add_menu_panels(doc["objects"])
         scene_panels.add_menu_feedback(doc["objects"])
         scene_settings.add_menu_settings(doc["objects"])
-        f.write(dump(doc) + "\n")
-    print("wrote", os.path.normpath(OUT))
-    ads.write_test_scene()
+        f.write(dump(doc, width=140) + "\n")
+    print("wrote", os.path.relpath(OUT, ROOT))
+
+
+if __name__ == "__main__":
+    write()

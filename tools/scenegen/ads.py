@@ -1,19 +1,16 @@
-#!/usr/bin/env python3
 """The advertising part of the scenes: the ad service and the analytics starter (both scenes), the
 loading-advert panel with its loading indicator (on each scene's Canvas), the ad-personalisation
 consent panel (menu), and the ad test scene, assets/scenes/AdTestScene.json.
 
-tools/make_freeworld.py and tools/make_mainmenu.py import this module and call add_to_scene() on
-their finished scene; running this file writes the ad test scene:  python3 tools/scene_ads.py
+freeworld.py and mainmenu.py import this module and call add_to_scene() on their finished scene;
+running it writes the ad test scene (tools/regen does, or: cd tools && python3 -m scenegen.ads).
 """
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-from scene_json import obj, ui  # noqa: E402  (the JSON shapes)
+from .json_shapes import dump, obj, ui
+from .paths import ROOT, SCENES
 
-TEST_SCENE = os.path.join(HERE, "..", "assets", "scenes", "AdTestScene.json")
+TEST_SCENE = os.path.join(SCENES, "AdTestScene.json")
 
 NAVY = [0.06, 0.09, 0.16, 0.96]
 GREEN = [0.2, 0.7, 0.35, 1]
@@ -82,13 +79,16 @@ def loading_advert_panel(canvas_path="/Canvas"):
          "size": [420, 22], "fillAmount": 0, "preserveAspect": False, "color": ORANGE},
         {"type": "loadingtext", "speed": 0.5, "text": p + "/Percent", "textNormal": p + "/Status"}])
     # Opaque: it stands over the pause panel, whose buttons must not read through it.
-    return ui("loading_advert_panel", "UiPanel", shown=False, size=[520, 230], color=NAVY[:3] + [1], rounding=22,
-              order=50,
-              children=[
-                  text("Title", "ADVERT", (0.5, 0), (480, 50), font=36, offset=(0, 20), bold=True),
-                  text("Status", "Loading...", (0.5, 0), (480, 40), font=26, offset=(0, 70), color=SOFT),
-                  bar,
-                  text("Percent", "0%", (0.5, 0), (200, 40), font=26, offset=(0, 156))])
+    panel = ui("loading_advert_panel", "UiPanel", shown=False, size=[520, 230], color=NAVY[:3] + [1], rounding=22,
+               order=50,
+               children=[
+                   text("Title", "ADVERT", (0.5, 0), (480, 50), font=36, offset=(0, 20), bold=True),
+                   text("Status", "Loading...", (0.5, 0), (480, 40), font=26, offset=(0, 70), color=SOFT),
+                   bar,
+                   text("Percent", "0%", (0.5, 0), (200, 40), font=26, offset=(0, 156))])
+    # The ad on its way covers play as the ad will: the game holds and takes no input meanwhile.
+    panel["components"].append({"type": "AdCover"})
+    return panel
 
 
 def consent_panel(canvas_path="/Canvas"):
@@ -97,18 +97,19 @@ def consent_panel(canvas_path="/Canvas"):
     box = p + "/Box"
     c = "AdsPersonlize"
 
-    def choice(name, label, op, y, marker):
+    def choice(name, label, op, y, marker, ticked):
         # The marker is the button's child, so a tap on it still reaches the button.
         b = button("Button", label, p, c, op, anchor=(0.5, 0.5), pivot=(0.5, 0.5), size=(560, 60), color=GREY)
-        b["children"] = [ui(marker, "UiImage", sprite="option_on", anchor=[0.5, 0.5], size=[560, 60],
+        b["children"] = [ui(marker, "UiImage", shown=ticked, sprite="option_on", anchor=[0.5, 0.5], size=[560, 60],
                             preserveAspect=False)]
         return ui(name, "UiElement", size=[560, 64], anchor=[0.5, 0], pivot=[0.5, 0], offset=[0, y], children=[b])
 
     settings = ui("SettingBar", "UiPanel", shown=False, anchor=[0.5, 0], pivot=[0.5, 0], offset=[0, 200],
                   size=[640, 250], color=[0.1, 0.13, 0.22, 1], rounding=16, children=[
-                      choice("Personalised", "PERSONALISED ADS", "PersonalisedadsSet", 16, "Personlisedbar"),
+                      # The pending choice starts as personalised, and only its marker shows.
+                      choice("Personalised", "PERSONALISED ADS", "PersonalisedadsSet", 16, "Personlisedbar", True),
                       choice("NonPersonalised", "NON-PERSONALISED ADS", "UnPersonalisedadsSet", 92,
-                             "Unpersonlisedbar"),
+                             "Unpersonlisedbar", False),
                       text("AcceptText", "Ads may be chosen from what you like to play.", offset=(0, 176),
                            size=(600, 36), font=22, color=SOFT),
                       text("DeclineText", "Ads are chosen without a profile of you.", offset=(0, 176),
@@ -195,10 +196,9 @@ def test_scene():
 
 
 def write_test_scene():
-    import make_freeworld  # the scenes' one JSON layout; imported here, as it imports this module
     with open(TEST_SCENE, "w") as f:
-        f.write(make_freeworld.dump(test_scene()) + "\n")
-    print("wrote", os.path.normpath(TEST_SCENE))
+        f.write(dump(test_scene()) + "\n")
+    print("wrote", os.path.relpath(TEST_SCENE, ROOT))
 
 
 if __name__ == "__main__":

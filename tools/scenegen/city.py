@@ -6,7 +6,7 @@ buildings, parks with trees and benches, a fuel station by the road, car parks i
 `city()` gives the world's objects, `free_levels()` the free-drive starts (one level object each,
 list order = the free-drive list), `city_items()` the extras shown only in free drive.
 """
-import kit
+from . import level_kit as kit
 
 GRID = list(range(-480, 481, 120))   # street centre lines, both ways
 RING = 660                           # the ring road's centre line

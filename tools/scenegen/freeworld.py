@@ -1,38 +1,29 @@
-#!/usr/bin/env python3
 """Writes assets/scenes/FreeWorldScene.json, the gameplay scene that hosts all three modes.
 
-The checked-in JSON is what the game reads; this script is only how the levels were laid out.
-Run it from anywhere: python3 tools/make_freeworld.py
+The checked-in JSON is what the game reads; this module is only how the levels were laid out.
+tools/regen runs it in its turn; alone: cd tools && python3 -m scenegen.freeworld
 """
-import json
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_json import obj, ui  # noqa: E402  (the JSON shapes)
-import scene_models  # noqa: E402  (models and textures of the finished tree)
-import scene_ads as ads  # noqa: E402  (ad service and loading-advert panel)
-import scene_levels  # noqa: E402  (the level layouts)
-import scene_panels  # noqa: E402  (modal panels and what Escape does)
-import scene_settings  # noqa: E402  (the settings screen)
+from . import ads  # ad service and loading-advert panel
+from . import car_data  # the cars' files
+from . import levels as scene_levels  # the level layouts
+from . import models as scene_models  # models and textures of the finished tree
+from . import panels as scene_panels  # modal panels and what Escape does
+from . import settings as scene_settings  # the settings screen
+from .driver_rig import driver_parts
+from .json_shapes import dump, mesh, obj, text, ui
+from .paths import ROOT, SCENES
+from .sounds import SOUNDS
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "assets", "scenes", "FreeWorldScene.json")
+OUT = os.path.join(SCENES, "FreeWorldScene.json")
 
 
 # --------------------------------------------------------------------------------------------------
-# The levels (city, parking levels, stunt courses) live in tools/scene_levels.py and its modules.
+# The levels (city, parking levels, stunt courses) live in levels.py and its modules.
 
 # --------------------------------------------------------------------------------------------------
 # User interface
-
-
-def text(name, s, anchor, size, font=32, pivot=None, offset=(0, 0), color=(1, 1, 1, 1), bold=True, align=1):
-    f = dict(text=s, anchor=list(anchor), size=list(size), fontSize=font, offset=list(offset), color=list(color),
-             bold=bold, align=align)
-    if pivot:
-        f["pivot"] = list(pivot)
-    return ui(name, "UiText", **f)
 
 
 def button(name, label, op, anchor=(0.5, 0.5), offset=(0, 0), size=(240, 64), color=(0.16, 0.55, 0.95, 1),
@@ -125,60 +116,24 @@ def canvas():
 
 
 # --------------------------------------------------------------------------------------------------
-# Cars, in garage order. Each differs in mass, power, top speed, grip and braking.
-
-CARS = [
-    ("Hatch", (0.85, 0.12, 0.12, 1), dict(
-        mass=1050, enginePower=72000, maxDriveForce=4300, topSpeedKmh=207, grip=1.6, brakeForce=10500,
-        maxSteerAngle=0.64, wheelBase=2.45, track=1.55, rollInfluence=0.12, centerOfMassHeight=-0.25, driveWheels=0,
-        chassisHalfExtents=[0.86, 0.45, 1.95])),
-    ("Coupe", (0.1, 0.35, 0.85, 1), dict(
-        mass=1250, enginePower=125000, maxDriveForce=6600, topSpeedKmh=225, grip=1.95, brakeForce=13500,
-        maxSteerAngle=0.56, wheelBase=2.65, track=1.6, rollInfluence=0.08, centerOfMassHeight=-0.3, driveWheels=1,
-        chassisHalfExtents=[0.9, 0.43, 2.1])),
-    ("Rally", (0.95, 0.75, 0.1, 1), dict(
-        mass=1200, enginePower=150000, maxDriveForce=8400, topSpeedKmh=232, grip=2.3, brakeForce=14500,
-        maxSteerAngle=0.6, wheelBase=2.55, track=1.6, rollInfluence=0.1, centerOfMassHeight=-0.28, driveWheels=2,
-        chassisHalfExtents=[0.9, 0.45, 2.05])),
-    ("Super", (0.15, 0.15, 0.17, 1), dict(
-        mass=1400, enginePower=260000, maxDriveForce=11500, topSpeedKmh=275, grip=2.7, brakeForce=19000,
-        maxSteerAngle=0.5, wheelBase=2.7, track=1.66, rollInfluence=0.05, centerOfMassHeight=-0.35, driveWheels=1,
-        chassisHalfExtents=[0.95, 0.4, 2.2])),
-    ("Pickup", (0.25, 0.5, 0.3, 1), dict(
-        mass=1850, enginePower=165000, maxDriveForce=8600, topSpeedKmh=216, grip=1.62, brakeForce=15500,
-        maxSteerAngle=0.54, wheelBase=3.0, track=1.7, rollInfluence=0.25, centerOfMassHeight=-0.12, driveWheels=2,
-        chassisHalfExtents=[0.95, 0.55, 2.25], suspensionStiffness=24, suspensionDamping=3.0)),
-    ("Roadster", (0.95, 0.45, 0.1, 1), dict(
-        mass=980, enginePower=105000, maxDriveForce=5600, topSpeedKmh=218, grip=2.1, brakeForce=12000,
-        maxSteerAngle=0.66, wheelBase=2.35, track=1.52, rollInfluence=0.06, centerOfMassHeight=-0.32, driveWheels=1,
-        chassisHalfExtents=[0.85, 0.4, 1.95])),
-]
-
-
-def measured_figures():
-    """What tools/carlab measured of each car (tools/car_ratings.json), for the cars' notes."""
-    path = os.path.join(HERE, "car_ratings.json")
-    if not os.path.exists(path):
-        return []
-    with open(path) as f:
-        return json.load(f)
+# Cars, in garage order, from their files (assets/cars/<id>.json, read by car_data.py).
 
 
 def cars():
+    """Each car's tuning, model and paint; its note gives what the car lab measured of it."""
     kids = []
-    figures = measured_figures()
-    for i, (name, color, tuning) in enumerate(CARS):
+    figures = car_data.measured()
+    for car in car_data.load():
         vc = {"type": "VehicleController"}
-        vc.update(tuning)
-        note = name
-        if i < len(figures):
-            m = figures[i]
+        vc.update(car.tuning)
+        note = car.name
+        m = figures.get(car.id)
+        if m:
             note += (f": 0-60 {m['zeroTo60']} s, 0-100 {m['zeroTo100']} s, top {m['topSpeedKmh']} km/h, "
                      f"circle {m['circleGrip']} g, slalom {m['slalomSeconds']} s; bars {m['bars']}")
-        kids.append({"prefab": "car", "name": f"Car{i}", "comment": note, "components": [
-            {"type": "RigidBody", "mass": tuning["mass"]}, vc,
-            {"type": "MeshRenderer", "color": list(color),
-             "size": [tuning["chassisHalfExtents"][0] * 2, 0.55, tuning["chassisHalfExtents"][2] * 2]}]})
+        kids.append({"prefab": "car", "name": f"Car{car.index}", "comment": note, "components": [
+            {"type": "RigidBody", "mass": car.tuning["mass"]}, vc,
+            {"type": "MeshRenderer", "color": list(car.paint), "model": car.model}]})
     return obj("Cars", children=kids)
 
 
@@ -192,7 +147,7 @@ def game_manager():
         "LevelPasuePanel": "/Canvas/LevelPasuePanel", "LevelFailPanel": "/Canvas/LevelFailPanel",
         "LevelCompletePanel": "/Canvas/LevelCompletePanel", "Fuelpanel": "/Canvas/Fuelpanel",
         "Modes": ["/Modes/ParkingMode", "/Modes/StuntMode", "/Modes/FreeWorld"],
-        "Car": [f"/Cars/Car{i}" for i in range(len(CARS))],
+        "Car": [f"/Cars/Car{car.index}" for car in car_data.load()],
         **scene_levels.level_lists(),
         "MySkyBox_1": SKY_DAY, "MySkyBox_2": SKY_DUSK,
         "MyFuelSlider": "/Canvas/FuelSystemUI/FuelSlider", "Parkind_Loading": "/Canvas/Parkind_Loading",
@@ -208,16 +163,6 @@ def game_manager():
         "HealthBar": "/Canvas/HealthBar", "loading_advert_panel": "/Canvas/loading_advert_panel",
     }
     return obj("GameManager", components=[c])
-
-
-SOUNDS = [
-    {"name": "OverAllSound", "clip": "music", "mixer": "Music", "volume": 0.45, "loop": True},
-    {"name": "ButtonClickSound", "clip": "click", "mixer": "UI", "volume": 0.8},
-    {"name": "CoinSound", "clip": "coin", "mixer": "Effects", "volume": 0.9},
-    {"name": "WinSound", "clip": "win", "mixer": "Effects", "volume": 1.0},
-    {"name": "FailSound", "clip": "fail", "mixer": "Effects", "volume": 1.0},
-    {"name": "HitSound", "clip": "hit", "mixer": "Effects", "volume": 1.0},
-]
 
 
 def scene():
@@ -263,89 +208,11 @@ def add(o, *kids):
     o.setdefault("children", []).extend(kids)
 
 
-def mesh(kind, size, color, offset=None, shadows=True):
-    m = {"type": "MeshRenderer", "mesh": kind, "size": list(size), "color": list(color)}
-    if offset:
-        m["offset"] = list(offset)
-    if not shadows:
-        m["castShadows"] = False
-    return m
-
-
-SKIN = (0.93, 0.75, 0.6, 1)
-SHIRT = (0.2, 0.3, 0.55, 1)
-TROUSERS = (0.15, 0.15, 0.2, 1)
-BLACK = (0.06, 0.06, 0.07, 1)
-
-# Car-local places: the seat (the driver's hips), the wheel's centre and the pedals.
-DRIVER_SEAT = (-0.38, 0.30, 0.45)
-WHEEL_CENTRE = (-0.38, 0.50, 0.17)
-PEDAL_RIGHT = (-0.31, 0.24, 0.05)
-PEDAL_LEFT = (-0.45, 0.24, 0.05)
-
-
-def arm(side, x):
-    """Shoulder, elbow and wrist; each bone lies along its object's -z."""
-    bone = mesh("box", (0.05, 0.05, 0.17), SHIRT, offset=(0, 0, -0.085))
-    hand = obj(f"{side}Hand", position=[0, 0, -0.17],
-               components=[mesh("box", (0.05, 0.03, 0.06), SKIN, offset=(0, 0, -0.03))])
-    lower = obj(f"{side}LowerArm", position=[0, 0, -0.17], rotation=[55, 0, 0], components=[bone], children=[hand])
-    return obj(f"{side}UpperArm", position=[x, 0.24, 0], rotation=[-35, 0, 0], components=[dict(bone)],
-               children=[lower])
-
-
-def leg(side, x):
-    bone = mesh("box", (0.07, 0.07, 0.22), TROUSERS, offset=(0, 0, -0.11))
-    foot = obj(f"{side}Foot", position=[0, 0, -0.22], rotation=[60, 0, 0],
-               components=[mesh("box", (0.06, 0.04, 0.1), BLACK, offset=(0, 0, -0.05))])
-    lower = obj(f"{side}LowerLeg", position=[0, 0, -0.22], rotation=[-70, 0, 0], components=[bone], children=[foot])
-    return obj(f"{side}UpperLeg", position=[x, 0, 0], rotation=[10, 0, 0], components=[dict(bone)], children=[lower])
-
-
-def driver_parts(car_path):
-    """The driver, the steering wheel with the hands rig beside it, and the pedals of one car."""
-    wheel = obj("SteeringWheel", components=[], children=[
-        obj("Rim", rotation=[90, 0, 0], components=[mesh("cylinder", (0.22, 0.025, 0.22), BLACK)]),
-        obj("Spoke", components=[mesh("box", (0.2, 0.02, 0.02), BLACK)])])
-    # The rig turns about the wheel's axis like the wheel, carrying the hand targets on the rim; both
-    # rest at the same local rotation.
-    rig = obj("HandsRig", children=[obj("RightHandTarget", position=[0.09, 0, 0]),
-                                    obj("LeftHandTarget", position=[-0.09, 0, 0])])
-    column = obj("SteeringColumn", position=list(WHEEL_CENTRE), rotation=[-25, 0, 0], children=[wheel, rig])
-    pedal = mesh("box", (0.05, 0.02, 0.08), BLACK)
-    gas = obj("GasPedal", position=list(PEDAL_RIGHT), components=[pedal],
-              children=[obj("RightFootTarget", position=[0, 0.02, 0])])
-    brake = obj("BrakePedal", position=list(PEDAL_LEFT), components=[dict(pedal)],
-                children=[obj("LeftFootTarget", position=[0, 0.02, 0])])
-    torso = obj("Torso", components=[mesh("box", (0.26, 0.26, 0.14), SHIRT, offset=(0, 0.13, 0))], children=[
-        obj("Head", position=[0, 0.30, 0], components=[mesh("sphere", (0.14, 0.14, 0.14), SKIN)]),
-        arm("Right", 0.15), arm("Left", -0.15)])
-
-    def limb(upper, lower, end, base=""):
-        u = f"./{base}{upper}"
-        return {"upper": u, "lower": f"{u}/{lower}", "end": f"{u}/{lower}/{end}"}
-
-    animator = {"type": "Animator", "ikPass": True,
-                "rightArm": limb("RightUpperArm", "RightLowerArm", "RightHand", "Torso/"),
-                "leftArm": limb("LeftUpperArm", "LeftLowerArm", "LeftHand", "Torso/"),
-                "rightLeg": limb("RightUpperLeg", "RightLowerLeg", "RightFoot"),
-                "leftLeg": limb("LeftUpperLeg", "LeftLowerLeg", "LeftFoot")}
-    handler = {"type": "CarDriverHandler", "IkActive": True,
-               "hands": f"{car_path}/SteeringColumn/HandsRig",
-               "SteeringWheel": f"{car_path}/SteeringColumn/SteeringWheel",
-               "IKPoints": {"RightHand": f"{car_path}/SteeringColumn/HandsRig/RightHandTarget",
-                            "LeftHand": f"{car_path}/SteeringColumn/HandsRig/LeftHandTarget",
-                            "RightFoot": f"{car_path}/GasPedal/RightFootTarget",
-                            "LeftFoot": f"{car_path}/BrakePedal/LeftFootTarget"}}
-    driver = obj("Driver", position=list(DRIVER_SEAT), components=[animator, handler],
-                 children=[torso, leg("Right", 0.07), leg("Left", -0.07)])
-    return [column, gas, brake, driver]
-
-
 def add_drivers(objects):
+    cars = {f"Car{car.index}": car for car in car_data.load()}
     cars_root = at(objects, "/Cars")
-    for car in cars_root.get("children", []) if cars_root else []:
-        add(car, *driver_parts("/Cars/" + car["name"]))
+    for o in cars_root.get("children", []) if cars_root else []:
+        add(o, *driver_parts("/Cars/" + o["name"], cars[o["name"]]))
 
 
 CRATE = (0.6, 0.42, 0.22, 1)
@@ -498,23 +365,15 @@ def visual_pass(doc):
     return doc
 
 
-def dump(value, indent=0):
-    """JSON with short lists and small objects on one line, so the file reads well by hand."""
-    pad = "  " * indent
-    flat = json.dumps(value)
-    if len(flat) + len(pad) <= 110 or not isinstance(value, (list, dict)):
-        return flat
-    if isinstance(value, list):
-        return "[\n" + ",\n".join(pad + "  " + dump(v, indent + 1) for v in value) + "\n" + pad + "]"
-    return "{\n" + ",\n".join(pad + "  " + json.dumps(k) + ": " + dump(v, indent + 1) for k, v in value.items()) + \
-        "\n" + pad + "}"
-
-
-if __name__ == "__main__":
+def write():
     with open(OUT, "w") as f:
         doc = scene_levels.apply(ads.add_to_scene(visual_pass(scene()), menu=False), at)
         scene_panels.add_game_panels(doc["objects"])
         scene_panels.add_game_feedback(doc["objects"])
         scene_settings.add_game_settings(doc["objects"])
         f.write(dump(doc) + "\n")
-    print("wrote", os.path.normpath(OUT))
+    print("wrote", os.path.relpath(OUT, ROOT))
+
+
+if __name__ == "__main__":
+    write()

@@ -7,12 +7,12 @@ arch. A fall volume lies under the whole course, so every drop sends the car bac
 checkpoint. Later courses have short landing decks that end in a corner: too slow falls into the gap,
 too fast flies past the deck.
 
-`levels()` returns (objects, routes) as tools/levels_parking.py does.
+`levels()` returns (objects, routes) as parking.py does.
 """
 import math
 
-import kit
-import scene_looks
+from . import level_kit as kit
+from . import looks as scene_looks
 
 BASE_X, BASE_Z, Y = -2600.0, 0.0, 20.0
 SPACING = 420.0  # between courses, so that no two overlap

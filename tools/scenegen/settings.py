@@ -1,14 +1,25 @@
 """The settings screen, the same in both scenes: reached from the Options panel in the menu and from
 the pause panel in a level. One row per setting: its name, a previous and a next control, its value.
 
-Imported by tools/make_freeworld.py and tools/make_mainmenu.py (add_game_settings, add_menu_settings),
-which call it on their finished object lists. The row order matches SettingsScript::Row.
+Imported by freeworld.py and mainmenu.py (add_game_settings, add_menu_settings), which call it on
+their finished object lists. The rows are the settings table's rows with a label, in its order
+(src/state/settings.json, which the game's SettingsScript reads too).
 """
 
-from scene_panels import _find
+import json
+import os
 
-ROWS = ["Master volume", "Music", "Effects", "Display", "Window size", "Render scale", "Vertical sync",
-        "Graphics", "Controls", "Text size", "High-contrast HUD", "Reduced motion", "Steering"]
+from .panels import _find
+from .paths import ROOT
+
+
+def _settings_table():
+    """src/state/settings.json, the table the game's settings are made from."""
+    with open(os.path.join(ROOT, "src", "state", "settings.json")) as f:
+        return json.load(f)["settings"]
+
+
+ROWS = [row["label"] for row in _settings_table() if "label" in row]
 
 PANEL = "/Canvas/SettingsPanel"
 NAVY = [0.06, 0.09, 0.16, 0.97]

@@ -1,0 +1,10 @@
+"""The sounds of the audio registry, the same in both scenes: name, clip, mixer group, volume, loop."""
+
+SOUNDS = [
+    {"name": "OverAllSound", "clip": "music", "mixer": "Music", "volume": 0.45, "loop": True},
+    {"name": "ButtonClickSound", "clip": "click", "mixer": "UI", "volume": 0.8},
+    {"name": "CoinSound", "clip": "coin", "mixer": "Effects", "volume": 0.9},
+    {"name": "WinSound", "clip": "win", "mixer": "Effects", "volume": 1.0},
+    {"name": "FailSound", "clip": "fail", "mixer": "Effects", "volume": 1.0},
+    {"name": "HitSound", "clip": "hit", "mixer": "Effects", "volume": 1.0},
+]
