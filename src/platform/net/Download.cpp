@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <memory>
 
 #include "platform/core/FileRead.h"
@@ -296,28 +297,32 @@ void Downloader::WorkerLoop(Lane& lane) {
       skip = repeatable_ && lane.spent && !job.bytes;
     }
     Response response;
+    const auto began = std::chrono::steady_clock::now();
     if (job.bytes) {
       response.ok = true;
       response.status = 200;
       response.body = std::move(*job.bytes);
       if (job.request.decode) DecodeInto(response, *job.request.decode);
     } else if (skip) {
-      // A timed run waits for each of its frames' transfers; a share whose server let one time out is
-      // not waited for again, and that holds the same on every machine.
+      // A timed run waits for each of its frames' transfers; a share that has waited a time-out's
+      // worth already (one transfer timed out, or slow answers added up to it) is not waited for
+      // again: a dead server always ends the same way, on every machine.
       response.timedOut = true;
-      response.error = "not tried: a transfer of this timed run timed out earlier";
+      response.error = "not tried: this timed run has waited a time-out for this client's server already";
     } else {
       response = Fetch(job.request, job.download->cancelled_.get());
     }
-    Finish(lane, job, std::move(response));
+    const double seconds = job.bytes ? 0.0 : std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    Finish(lane, job, std::move(response), seconds);
   }
 }
 
-void Downloader::Finish(Lane& lane, Job& job, Response response) {
+void Downloader::Finish(Lane& lane, Job& job, Response response, double seconds) {
   // The download object is touched only on the main thread: the worker hands over its last reference
   // with the result, so even the callback is destroyed there.
   auto flag = job.download->cancelled_;
   const bool timedOut = response.timedOut;
+  const double timeout = job.request.timeoutSeconds;
   queue_.Post([download = std::move(job.download), response = std::move(response)]() mutable {
     if (download->cancelled()) return;
     download->response_ = std::move(response);
@@ -328,7 +333,12 @@ void Downloader::Finish(Lane& lane, Job& job, Response response) {
   {
     std::lock_guard lock(mutex_);
     --lane.busy;
-    if (timedOut && repeatable_) lane.spent = true;
+    if (repeatable_) {
+      // Only slow answers count (a tenth of the time-out or more): the quick ones of a long run never
+      // add up to a refusal.
+      if (seconds >= timeout / 10) lane.waited += seconds;
+      if (timedOut || lane.waited >= timeout) lane.spent = true;
+    }
     std::erase(running_, flag);
   }
   idle_.notify_all();

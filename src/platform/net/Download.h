@@ -101,8 +101,9 @@ class Downloader {
   /// Repeatable (headless, timed) runs: the engine waits (WaitIdle) before each hand-over pass for
   /// every transfer started before it, so a result lands in the same frame on every machine; a share
   /// then takes its transfers one at a time in the order started. The wait
-  /// is bounded: once a transfer of a share has ended by its time-out, the share's later transfers of
-  /// this run fail at once ("timed out earlier in this run"), so each time-out is waited for once.
+  /// is bounded: once a transfer of a share has ended by its time-out, or the share's slow answers
+  /// (each a tenth of its time-out or more) have taken a time-out's worth together, its later
+  /// transfers of the run fail at once as timed out: each share waits about one time-out per run.
   void SetRepeatable(bool on);
   bool repeatable() const { return repeatable_; }
   /// Blocks until every started transfer has ended and its result is posted (hand-over, tests).
@@ -120,11 +121,12 @@ class Downloader {
     std::deque<Job> jobs;
     std::vector<std::thread> workers;
     size_t busy = 0;
-    bool spent = false;  ///< repeatable runs: a transfer of this share timed out
+    double waited = 0;   ///< repeatable runs: seconds this share's transfers took
+    bool spent = false;  ///< repeatable runs: it waited a time-out's worth already
   };
   std::shared_ptr<Download> Queue(Job job, Share share);
   void WorkerLoop(Lane& lane);
-  void Finish(Lane& lane, Job& job, Response response);
+  void Finish(Lane& lane, Job& job, Response response, double seconds);
   bool Idle() const;
 
   MainThreadQueue& queue_;

@@ -335,12 +335,37 @@ TEST(Download, ATimedRunWaitsForEachShareTimeOutOnce) {
       queue.Drain();
       ASSERT_TRUE(later->done());
       EXPECT_FALSE(later->response().ok);
-      EXPECT_NE(later->response().error.find("timed out earlier"), std::string::npos) << later->response().error;
+      EXPECT_NE(later->response().error.find("has waited a time-out"), std::string::npos) << later->response().error;
     }
   }
   EXPECT_EQ(outcomes[0], outcomes[1]);
   EXPECT_EQ(std::count(outcomes[0].begin(), outcomes[0].end(), "quick"), 1);
   EXPECT_EQ(std::count(outcomes[0].begin(), outcomes[0].end(), "timed out"), 12);
+}
+
+// A server that answers every question slowly, just inside the time-out, is waited for about one
+// time-out per run too: the slow answers add up, and then the share is not waited for again.
+TEST(Download, ATimedRunWaitsForSlowAnswersAboutOneTimeOut) {
+  test::LoopbackServer server;
+  server.server().Get("/slow", [](const httplib::Request&, httplib::Response& r) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    r.set_content("late", "text/plain");
+  });
+  server.Start();
+  MainThreadQueue queue;
+  net::Downloader downloader(queue);
+  downloader.SetRepeatable(true);
+  int answered = 0, refused = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 12; ++i)
+    downloader.Start({.url = server.base() + "/slow", .timeoutSeconds = 1, .share = net::Share::Promotion},
+                     [&](const net::Response& r) { (r.ok ? answered : refused)++; });
+  downloader.WaitIdle();
+  queue.Drain();
+  EXPECT_LT(SecondsSince(start), 2.5) << "not twelve times 0.3 s";
+  EXPECT_GE(answered, 3);
+  EXPECT_LE(answered, 5);
+  EXPECT_EQ(answered + refused, 12);
 }
 
 // Pictures decode on the worker that fetched them, within the budget asked for; bytes in hand (a
