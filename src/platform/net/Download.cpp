@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <map>
 #include <memory>
 
 #include "platform/core/FileRead.h"
@@ -241,7 +242,10 @@ Downloader::~Downloader() {
     for (std::thread& t : lane.workers) t.join();
 }
 
-void Downloader::SetRepeatable(bool on) { repeatable_ = on; }
+void Downloader::SetRepeatable(bool on) {
+  repeatable_ = on;
+  if (!on) WaitIdle();  // hands over what was held for ordering
+}
 
 std::shared_ptr<Download> Downloader::Start(Request request, std::function<void(const Response&)> onDone) {
   const Share share = request.share;
@@ -262,8 +266,8 @@ std::shared_ptr<Download> Downloader::Queue(Job job, Share share) {
   {
     std::lock_guard lock(mutex_);
     Lane& lane = lanes_[static_cast<size_t>(share)];
+    job.seq = started_++;
     lane.jobs.push_back(std::move(job));
-    ++started_;
     if (lane.workers.size() < size_t(workersPerShare_) && lane.jobs.size() > lane.workers.size() - lane.busy)
       lane.workers.emplace_back([this, &lane] { WorkerLoop(lane); });
   }
@@ -276,8 +280,15 @@ bool Downloader::Idle() const {
 }
 
 void Downloader::WaitIdle() {
-  std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return Idle(); });
+  std::map<size_t, std::function<void()>> results;
+  {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return Idle(); });
+    results.swap(finished_);
+  }
+  // Repeatable runs hand results over in the order their transfers were started, whichever client's
+  // server answered first.
+  for (auto& [seq, post] : results) queue_.Post(std::move(post));
 }
 
 void Downloader::WorkerLoop(Lane& lane) {
@@ -323,15 +334,21 @@ void Downloader::Finish(Lane& lane, Job& job, Response response, double seconds)
   auto flag = job.download->cancelled_;
   const bool timedOut = response.timedOut;
   const double timeout = job.request.timeoutSeconds;
-  queue_.Post([download = std::move(job.download), response = std::move(response)]() mutable {
+  std::function<void()> post = [download = std::move(job.download), response = std::move(response)]() mutable {
     if (download->cancelled()) return;
     download->response_ = std::move(response);
     download->done_ = true;
     download->signal_.Complete();
     if (download->onDone_) download->onDone_(download->response_);
-  });
+  };
   {
+    // Posted (or held) before the worker counts as idle, so WaitIdle never returns ahead of a result.
     std::lock_guard lock(mutex_);
+    if (repeatable_) {
+      finished_.emplace(job.seq, std::move(post));
+    } else {
+      queue_.Post(std::move(post));
+    }
     --lane.busy;
     if (repeatable_) {
       // Only slow answers count (a tenth of the time-out or more): the quick ones of a long run never

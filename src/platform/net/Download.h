@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -106,7 +107,8 @@ class Downloader {
   /// transfers of the run fail at once as timed out: each share waits about one time-out per run.
   void SetRepeatable(bool on);
   bool repeatable() const { return repeatable_; }
-  /// Blocks until every started transfer has ended and its result is posted (hand-over, tests).
+  /// Blocks until every started transfer has ended and its result is posted; repeatable runs post
+  /// them here, in the order the transfers were started (hand-over, tests).
   void WaitIdle();
   /// Transfers started since construction (benchmarks count network use with it).
   size_t started() const { return started_; }
@@ -116,6 +118,7 @@ class Downloader {
     Request request;
     std::optional<std::string> bytes;  ///< a decode of bytes in hand, no transfer
     std::shared_ptr<Download> download;
+    size_t seq = 0;                    ///< start order
   };
   struct Lane {
     std::deque<Job> jobs;
@@ -136,6 +139,7 @@ class Downloader {
   std::condition_variable idle_;
   std::array<Lane, kShareCount> lanes_;
   std::vector<std::shared_ptr<std::atomic<bool>>> running_;
+  std::map<size_t, std::function<void()>> finished_;  ///< repeatable runs: results held for WaitIdle, by start order
   bool stopping_ = false;
   std::atomic<bool> repeatable_ = false;
   size_t started_ = 0;
