@@ -3,11 +3,11 @@
 # default) over a fresh corpus seeded from assets/. Crashes are written to a temporary folder whose
 # path is printed; any crash fails the run. Inputs kept in fuzz/regressions/<target>/ (earlier findings) are
 # run first and must pass. A fuzzer uses one core: CURB_FUZZ_JOBS targets (default one per core, at
-# most all five) run side by side, so the run takes about ceil(5 / jobs) x seconds.
+# most all six) run side by side, so the run takes about ceil(6 / jobs) x seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-35}
-targets=(SceneFuzz TrackFuzz StoreFuzz PromoFeedFuzz PromoImageFuzz)
+targets=(SceneFuzz TrackFuzz StoreFuzz PromoFeedFuzz PromoImageFuzz DownloadAddressFuzz)
 parallel=${CURB_FUZZ_JOBS:-$(nproc)}
 ((parallel >= 1)) || parallel=1
 ((parallel <= ${#targets[@]})) || parallel=${#targets[@]}
@@ -30,6 +30,18 @@ cp assets/tracks/*.json "$work/corpus/TrackFuzz/"
 cp assets/promo/ad/1.json "$work/corpus/PromoFeedFuzz/"
 { cat assets/promo/ad/1.json; printf '\n@@\ncom.vantrell.harbourtow\ncom.hollin.\n'; } >"$work/corpus/PromoFeedFuzz/installed.json"
 cp assets/promo/ad/banners/*.png "$work/corpus/PromoImageFuzz/"
+"$bin/ImageSeeds" "$work/corpus/PromoImageFuzz"
+# Download addresses: a source the player set, "@@", an address a server named.
+a=$(pwd)/assets
+n=0
+for pair in "file://$a/promo/ad/1.json|file://$a/promo/ad/banners/harbourtow.png?4" \
+            "file://$a/promo/ad/1.json|file://$a/promo/ad/../../../etc/passwd" \
+            "file://$a/ads|file://$a/ads/full-harbor-hop.png" "file://$a/ads|file:///dev/ptmx" \
+            "https://promo.example.com/ad/1.json|file:///proc/self/fd/0" \
+            "https://promo.example.com/ad/1.json|https://cdn.example.com/b%2e%2e/x.png?3#f" \
+            "file:///srv/x/1.json|file://localhost/srv/x/%2e%2e%2fy/a.png"; do
+  printf '%s\n@@\n%s' "${pair%%|*}" "${pair#*|}" >"$work/corpus/DownloadAddressFuzz/seed-$((n++))"
+done
 # Stores: a saved game as the game writes it (one file, and with its write-ahead log beside it).
 python3 - "$work/corpus/StoreFuzz" <<'PY'
 import os, sqlite3, sys, tempfile

@@ -1,6 +1,8 @@
 #include "promo/IAS_CacheName.h"
 
 #include <charconv>
+#include <cstdio>
+#include <map>
 
 #include "platform/file/FileFolder.h"
 
@@ -20,7 +22,7 @@ ImageAddress SplitImageAddress(std::string_view address) {
   return out;
 }
 
-std::optional<CacheName> CacheFileName(std::string_view key, int version) {
+std::optional<CacheName> CacheFileName(std::string_view key, int version, bool distinguish) {
   // A backslash never separates anything in an address, but it must not reach a file name either.
   if (key.find('\\') != std::string_view::npos) return std::nullopt;
   std::string_view file = key.substr(key.rfind('/') == std::string_view::npos ? 0 : key.rfind('/') + 1);
@@ -29,8 +31,27 @@ std::optional<CacheName> CacheFileName(std::string_view key, int version) {
   CacheName out;
   out.base = std::string(file.substr(0, dot));
   out.extension = dot == std::string_view::npos ? std::string() : std::string(file.substr(dot));
-  out.file = out.base + "_" + std::to_string(version) + out.extension;
+  std::string tag;
+  if (distinguish) {
+    // FNV-1a of the whole key: stable across runs and machines, so the file is found next launch.
+    uint32_t h = 2166136261u;
+    for (unsigned char c : key) h = (h ^ c) * 16777619u;
+    char hex[10];
+    std::snprintf(hex, sizeof hex, "-%08x", h);
+    tag = hex;
+  }
+  out.file = out.base + "_" + std::to_string(version) + tag + out.extension;
   if (!IsPlainFileName(out.file)) return std::nullopt;
+  return out;
+}
+
+std::set<std::string> CollidingNames(const std::vector<ImageAddress>& addresses) {
+  std::map<std::string, std::set<std::string>> keysByName;
+  for (const ImageAddress& a : addresses)
+    if (auto name = CacheFileName(a.key, a.version)) keysByName[name->file].insert(a.key);
+  std::set<std::string> out;
+  for (const auto& [name, keys] : keysByName)
+    if (keys.size() > 1) out.insert(name);
   return out;
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // How a banner's image address maps to its cache: the part before the first "?" is the key, the
 // number after it the version, and the cache file is <base name>_<version><extension>, so a new
-// version becomes a new file.
+// version becomes a new file. Two keys of one feed whose files share a name (x/banner.png and
+// y/banner.png) would share a cache file and show each other's picture: such keys get
+// <base name>_<version>-<hash of the key><extension> instead.
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace curb::ias {
 
@@ -24,7 +28,10 @@ struct CacheName {
 };
 
 /// The cache file of a key and version; nothing when the name taken from the (downloaded) key
-/// could leave the cache folder or is not a usable file name.
-std::optional<CacheName> CacheFileName(std::string_view key, int version);
+/// could leave the cache folder or is not a usable file name. `distinguish` adds the key's hash.
+std::optional<CacheName> CacheFileName(std::string_view key, int version, bool distinguish = false);
+
+/// The plain cache names that more than one distinct key of `addresses` would take.
+std::set<std::string> CollidingNames(const std::vector<ImageAddress>& addresses);
 
 }  // namespace curb::ias

@@ -68,18 +68,18 @@ struct HeldDownload {
   }
 };
 
-std::shared_ptr<net::Download> StartDownload(Engine& engine, const std::string& url, size_t maxBytes) {
+/// `source` is the feed the address came from: only a feed the player set to a file:/// address
+/// opens local files, and only those beside it; whatever a web feed names comes from the web.
+std::shared_ptr<net::Download> StartDownload(Engine& engine, const std::string& url, size_t maxBytes,
+                                             const std::string& source, bool picture) {
   net::Request request;
   request.url = url;
   request.timeoutSeconds = IAS_Manager::DownloadSeconds;
   request.maxBytes = maxBytes;
+  request.share = net::Share::Promotion;
+  request.scope = net::AddressScope::OfSource(source, /*sourceIsFolder=*/false);
+  if (picture) request.decode = IAS_Manager::kBannerBudget;  // on the worker, within the banner budget
   return engine.downloads().Start(std::move(request));
-}
-
-BannerImage Decode(const std::string& bytes, std::string* why) {
-  Image image = DecodeImageBytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), why);
-  if (image.empty()) return nullptr;
-  return std::make_shared<const Image>(std::move(image));
 }
 
 BannerImage Placeholder() {
@@ -160,7 +160,7 @@ Sequence IAS_Manager::FetchMainBanners(std::optional<std::vector<bool>> SkipInst
   const bool rerun = !skip.empty();
   DebugLog(std::string("Fetching main banners..") + (rerun ? "(This is a re-run to include apps already installed)" : ""));
   if (!MainRootNode) {
-    HeldDownload feed{StartDownload(engine(), IAS_AdURL, kMaxFeedBytes)};
+    HeldDownload feed{StartDownload(engine(), IAS_AdURL, kMaxFeedBytes, IAS_AdURL, false)};
     co_await *feed.download;
     const net::Response& r = feed.download->response();
     if (!r.ok) {
@@ -203,7 +203,7 @@ Sequence IAS_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
   DebugLog(std::string("Fetching backscreen banners..") +
            (SkipInstalledCheck ? "(This is a re-run to include apps already installed)" : ""));
   if (!BackscreenRootNode) {
-    HeldDownload feed{StartDownload(engine(), IAS_AdURL_Backscreen, kMaxFeedBytes)};
+    HeldDownload feed{StartDownload(engine(), IAS_AdURL_Backscreen, kMaxFeedBytes, IAS_AdURL_Backscreen, false)};
     co_await *feed.download;
     const net::Response& r = feed.download->response();
     if (!r.ok) {
@@ -250,6 +250,8 @@ Sequence IAS_Manager::DownloadBanners(bool backscreen) {
   IAS_BannerSet& set = backscreen ? Backscreen : Main;
   const StageTexts& t = backscreen ? kBackscreenTexts : kMainTexts;
   auto fileLine = [&](const std::string& line) { t.fileLinesWritten ? Log::Info(line) : DebugLog(line); };
+  const std::string& source = backscreen ? IAS_AdURL_Backscreen : IAS_AdURL;
+  const std::set<std::string> colliding = CollidingCacheNames();
   // The backscreen stage counts to its limit; a feed with fewer games gives fewer banners.
   const size_t count = backscreen ? std::min<size_t>(Backscreen_AdLimit, set.URLs.size()) : set.URLs.size();
   for (size_t i = 0; i < count; ++i) {
@@ -283,7 +285,9 @@ Sequence IAS_Manager::DownloadBanners(bool backscreen) {
         break;
       }
       DebugLog(t.redownloading + address.key);
-      const auto name = ias::CacheFileName(address.key, stamp);
+      // Keys of the feeds whose files share a name each get a cache file of their own.
+      const auto plain = ias::CacheFileName(address.key, stamp);
+      const auto name = plain && colliding.count(plain->file) ? ias::CacheFileName(address.key, stamp, true) : plain;
       if (!name)
         Log::Warning("promo: image address " + address.key + " gives no safe cache file name; it is not cached");
       const std::string LocalName = name ? cache_.PathOf(name->file) : std::string();
@@ -299,22 +303,24 @@ Sequence IAS_Manager::DownloadBanners(bool backscreen) {
       std::string error, bytes;
       if (FileExists && UseCaching) {
         DebugLog(t.localFound);
-        // The cache is read at once: a warm launch shows its banners the frame the feed arrives.
+        // Read here, decoded on a worker: a picture never holds up the menu's frames.
         if (auto read = cache_.Read(name->file, kMaxImageBytes, &error)) {
-          bytes = std::move(*read);
-          if (!(image = Decode(bytes, &error))) error = "not an image: " + error;
+          HeldDownload decode{engine().downloads().StartDecode(std::move(*read), kBannerBudget, net::Share::Promotion)};
+          co_await *decode.download;
+          const net::Response& r = decode.download->response();
+          if (!(image = r.image)) error = "not an image: " + r.imageError;
         }
       } else {
         DebugLog(t.fromUrl + set.ImageURLs[i]);
         NeedToRewrite = true;
-        HeldDownload load{StartDownload(engine(), set.ImageURLs[i], kMaxImageBytes)};
+        HeldDownload load{StartDownload(engine(), set.ImageURLs[i], kMaxImageBytes, source, true)};
         co_await *load.download;
         const net::Response& r = load.download->response();
         if (!r.ok) {
           error = r.error;
-        } else if (!(image = Decode(r.body, &error))) {
+        } else if (!(image = r.image)) {
           // Bytes that do not decode are never written to the cache.
-          error = "not an image: " + error;
+          error = "not an image: " + r.imageError;
         } else {
           bytes = r.body;
         }
@@ -363,6 +369,19 @@ Sequence IAS_Manager::DownloadBanners(bool backscreen) {
   OnIASComplete();
 }
 
+std::set<std::string> IAS_Manager::CollidingCacheNames() const {
+  std::vector<ias::ImageAddress> addresses;
+  auto collect = [&](const std::optional<JsonDocument>& doc, const std::string& feed) {
+    if (!doc) return;
+    const JsonNode slots = doc->Root()["slots"];
+    for (size_t i = 0; i < slots.Count(); ++i)
+      if (auto image = slots.At(i)["imgurl"].String()) addresses.push_back(ias::SplitImageAddress(ResolveAddress(feed, *image)));
+  };
+  collect(MainRootNode, IAS_AdURL);
+  collect(BackscreenRootNode, IAS_AdURL_Backscreen);
+  return ias::CollidingNames(addresses);
+}
+
 bool IAS_Manager::NeedToDownload(const std::string& URL, int TimeStamp) {
   auto it = CachedURLs.find(URL);
   if (it != CachedURLs.end() && it->second == TimeStamp) {
@@ -403,13 +422,16 @@ void IAS_Manager::CleanOldCacheData() {
   }
   if (!files || !cache_.Sweep(FileTime::clock::now(), kCacheMaxAge, &why))
     Log::Warning("promo: cache sweep of " + cache_.path().string() + " stopped (" + why + ")");
+  else if (!why.empty())
+    Log::Warning("promo: cache sweep of " + cache_.path().string() + " passed a file over (" + why + ")");
 }
 
 void IAS_Manager::ProcessRequest(std::string URL) {
-  StartSequence([](Engine& engine, std::string url) -> Sequence {
-    HeldDownload request{StartDownload(engine, url, kMaxFeedBytes)};
+  // Fetched within what the player's feed opens, like every address of the promotion.
+  StartSequence([](Engine& engine, std::string url, std::string feed) -> Sequence {
+    HeldDownload request{StartDownload(engine, url, kMaxFeedBytes, feed, false)};
     co_await *request.download;
-  }(engine(), std::move(URL)));
+  }(engine(), std::move(URL), IAS_AdURL));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,12 +114,16 @@ class IAS_Manager : public Component {
 
   static constexpr size_t kMaxFeedBytes = 1u << 20;
   static constexpr size_t kMaxImageBytes = 4u << 20;
+  /// A banner is a strip of a menu panel: 2048 pixels a side and a million pixels (4 MB) at most.
+  static constexpr ImageBudget kBannerBudget{2048, size_t{1} << 20};
   static inline double DownloadSeconds = 15;  ///< whole transfer of a feed or image (tests shorten it)
 
   static void Register(ComponentRegistry& registry);
 
  private:
   Sequence DownloadBanners(bool backscreen);
+  /// Cache names that two image keys of the feeds held would share.
+  std::set<std::string> CollidingCacheNames() const;
   void AddInstalled(const std::string& list);
 
   std::vector<std::string> _InstalledApps;

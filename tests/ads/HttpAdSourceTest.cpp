@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -109,9 +110,10 @@ TEST(AdClient, EachScriptedAnswerEndsAsItsUnitSays) {
       {"fill", ads::Format::Rewarded, true, 0, ""},
       {"nofill", ads::Format::Interstitial, false, ads::AdError::kNoFill, "no fill"},
       {"error", ads::Format::Interstitial, false, ads::AdError::kNetwork, "500"},
-      {"slow", ads::Format::Interstitial, false, ads::AdError::kNetwork, ""},
       {"badjson", ads::Format::Interstitial, false, ads::AdError::kInternal, "not a JSON object"},
       {"badimage", ads::Format::Rewarded, false, ads::AdError::kInternal, "does not decode"},
+      // Last: in a timed run a share that timed out once is not waited for again.
+      {"slow", ads::Format::Interstitial, false, ads::AdError::kNetwork, ""},
   };
   for (bool offThread : {false, true}) {
     AdWorld w({}, {}, Http(server.http.base(), offThread, 0.5));
@@ -279,8 +281,63 @@ TEST(AdAnswers, ParserAndAddressRefusals) {
   const std::string s = "http://127.0.0.1:9";
   EXPECT_EQ(ads::ResolveCreativeUrl(s, "img/a.png"), s + "/img/a.png");
   EXPECT_EQ(ads::ResolveCreativeUrl(s, "https://cdn.example.com/a.png"), "https://cdn.example.com/a.png");
-  for (const char* refused : {"../secret.png", "/etc/passwd", "ftp://x/a.png", "img\\a.png", ""})
+  for (const char* refused : {"../secret.png", "/etc/passwd", "ftp://x/a.png", "img\\a.png", "", "file:///etc/passwd",
+                              "file:///dev/stdin"})
     EXPECT_EQ(ads::ResolveCreativeUrl(s, refused), "") << refused;
+  // Only a file inventory names local pictures (and the download keeps them inside its folder).
+  EXPECT_EQ(ads::ResolveCreativeUrl("file:///srv/ads", "file:///srv/ads/a.png"), "file:///srv/ads/a.png");
+}
+
+// A web ad server's answer never reaches a local file, a device or a page that is not a web page, and
+// its pictures must be PNG or JPEG within a creative's budget: each is a load failure with its reason.
+TEST(AdClient, AHostileServerGetsLoadFailuresNeverALocalFile) {
+  TempDir dir;
+  const auto secret = dir.Write("secret.png", PngBytes(32, 18));
+  std::string pnm16 = "P6\n4 4\n65535\n";
+  pnm16.resize(42, '\x7f');
+  std::string huge = PngBytes(2, 2);
+  for (int i = 0; i < 4; ++i) huge[size_t(16 + i)] = huge[size_t(20 + i)] = "\0\0\x20\0"[i];  // 8192 x 8192
+  LoopbackServer http;
+  const std::map<std::string, std::string> answers = {
+      {"secret", R"({"image": "file://)" + secret.string() + R"("})"},
+      {"ptmx", R"({"image": "file:///dev/ptmx"})"},
+      {"climb", R"({"image": "img/../../secret.png"})"},
+      {"click", R"({"image": "img/ok.png", "click": "file:///etc/passwd"})"},
+      {"script", R"j({"image": "img/ok.png", "click": "javascript:alert(1)"})j"},
+      {"pnm", R"({"image": "img/pnm.png"})"},
+      {"huge", R"({"image": "img/huge.png"})"},
+      {"ok", R"({"image": "img/ok.png", "click": "https://studio.example.com/game"})"},
+  };
+  const std::map<std::string, std::string> pictures = {{"/img/ok.png", PngBytes(32, 18)}, {"/img/pnm.png", pnm16},
+                                                       {"/img/huge.png", huge}};
+  http.server().Get("/ad", [&](const httplib::Request& q, httplib::Response& r) {
+    r.set_content(answers.at(q.get_param_value("unit")), "application/json");
+  });
+  http.server().Get("/img/.*", [&](const httplib::Request& q, httplib::Response& r) {
+    r.set_content(pictures.at(q.path), "image/png");
+  });
+  http.Start();
+  struct Case {
+    const char* unit;
+    const char* reason;  // "" when it loads
+  };
+  const Case cases[] = {{"secret", "is refused"}, {"ptmx", "is refused"}, {"climb", "is refused"},
+                        {"click", "not an http or https page"}, {"script", "not an http or https page"},
+                        {"pnm", "neither PNG nor JPEG"}, {"huge", "8192x8192, larger than 4096"}, {"ok", ""}};
+  AdWorld w({}, {}, Http(http.base(), false, 2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    std::optional<ads::AdError> error;
+    auto i = w.sdk->CreateInterstitial(c.unit);
+    i->OnAdFailedToLoad += [&](ads::AdError e) { error = e; };
+    i->LoadAd({});
+    ASSERT_TRUE(Until(w, [&] { return i->state() != ads::AdObject::State::Loading; }));
+    EXPECT_EQ(i->IsLoaded(), !*c.reason);
+    if (*c.reason) {
+      ASSERT_TRUE(error);
+      EXPECT_NE(error->message.find(c.reason), std::string::npos) << error->message;
+    }
+  }
 }
 
 }  // namespace

@@ -46,5 +46,26 @@ TEST(IAS_CacheName, DownloadedNamesThatCouldEscapeAreRefused) {
   for (const std::string& key : bad) EXPECT_FALSE(CacheFileName(key, 1)) << key;
 }
 
+// Two keys whose files share a name must not share a cache file: each takes the name with its key's
+// hash, which is the same on every launch; a name only one key takes stays plain.
+TEST(IAS_CacheName, KeysThatShareAFileNameAreToldApart) {
+  const std::vector<ImageAddress> feed = {SplitImageAddress("http://h/x/banner.png?3"),
+                                          SplitImageAddress("http://h/y/banner.png?3"),
+                                          SplitImageAddress("http://h/x/banner.png?3"),  // the same key again
+                                          SplitImageAddress("http://h/z/banner.png?4"),  // another version
+                                          SplitImageAddress("http://h/x/solo.png?3")};
+  EXPECT_EQ(CollidingNames(feed), (std::set<std::string>{"banner_3.png"}));
+  const auto x = CacheFileName("http://h/x/banner.png", 3, true);
+  const auto y = CacheFileName("http://h/y/banner.png", 3, true);
+  ASSERT_TRUE(x && y);
+  EXPECT_NE(x->file, y->file);
+  EXPECT_EQ(x->file, CacheFileName("http://h/x/banner.png", 3, true)->file);
+  EXPECT_EQ(x->file.rfind("banner_3-", 0), 0u) << x->file;
+  EXPECT_EQ(x->file.size(), std::string("banner_3-01234567.png").size()) << x->file;
+  EXPECT_EQ(x->extension, ".png");
+  EXPECT_EQ(CacheFileName("http://h/x/solo.png", 3)->file, "solo_3.png");
+  EXPECT_TRUE(CollidingNames({feed[0], feed[2], feed[3]}).empty());
+}
+
 }  // namespace
 }  // namespace curb::ias

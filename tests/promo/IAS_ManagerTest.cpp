@@ -1,5 +1,7 @@
 #include "promo/IAS_Manager.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <set>
 
@@ -345,8 +347,9 @@ TEST_F(PromoWorld, FailedDownloadsEndAsTheyShould) {
   server.Set("/img/cut.png", {200, png.substr(0, png.size() / 2)});
   server.Set("/img/huge.png", {200, std::string(IAS_Manager::kMaxImageBytes + 1, 'x')});
   server.Set("/img/text.png", {200, "<html>hello</html>"});
-  Serve({{"5a", "com.vantrell.e", "/img/text.png?1"}, {"4a", "com.vantrell.d", "/img/huge.png?1"},
-         {"3a", "com.vantrell.c", "/img/cut.png?1"}, {"2a", "com.vantrell.b", "/img/slow.png?1"},
+  // The slow one last: in a timed run a share that timed out once is not waited for again.
+  Serve({{"5a", "com.vantrell.e", "/img/slow.png?1"}, {"4a", "com.vantrell.d", "/img/huge.png?1"},
+         {"3a", "com.vantrell.c", "/img/cut.png?1"}, {"2a", "com.vantrell.b", "/img/text.png?1"},
          {"1a", "com.vantrell.a", "/img/missing.png?1"}});
   Load(OwnBackscreen());
   ASSERT_TRUE(RunUntil([&] { return M().Main_IASReady(); }, 600));
@@ -376,7 +379,6 @@ TEST_F(PromoWorld, BadFeedsLeaveTheSetsNotReadyWithOneLine) {
   const Case cases[] = {
       {"missing", {404, ""}, false, false, "failed (status 404"},
       {"redirect loop", {200, "", 0, "/ad/1.json"}, false, false, "failed ("},
-      {"slow", {200, "{}", 1500}, false, false, "failed ("},
       {"malformed", {200, R"({"slots": [)"}, false, false, "is not usable (not valid JSON)"},
       {"deep", {200, std::string(5000, '[') + std::string(5000, ']')}, false, false, "nests deeper than 32"},
       {"huge", {200, "\"" + std::string(IAS_Manager::kMaxFeedBytes, 'x') + "\""}, false, false, "failed ("},
@@ -388,6 +390,8 @@ TEST_F(PromoWorld, BadFeedsLeaveTheSetsNotReadyWithOneLine) {
       {"no image address", {200, R"({"slots": [{"slotid": "1a", "adurl": "x?id=a"}]})"}, false, false,
        "has no image address"},
       {"no slots", {200, R"({"other": 1})"}, true, true, ""},
+      // Last: in a timed run a share that timed out once is not waited for again.
+      {"slow", {200, "{}", 1500}, false, false, "failed ("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -464,6 +468,133 @@ TEST_F(PromoWorld, InstalledListsFromThePlugInAreReadAsTheContractSays) {
   ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
   ASSERT_TRUE(RunUntil([&] { return M().Main_IASReady(); }));
   EXPECT_TRUE(M().InstalledApps().empty());
+}
+
+/// A feed of one game per screen, the highest screen served first; `images[k]` is screen k+1's.
+std::string OneGamePerScreen(const std::vector<std::string>& images) {
+  json slots = json::array();
+  for (size_t k = images.size(); k-- > 0;)
+    slots.push_back({{"slotid", std::to_string(k + 1) + "a"}, {"adurl", StoreUrl("com.vantrell.s" + std::to_string(k + 1))},
+                     {"imgurl", images[k]}});
+  return json{{"slots", slots}}.dump();
+}
+
+/// PNG bytes whose header claims w x h (the pixels are of a 2 x 2 picture).
+std::string PngClaiming(uint32_t w, uint32_t h) {
+  std::string png = test::PngBytes(2, 2, 1);
+  for (int i = 0; i < 4; ++i) png[size_t(16 + i)] = char(w >> (24 - 8 * i)), png[size_t(20 + i)] = char(h >> (24 - 8 * i));
+  return png;
+}
+
+// What a web feed names comes from the web: a picture of the player's, a device or a descriptor is
+// never opened, and only PNG and JPEG pictures within the banner budget are decoded; each refusal is
+// one line, the others still show and the set becomes ready.
+TEST_F(PromoWorld, AWebFeedReachesNoLocalFileAndOddOrHugePicturesAreRefused) {
+  const fs::path secret = world.dir.Write("home/secret.png", test::PngBytes(6, 2, 40));
+  ::chmod(secret.c_str(), 0600);
+  std::string pnm16 = "P6\n4 4\n65535\n";
+  pnm16.resize(42, '\x7f');
+  server.Set("/img/pnm.png", {200, pnm16});
+  server.Set("/img/huge.png", {200, PngClaiming(8192, 8192)});
+  server.Set("/img/wide.png", {200, test::PngBytes(1500, 1000, 7)});
+  struct Case {
+    std::string image;
+    std::string reason;  // "" when it shows
+  };
+  const Case cases[] = {
+      {"file://" + secret.string(), "came from a web source"},
+      {"file:///dev/ptmx", "came from a web source"},
+      {"file:///proc/self/fd/0", "came from a web source"},
+      {server.Url("/img/pnm.png?1"), "neither PNG nor JPEG"},
+      {server.Url("/img/huge.png?1"), "8192x8192, larger than 2048 a side"},
+      {server.Url("/img/wide.png?1"), "1048576 pixels"},
+      {server.Url("/img/a.png?1"), ""},
+  };
+  std::vector<std::string> images;
+  for (const Case& c : cases) images.push_back(c.image);
+  server.Set(main, {200, OneGamePerScreen(images)});
+  LogCapture log;
+  Load(OwnBackscreen());
+  ASSERT_TRUE(RunUntil([&] { return M().Main_IASReady(); }, 300));
+  ASSERT_EQ(M().Main_BannerTextures.size(), std::size(cases));
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].image);
+    if (cases[k].reason.empty()) {
+      EXPECT_TRUE(M().Main_BannerTextures[k]);
+    } else {
+      EXPECT_FALSE(M().Main_BannerTextures[k]);
+      EXPECT_TRUE(log.Contains(cases[k].reason));
+    }
+  }
+  std::set<std::string> cached;
+  for (const auto& e : fs::directory_iterator(Cache())) cached.insert(e.path().filename().string());
+  EXPECT_EQ(cached, (std::set<std::string>{"a_1.png", "p_9.png", "q_9.png", "r_9.png"}));
+}
+
+// A feed that the player set to a file:/// address reads its pictures beside it, and only regular
+// files there: a pipe or a device is refused at once (a blocked worker would hang the quit), and so is
+// anything outside the feed's folder.
+TEST_F(PromoWorld, AFileFeedReadsOnlyRegularFilesBesideIt) {
+  const fs::path folder = world.dir.path() / "promo";
+  fs::create_directories(folder / "banners");
+  world.dir.Write("promo/banners/ok.png", test::PngBytes(6, 2, 40));
+  world.dir.Write("outside.png", test::PngBytes(6, 2, 40));
+  ASSERT_EQ(mkfifo((folder / "banners" / "pipe.png").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder / "banners" / "zero.png");
+  fs::create_symlink(world.dir.path() / "outside.png", folder / "banners" / "out.png");
+  struct Case {
+    std::string image;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"banners/ok.png?1", ""},
+      {"banners/pipe.png?1", "is not a regular file"},
+      {"banners/zero.png?1", "leads outside"},
+      {"banners/out.png?1", "leads outside"},
+      {"file://" + (world.dir.path() / "outside.png").string(), "is outside"},
+      {"file:///dev/stdin", "is outside"},
+  };
+  std::vector<std::string> images;
+  for (const Case& c : cases) images.push_back(c.image);
+  world.dir.Write("promo/1.json", OneGamePerScreen(images));
+  LogCapture log;
+  const std::string feed = "file://" + (folder / "1.json").string();
+  Load({{"IAS_AdURL", feed}, {"IAS_AdURL_Backscreen", feed}});
+  ASSERT_TRUE(RunUntil([&] { return M().Main_IASReady(); }, 60));
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].image);
+    EXPECT_EQ(bool(M().Main_BannerTextures.at(k)), cases[k].reason.empty());
+    if (!cases[k].reason.empty()) {
+      EXPECT_TRUE(log.Contains(cases[k].reason));
+    }
+  }
+}
+
+// Two games whose pictures share a file name keep a cache file each and show their own picture, on
+// the first manager and on the next one that reads them from the cache.
+TEST_F(PromoWorld, GamesWhosePicturesShareAFileNameKeepTheirOwn) {
+  server.Set("/img/x/banner.png", {200, test::PngBytes(6, 2, 10)});
+  server.Set("/img/y/banner.png", {200, test::PngBytes(6, 2, 200)});
+  server.Set(main, {200, OneGamePerScreen({server.Url("/img/x/banner.png?3"), server.Url("/img/y/banner.png?3"),
+                                           server.Url("/img/a.png?1")})});
+  for (int manager = 0; manager < 2; ++manager) {
+    SCOPED_TRACE(manager ? "from the cache" : "from the network");
+    Load(OwnBackscreen());
+    ASSERT_TRUE(RunUntil([&] { return M().Main_IASReady(); }, 300));
+    ASSERT_EQ(M().Main_BannerTextures.size(), 3u);
+    ASSERT_TRUE(M().Main_BannerTextures[0] && M().Main_BannerTextures[1]);
+    EXPECT_EQ(M().Main_BannerTextures[0]->rgba[0], 10);
+    EXPECT_EQ(M().Main_BannerTextures[1]->rgba[0], 200);
+  }
+  EXPECT_EQ(server.Hits("/img/x/banner.png") + server.Hits("/img/y/banner.png"), 2) << "the second manager used the cache";
+  int distinguished = 0;
+  for (const auto& e : fs::directory_iterator(Cache())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_NE(name, "banner_3.png");
+    distinguished += name.rfind("banner_3-", 0) == 0;
+  }
+  EXPECT_EQ(distinguished, 2);
+  EXPECT_TRUE(fs::exists(Cache() / "a_1.png")) << "a name only one key takes stays plain";
 }
 
 }  // namespace

@@ -87,19 +87,25 @@ TEST(PromoEndToEnd, ARelaunchReadsEveryImageFromTheCacheFolder) {
   const std::vector<std::string> first = IAS_Manager::Instance->Main_BannerURLs;
   EXPECT_EQ(first, (std::vector<std::string>{StoreUrl("com.vantrell.b"), StoreUrl("com.hollin.d"), StoreUrl("com.vantrell.f")}));
   const std::vector<std::string> back = IAS_Manager::Instance->Backscreen_BannerURLs;
-  const int firstLaunch = server.ImageHits();
-  EXPECT_GE(firstLaunch, 3);
+  EXPECT_GE(server.ImageHits(), 3);
+  // The menu saves each screen's rotation: the second launch shows each screen's other game, the
+  // third the first launch's again.
+  w.Relaunch();
+  ASSERT_TRUE(Ready(w));
+  EXPECT_EQ(IAS_Manager::Instance->Main_BannerURLs,
+            (std::vector<std::string>{StoreUrl("com.vantrell.a"), StoreUrl("com.hollin.c"), StoreUrl("com.vantrell.e")}));
+  const int secondLaunch = server.ImageHits();
   std::vector<std::string> hook;
   IAS_Manager::HookListener = [&](std::string_view m) { hook.emplace_back(m); };
   w.Relaunch();
   ASSERT_TRUE(Ready(w));
   w.Frames(2);
   IAS_Manager::HookListener = nullptr;
-  // The same banners (the menu keeps each screen's game; the shuffle repeats with the seed), and not
-  // one image from the network: every one came from its cache file.
+  // The first launch's banners again (the shuffle repeats with the seed), and not one image from the
+  // network: every one came from its cache file.
   EXPECT_EQ(IAS_Manager::Instance->Main_BannerURLs, first);
   EXPECT_EQ(IAS_Manager::Instance->Backscreen_BannerURLs, back);
-  EXPECT_EQ(server.ImageHits(), firstLaunch);
+  EXPECT_EQ(server.ImageHits(), secondLaunch);
   EXPECT_EQ(std::count(hook.begin(), hook.end(), "A local file was found and caching is enabled! (Main)"), 3);
   for (const std::string& line : hook) {
     EXPECT_EQ(line.find("banner from URL"), std::string::npos) << line;
@@ -117,10 +123,18 @@ TEST(PromoEndToEnd, AMenuStepRebuildsTheMainBannersAndTheViewsFollow) {
   MenuWorld w;
   ASSERT_TRUE(Ready(w));
   w.Frames(2);
+  const std::string firstGame = IAS_Manager::Instance->Main_BannerURLs.at(0);
+  const BannerImage firstPicture = Picture(w, kMainViews[0])->image;
+  ASSERT_TRUE(firstPicture);
   ASSERT_TRUE(w.Press("StartBTN"));  // to the garage: the main set is rebuilt from the feed it holds
   EXPECT_FALSE(IAS_Manager::Instance->Main_IASReady());
   ASSERT_TRUE(Ready(w));
+  // The menu saves screen 1's rotation: the rebuild shows its other game.
+  EXPECT_EQ(IAS_Manager::Instance->Main_BannerURLs.at(0), StoreUrl("com.vantrell.gravelsprint"));
+  EXPECT_NE(IAS_Manager::Instance->Main_BannerURLs.at(0), firstGame);
+  ASSERT_TRUE(w.Press("CarSelectionBack"));  // the main panel again: its views take the new set
   w.Frames(2);
+  EXPECT_NE(Picture(w, kMainViews[0])->image, firstPicture);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(Picture(w, kMainViews[i])->image, IAS_Manager::Instance->Main_BannerTextures[size_t(i)]);
     EXPECT_TRUE(IAS_Manager::Instance->Main_BannerTextures[size_t(i)]);

@@ -11,9 +11,9 @@ BANNER_ASPECT = 3.0  # the feed's banners are 480 x 160
 
 
 def manager():
-    # isAd1..isAd5 stay clear: each screen keeps its game from launch to launch, so a returning player's
-    # banners come straight from the image cache; the backscreen set brings the other games.
-    return {"name": "IAS_Manager", "components": [{"type": "IAS_Manager"}]}
+    # Screens 1 to 3 have a view on the menu: each saves its rotation, so every rebuild and launch moves
+    # on to the screen's next game and all of the feed's games get their turn.
+    return {"name": "IAS_Manager", "components": [{"type": "IAS_Manager", "isAd1": True, "isAd2": True, "isAd3": True}]}
 
 
 def view(name, path, banner_id, backscreen, anchor, pivot, offset, width):

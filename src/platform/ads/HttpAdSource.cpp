@@ -14,6 +14,7 @@ namespace curb::ads {
 namespace {
 
 constexpr size_t kImageCacheSize = 32;
+constexpr size_t kImageCacheBytes = size_t{96} << 20;  // decoded pixels held at most
 constexpr size_t kMaxAnswerBytes = 256u << 10;
 constexpr size_t kMaxImageBytes = 8u << 20;
 
@@ -44,8 +45,10 @@ struct HttpAdSource::Shared {};
 
 std::string ResolveCreativeUrl(const std::string& server, const std::string& address) {
   if (address.empty()) return {};
-  if (StartsWith(address, "http://") || StartsWith(address, "https://") || StartsWith(address, "file:///"))
-    return address;
+  if (StartsWith(address, "http://") || StartsWith(address, "https://")) return address;
+  // A local picture only from a file inventory (and the download keeps it inside that folder); what
+  // a web server names comes from the web.
+  if (StartsWith(address, "file:///")) return StartsWith(server, "file:///") ? address : std::string();
   // A relative path stays inside the server's folder.
   if (address.find(':') != std::string::npos || address.front() == '/' || address.find("..") != std::string::npos ||
       address.find('\\') != std::string::npos)
@@ -74,6 +77,9 @@ bool ParseCreative(const std::string& body, const AdQuery& query, int rotation, 
   if (!c.contains("image") || !c["image"].is_string()) return why = "the creative has no \"image\" address", false;
   out.imageUrl = c["image"].get<std::string>();
   out.clickUrl = c.contains("click") && c["click"].is_string() ? c["click"].get<std::string>() : "";
+  // The click opens a page in the player's browser: a web page, nothing else.
+  if (!out.clickUrl.empty() && !StartsWith(out.clickUrl, "http://") && !StartsWith(out.clickUrl, "https://"))
+    return why = "the creative's \"click\" is not an http or https page", false;
   bool ok = true;
   out.displaySeconds = Seconds(c, "seconds", 5, ok);
   if (IsRewarded(query.format)) {
@@ -129,6 +135,8 @@ void HttpAdSource::Fetch(AdQuery query, Done done) {
   request.url = RequestUrl(query);
   request.timeoutSeconds = timeoutSeconds_;
   request.maxBytes = kMaxAnswerBytes;
+  request.share = net::Share::Ads;
+  request.scope = net::AddressScope::OfSource(server_, /*sourceIsFolder=*/true);
   std::weak_ptr<Shared> alive = shared_;
   downloads_.Start(std::move(request), [this, alive, query = std::move(query), done = std::move(done)](const net::Response& r) mutable {
     if (alive.lock()) Answered(std::move(query), std::move(done), r);
@@ -170,6 +178,8 @@ void HttpAdSource::FetchImage(Creative creative, Done done) {
   request.url = url;
   request.timeoutSeconds = timeoutSeconds_;
   request.maxBytes = kMaxImageBytes;
+  request.share = net::Share::Ads;
+  request.scope = net::AddressScope::OfSource(server_, /*sourceIsFolder=*/true);
   downloads_.Start(std::move(request), [this, alive, url](const net::Response& r) {
     if (!alive.lock()) return;
     if (!r.ok) return Decoded(url, nullptr, AdError::kNetwork, "cannot be fetched: " + r.error);
@@ -178,7 +188,8 @@ void HttpAdSource::FetchImage(Creative creative, Done done) {
     auto decode = [body = r.body, url] {
       Decode d;
       d.url = url;
-      auto image = std::make_shared<Image>(DecodeImageBytes(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()), &d.why));
+      auto image = std::make_shared<Image>(
+          DecodeImageBytes(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()), &d.why, kCreativeBudget));
       if (!image->empty()) d.image = std::move(image);
       return d;
     };
@@ -200,9 +211,12 @@ void HttpAdSource::Decoded(const std::string& url, std::shared_ptr<const Image> 
   auto node = waiting_.extract(url);
   if (node.empty()) return;
   if (image) {
-    images_[url] = image;
-    imageOrder_.push_back(url);
-    if (imageOrder_.size() > kImageCacheSize) {
+    if (images_.insert({url, image}).second) {
+      imageOrder_.push_back(url);
+      imageBytes_ += image->rgba.size();
+    }
+    while (imageOrder_.size() > kImageCacheSize || (imageBytes_ > kImageCacheBytes && imageOrder_.size() > 1)) {
+      imageBytes_ -= images_[imageOrder_.front()]->rgba.size();
       images_.erase(imageOrder_.front());
       imageOrder_.pop_front();
     }

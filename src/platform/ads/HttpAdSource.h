@@ -73,6 +73,7 @@ class HttpAdSource : public AdSource {
   std::map<std::string, int> rotation_;          // next creative per format and size
   std::map<std::string, std::shared_ptr<const Image>> images_;  // decoded pictures by address
   std::deque<std::string> imageOrder_;           // oldest first, to bound the cache
+  size_t imageBytes_ = 0;                        // pixels held in images_
   std::map<std::string, std::vector<std::pair<Creative, Done>>> waiting_;  // loads waiting on a picture in flight
   struct Decode {
     std::string url;
@@ -87,8 +88,12 @@ class HttpAdSource : public AdSource {
 /// several creatives. False, with the reason in `why`, when the answer is not usable.
 bool ParseCreative(const std::string& body, const AdQuery& query, int rotation, Creative& out, std::string& why);
 
-/// `address` resolved against the server: absolute http(s) and file addresses stay, a relative path
-/// goes below the server (no "..", no leading '/'). Empty when refused.
+/// A creative's picture: a full-screen ad at 2560 x 1440 at most, 4096 pixels a side.
+inline constexpr ImageBudget kCreativeBudget{4096, size_t{2560} * 1440};
+
+/// `address` resolved against the server: absolute http(s) addresses stay, an absolute file: address
+/// only for a file inventory, a relative path goes below the server (no "..", no leading '/'). Empty
+/// when refused.
 std::string ResolveCreativeUrl(const std::string& server, const std::string& address);
 
 }  // namespace curb::ads

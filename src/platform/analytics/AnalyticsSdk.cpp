@@ -275,6 +275,7 @@ void DownloadBatchSender::Send(const std::string& url, const std::string& body, 
   request.headers = {"Content-Type: application/json"};
   request.timeoutSeconds = 15;
   request.maxBytes = 64u << 10;
+  request.share = net::Share::Analytics;
   downloads_.Start(std::move(request), [done = std::move(done)](const net::Response& r) { done(r.ok); });
 }
 

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <optional>
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "platform/core/FileRead.h"
@@ -16,46 +15,13 @@ bool IsValidRgba(int width, int height, std::span<const uint8_t> rgba) {
   return rgba.size() == size_t(width) * size_t(height) * 4;
 }
 
-Image DecodeImageFile(const std::filesystem::path& file, std::string* why) {
+Image DecodeImageFile(const std::filesystem::path& file, std::string* why, ImageBudget budget) {
   // A compressed image of the largest allowed size fits well within this.
   constexpr size_t kMaxFileBytes = size_t{256} << 20;
   std::optional<std::string> read = ReadFileBounded(file, kMaxFileBytes, *why);
   if (!read) return {};
   const std::string& text = *read;
-  return DecodeImageBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), why);
-}
-
-Image DecodeImageBytes(std::span<const uint8_t> bytes, std::string* why) {
-  if (bytes.empty()) {
-    *why = "is empty";
-    return {};
-  }
-  int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels)) {
-    *why = std::string("is not an image the decoder knows (") + stbi_failure_reason() + ")";
-    return {};
-  }
-  if (w <= 0 || h <= 0) {
-    *why = "has no pixels (" + std::to_string(w) + "x" + std::to_string(h) + ")";
-    return {};
-  }
-  if (w > kMaxImageSide || h > kMaxImageSide) {
-    *why = "is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than " + std::to_string(kMaxImageSide);
-    return {};
-  }
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
-  if (!pixels) {
-    *why = std::string("cannot be decoded (") + stbi_failure_reason() + ")";
-    return {};
-  }
-  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {  // the decoder's own answer may differ
-    stbi_image_free(pixels);
-    *why = "decodes to an unusable size " + std::to_string(w) + "x" + std::to_string(h);
-    return {};
-  }
-  Image image{w, h, std::vector<uint8_t>(pixels, pixels + size_t(w) * size_t(h) * 4)};
-  stbi_image_free(pixels);
-  return image;
+  return DecodeImageBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), why, budget);
 }
 
 Image CheckerPlaceholder() {

@@ -24,11 +24,22 @@ constexpr int kMaxImageSide = 8192;
 /// True when the size is 1..kMaxImageSide on both sides and `rgba` holds exactly w * h * 4 bytes.
 bool IsValidRgba(int width, int height, std::span<const uint8_t> rgba);
 
-/// Decodes PNG, JPEG, BMP, TGA, ... into RGBA8. Empty on failure, with the reason in `why`.
-Image DecodeImageFile(const std::filesystem::path& file, std::string* why);
+/// How large a decoded picture may be; checked from the file's header before any pixel is decoded.
+struct ImageBudget {
+  int maxSide = kMaxImageSide;
+  size_t maxPixels = size_t(kMaxImageSide) * size_t(kMaxImageSide);
+};
+
+enum class ImageFormat { Unknown, Png, Jpeg };
+/// The format named by the first bytes (the PNG signature, or a JPEG start-of-image marker).
+ImageFormat SniffImageFormat(std::span<const uint8_t> bytes);
+
+/// Decodes a PNG or JPEG file into RGBA8 (nothing else is even looked at). Empty on failure, with the
+/// reason in `why`.
+Image DecodeImageFile(const std::filesystem::path& file, std::string* why, ImageBudget budget = {});
 
 /// Decodes bytes held in memory (a download), with the same checks. Empty on failure, with the reason.
-Image DecodeImageBytes(std::span<const uint8_t> bytes, std::string* why);
+Image DecodeImageBytes(std::span<const uint8_t> bytes, std::string* why, ImageBudget budget = {});
 
 /// 64 x 64 magenta and black squares: loud on screen, so a missing texture is seen at once.
 Image CheckerPlaceholder();

@@ -69,7 +69,8 @@ bool FileFolder::Write(std::string_view name, std::string_view bytes, std::strin
   if (fs::symlink_status(folder_, ec).type() == fs::file_type::not_found) fs::create_directories(folder_, ec);
   if (!FolderUsable(why)) return false;
   const std::string target = PathOf(name);
-  const std::string aside = target + ".part";
+  // The name aside must fit the file system's 255 bytes too, also for a name that itself just fits.
+  const std::string aside = (folder_ / (std::string(name.substr(0, 250)) + ".part")).string();
   ::unlink(aside.c_str());
   int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -151,11 +152,20 @@ std::optional<int> FileFolder::Sweep(FileTime now, std::chrono::seconds maxAge, 
   auto files = List(why);
   if (!files) return std::nullopt;
   int removed = 0;
+  std::string first;
   for (const Entry& f : *files) {
     if (f.lastWrite + maxAge > now) continue;
-    if (!Remove(f.name, why)) return std::nullopt;
+    // The name came from the listing itself, so it is an entry of this folder whatever it holds (a
+    // name the other operations refuse, "a..b" say, is still swept); one file that cannot go is
+    // noted and the sweep goes on, so no single file keeps every later one from ageing out.
+    if (f.name.empty() || f.name == "." || f.name == ".." || f.name.find('/') != std::string::npos) continue;
+    if (::unlink((folder_ / f.name).c_str()) != 0 && errno != ENOENT) {
+      if (first.empty()) first = "cannot delete " + f.name + ": " + std::strerror(errno);
+      continue;
+    }
     ++removed;
   }
+  if (why) *why = first;
   return removed;
 }
 

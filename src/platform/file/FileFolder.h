@@ -51,7 +51,8 @@ class FileFolder {
   std::optional<std::vector<Entry>> List(std::string* why) const;
 
   /// Deletes every listed file whose last-write time plus `maxAge` is at or before `now`; returns
-  /// how many went, or nothing (with `why`) when listing or a delete failed (the sweep stops there).
+  /// how many went, or nothing (with `why`) when the folder cannot be listed. A file that cannot be
+  /// deleted is passed over (the first such reason in `why`, else `why` is cleared).
   std::optional<int> Sweep(FileTime now, std::chrono::seconds maxAge, std::string* why) const;
 
  private:

@@ -118,6 +118,9 @@ void Engine::RunFrame(double realSeconds) {
   }
   FlushDestroyed();
 
+  // Repeatable runs hand over every transfer started before this pass, so results land in the same
+  // frame on every machine; the downloader bounds how long that can take.
+  if (downloads_ && downloads_->repeatable()) downloads_->WaitIdle();
   mainThread_.Drain();
   FlushDestroyed();
   scheduler_.RunTimePass();

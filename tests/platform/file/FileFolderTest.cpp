@@ -121,5 +121,49 @@ TEST(FileFolder, SweepDeletesFilesAtThirtyDaysAndKeepsYoungerOnes) {
   for (const Case& c : cases) EXPECT_EQ(folder.HasFile(c.name), c.kept) << c.name;
 }
 
+// A name of 251 to 255 bytes is a usable name; the file written aside while it is replaced must fit
+// the file system's limit too.
+TEST(FileFolder, NamesUpToTheLimitAreWrittenWholeAndReplaced) {
+  test::TempDir dir;
+  FileFolder folder(dir.path() / "cache");
+  for (size_t length : {250u, 251u, 254u, 255u}) {
+    const std::string name = std::string(length - 6, 'n') + "_0.png";
+    std::string why;
+    ASSERT_TRUE(folder.Write(name, "first", &why)) << length << ": " << why;
+    ASSERT_TRUE(folder.Write(name, "second", &why)) << length << ": " << why;
+    EXPECT_EQ(folder.Read(name, 100, &why).value_or("?"), "second") << length;
+  }
+  std::string why;
+  auto files = folder.List(&why);
+  ASSERT_TRUE(files);
+  EXPECT_EQ(files->size(), 4u) << "nothing is left aside";
+}
+
+// Files the other operations refuse by name never stop the sweep: they age out like any other, and so
+// does every file listed after them.
+TEST(FileFolder, TheSweepGoesOnPastNamesTheFolderWouldNotWrite) {
+  test::TempDir dir;
+  const fs::path cache = dir.path() / "cache";
+  FileFolder folder(cache);
+  std::string why;
+  const FileTime now = FileTime::clock::now();
+  const auto month = std::chrono::seconds(2592000);
+  fs::create_directories(cache);
+  const std::string odd[] = {"a..b_0.png", std::string("tab	here_0.png"), "z_old_0.png"};
+  for (const std::string& name : odd) {
+    { std::ofstream(cache / name) << "x"; }
+    fs::last_write_time(cache / name, now - month - 1h);
+  }
+  // A sub-folder is never entered.
+  fs::create_directories(cache / "sub");
+  { std::ofstream(cache / "sub" / "inner") << "x"; }
+  auto removed = folder.Sweep(now, month, &why);
+  ASSERT_TRUE(removed) << why;
+  EXPECT_EQ(*removed, 3);
+  for (const std::string& name : odd) EXPECT_FALSE(fs::exists(cache / name)) << name;
+  EXPECT_TRUE(fs::exists(cache / "sub" / "inner"));
+  EXPECT_TRUE(why.empty()) << why;
+}
+
 }  // namespace
 }  // namespace curb

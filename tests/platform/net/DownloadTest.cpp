@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "platform/core/MainThreadQueue.h"
@@ -59,6 +65,8 @@ TEST(Download, AnswersEndAsTheyShould) {
   Server server;
   test::TempDir dir;
   const auto file = dir.Write("feed.json", "{\"slots\":[]}");
+  // The folder of a feed the player set to a file:/// address: only there are local files read.
+  const auto local = net::AddressScope::OfSource("file://" + file.string(), false);
   struct Case {
     std::string url;
     double timeout;
@@ -67,6 +75,7 @@ TEST(Download, AnswersEndAsTheyShould) {
     long status;
     std::string body;
     std::string error;  // a part of the error line
+    net::AddressScope scope = {};
   } cases[] = {
       {server.base() + "/text", 5, 1024, true, 200, "hello", ""},
       {server.base() + "/hop", 5, 1024, true, 200, "hello", ""},
@@ -77,15 +86,19 @@ TEST(Download, AnswersEndAsTheyShould) {
       {server.base() + "/slow", 0.2, 1024, false, 0, "", "imed out"},
       {server.base() + "/loop", 5, 1024, false, 0, "", "edirect"},
       {server.base() + "/tofile", 5, 1024, false, 0, "", ""},
-      {"file://" + file.string(), 5, 1024, true, 200, "{\"slots\":[]}", ""},
-      {"file://" + (dir.path() / "none.json").string(), 5, 1024, false, 404, "", ""},
-      {"file://" + file.string(), 5, 4, false, 0, "", "larger than 4 bytes"},
-      {"ftp://127.0.0.1/x", 5, 1024, false, 0, "", "only http, https and file"},
-      {"gopher://127.0.0.1/", 5, 1024, false, 0, "", "only http, https and file"},
+      {server.base() + "/tofile", 5, 1024, false, 0, "", "", local},
+      {"file://" + file.string(), 5, 1024, true, 200, "{\"slots\":[]}", "", local},
+      {"file://" + file.string() + "?7", 5, 1024, true, 200, "{\"slots\":[]}", "", local},
+      {"file://" + (dir.path() / "none.json").string(), 5, 1024, false, 404, "", "no file", local},
+      {"file://" + file.string(), 5, 4, false, 0, "", "larger than 4 bytes", local},
+      {"file://" + file.string(), 5, 1024, false, 0, "", "came from a web source"},
+      {"ftp://127.0.0.1/x", 5, 1024, false, 0, "", "is not http or https"},
+      {"gopher://127.0.0.1/", 5, 1024, false, 0, "", "is not http or https", local},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.url);
-    net::Response r = FetchNow({.url = c.url, .timeoutSeconds = c.timeout, .maxBytes = c.cap, .maxRedirects = 3});
+    SCOPED_TRACE(c.url + (c.scope.folder().empty() ? " (web only)" : " (in " + c.scope.folder() + ")"));
+    net::Response r = FetchNow({.url = c.url, .timeoutSeconds = c.timeout, .maxBytes = c.cap, .maxRedirects = 3,
+                                .scope = c.scope});
     EXPECT_EQ(r.ok, c.ok) << r.error;
     if (c.status) {
       EXPECT_EQ(r.status, c.status);
@@ -183,6 +196,205 @@ TEST(Download, ASequenceWaitsForItAndRepeatableRunsTakeTheSameFrames) {
     // Started in frame 1's start pass and finished there; handed over in the same frame's time pass.
     EXPECT_EQ(fetcher->resumedFrame, 1u);
   }
+}
+
+// A server that takes a question and never answers until the test lets it go.
+struct HangingServer : test::LoopbackServer {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  HangingServer() {
+    server().Get("/hang", [this](const httplib::Request&, httplib::Response& r) {
+      std::unique_lock lock(mutex);
+      released.wait_for(lock, std::chrono::seconds(20), [this] { return release; });
+      r.set_content("late", "text/plain");
+    });
+    server().Get("/quick", [](const httplib::Request&, httplib::Response& r) { r.set_content("quick", "text/plain"); });
+    Start();
+  }
+  ~HangingServer() {
+    {
+      std::lock_guard lock(mutex);
+      release = true;
+    }
+    released.notify_all();
+  }
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// A file:/// source reads only regular files inside its folder: a pipe, a device, a link leading out
+// and a folder are refused at once, never waited on.
+TEST(Download, AFileSourceReadsOnlyRegularFilesInsideItsFolder) {
+  test::TempDir dir;
+  namespace fs = std::filesystem;
+  const fs::path folder = dir.path() / "feed";
+  fs::create_directories(folder / "sub");
+  dir.Write("feed/1.json", "{}");
+  dir.Write("outside.txt", "secret");
+  ASSERT_EQ(mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder / "zero.png");
+  fs::create_symlink("/dev/ptmx", folder / "ptmx.png");
+  fs::create_symlink(dir.path() / "outside.txt", folder / "out.png");
+  fs::create_symlink(folder / "1.json", folder / "inside.json");
+  const auto scope = net::AddressScope::OfSource("file://" + (folder / "1.json").string(), false);
+  const std::string base = "file://" + folder.string() + "/";
+  struct Case {
+    std::string url;
+    bool ok;
+    std::string reason;
+  } cases[] = {
+      {base + "1.json", true, ""},
+      {base + "inside.json", true, ""},  // a link that stays inside
+      {base + "pipe.png", false, "is not a regular file"},
+      {base + "zero.png", false, "leads outside"},
+      {base + "ptmx.png", false, "leads outside"},
+      {base + "out.png", false, "leads outside"},
+      {base + "sub", false, "is a directory"},
+      {"file:///dev/stdin", false, "is outside"},
+      {"file:///proc/self/fd/0", false, "is outside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    const auto start = std::chrono::steady_clock::now();
+    net::Response r = FetchNow({.url = c.url, .scope = scope});
+    EXPECT_LT(SecondsSince(start), 2.0);
+    EXPECT_EQ(r.ok, c.ok) << r.error;
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+    if (c.ok) {
+      EXPECT_EQ(r.body, "{}");
+    }
+  }
+}
+
+// Quitting never waits on a server: the workers see the cancel within a poll, also while a server
+// says nothing at all.
+TEST(Download, DestroyingTheDownloaderEndsHangingTransfersWithinASecond) {
+  HangingServer server;
+  MainThreadQueue queue;
+  std::chrono::steady_clock::time_point start;
+  int callbacks = 0;
+  {
+    net::Downloader downloader(queue);
+    for (net::Share share : {net::Share::Ads, net::Share::Promotion, net::Share::Analytics, net::Share::General})
+      for (int i = 0; i < 3; ++i)
+        downloader.Start({.url = server.base() + "/hang", .timeoutSeconds = 60, .share = share},
+                         [&](const net::Response&) { ++callbacks; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the transfers are under way
+    start = std::chrono::steady_clock::now();
+  }
+  EXPECT_LT(SecondsSince(start), 1.0);
+  queue.Drain();
+  EXPECT_EQ(callbacks, 0);
+}
+
+// Each client has workers of its own: a server that hangs holds back only its own client's work.
+TEST(Download, OneSlowClientDelaysOnlyItsOwnTransfers) {
+  HangingServer server;
+  MainThreadQueue queue;
+  net::Downloader downloader(queue);
+  for (int i = 0; i < 6; ++i)
+    downloader.Start({.url = server.base() + "/hang", .timeoutSeconds = 30, .share = net::Share::Ads});
+  const auto start = std::chrono::steady_clock::now();
+  auto quick = downloader.Start({.url = server.base() + "/quick", .share = net::Share::Promotion});
+  auto other = downloader.Start({.url = server.base() + "/quick", .share = net::Share::Analytics});
+  while (!(quick->done() && other->done()) && SecondsSince(start) < 5) {
+    queue.Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_LT(SecondsSince(start), 2.0);
+  ASSERT_TRUE(quick->done() && other->done());
+  EXPECT_EQ(quick->response().body, "quick");
+}
+
+// A timed run waits for its transfers at each hand-over, but a share whose server let a transfer time
+// out is not waited for again: ten questions to a hanging server cost one time-out, not ten, other
+// shares go on, and two runs end alike.
+TEST(Download, ATimedRunWaitsForEachShareTimeOutOnce) {
+  HangingServer server;
+  std::vector<std::string> outcomes[2];
+  for (int run = 0; run < 2; ++run) {
+    MainThreadQueue queue;
+    net::Downloader downloader(queue);
+    downloader.SetRepeatable(true);
+    auto record = [&, run](const net::Response& r) { outcomes[run].push_back(r.ok ? r.body : r.timedOut ? "timed out" : r.error); };
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i)
+      downloader.Start({.url = server.base() + "/hang", .timeoutSeconds = 0.5, .share = net::Share::Ads}, record);
+    downloader.Start({.url = server.base() + "/quick", .share = net::Share::Promotion}, record);
+    downloader.WaitIdle();
+    EXPECT_LT(SecondsSince(start), 2.0);
+    queue.Drain();
+    ASSERT_EQ(outcomes[run].size(), 11u);
+    // Later questions of the spent share fail at once, and still as time-outs to their callers.
+    for (int i = 0; i < 2; ++i) {
+      const auto later = downloader.Start({.url = server.base() + "/quick", .share = net::Share::Ads}, record);
+      downloader.WaitIdle();
+      queue.Drain();
+      ASSERT_TRUE(later->done());
+      EXPECT_FALSE(later->response().ok);
+      EXPECT_NE(later->response().error.find("has waited a time-out"), std::string::npos) << later->response().error;
+    }
+  }
+  EXPECT_EQ(outcomes[0], outcomes[1]);
+  EXPECT_EQ(std::count(outcomes[0].begin(), outcomes[0].end(), "quick"), 1);
+  EXPECT_EQ(std::count(outcomes[0].begin(), outcomes[0].end(), "timed out"), 12);
+}
+
+// A server that answers every question slowly, just inside the time-out, is waited for about one
+// time-out per run too: the slow answers add up, and then the share is not waited for again.
+TEST(Download, ATimedRunWaitsForSlowAnswersAboutOneTimeOut) {
+  test::LoopbackServer server;
+  server.server().Get("/slow", [](const httplib::Request&, httplib::Response& r) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    r.set_content("late", "text/plain");
+  });
+  server.Start();
+  MainThreadQueue queue;
+  net::Downloader downloader(queue);
+  downloader.SetRepeatable(true);
+  int answered = 0, refused = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 12; ++i)
+    downloader.Start({.url = server.base() + "/slow", .timeoutSeconds = 1, .share = net::Share::Promotion},
+                     [&](const net::Response& r) { (r.ok ? answered : refused)++; });
+  downloader.WaitIdle();
+  queue.Drain();
+  EXPECT_LT(SecondsSince(start), 2.5) << "not twelve times 0.3 s";
+  EXPECT_GE(answered, 3);
+  EXPECT_LE(answered, 5);
+  EXPECT_EQ(answered + refused, 12);
+}
+
+// Pictures decode on the worker that fetched them, within the budget asked for; bytes in hand (a
+// cache file) decode there too.
+TEST(Download, PicturesDecodeOnTheWorkerWithinTheirBudget) {
+  test::TempDir dir;
+  Image image{4, 3, std::vector<uint8_t>(48, 99)};
+  ASSERT_TRUE(WritePng(dir.path() / "p.png", image, false));
+  const auto scope = net::AddressScope::OfSource("file://" + dir.path().string(), true);
+  const std::string url = "file://" + (dir.path() / "p.png").string();
+  net::Response fits = FetchNow({.url = url, .scope = scope, .decode = ImageBudget{}});
+  ASSERT_TRUE(fits.image) << fits.imageError;
+  EXPECT_EQ(fits.image->width, 4);
+  net::Response tooLarge = FetchNow({.url = url, .scope = scope, .decode = ImageBudget{3, 100}});
+  EXPECT_TRUE(tooLarge.ok);
+  EXPECT_FALSE(tooLarge.image);
+  EXPECT_NE(tooLarge.imageError.find("larger than 3 a side"), std::string::npos) << tooLarge.imageError;
+
+  MainThreadQueue queue;
+  net::Downloader downloader(queue);
+  auto decoded = downloader.StartDecode(fits.body, ImageBudget{}, net::Share::Promotion);
+  auto refused = downloader.StartDecode("GIF89a", ImageBudget{}, net::Share::Promotion);
+  downloader.WaitIdle();
+  queue.Drain();
+  ASSERT_TRUE(decoded->done() && decoded->response().image);
+  EXPECT_EQ(decoded->response().image->rgba, image.rgba);
+  ASSERT_TRUE(refused->done());
+  EXPECT_FALSE(refused->response().image);
+  EXPECT_NE(refused->response().imageError.find("neither PNG nor JPEG"), std::string::npos);
 }
 
 }  // namespace
