@@ -2,7 +2,8 @@
 # Builds the release and the sanitizer (address + undefined + float-cast-overflow) presets and runs
 # every test in both, then builds the fuzz preset (clang) and runs each fuzz target for a bounded time
 # (CURB_FUZZ_RUNS inputs or CURB_FUZZ_SECONDS each, 20,000 and 35 by default), then the
-# thread-sanitizer build once on the tests that cross threads. GUI tests run under Xvfb with Mesa's software renderer.
+# thread-sanitizer build once on the tests that cross threads. GUI tests run under Xvfb with Mesa's software renderer
+# (on a machine of fewer than 8 cores only in the release leg).
 # Each preset is built once. Parallel work follows the machine within bounds: CURB_JOBS compiles and
 # tests at a time (default one per core, but no more than one per 1.5 GB of free memory, what a
 # compile or a sanitized test may take), each window's software rasteriser draws on at most four
@@ -20,14 +21,17 @@ leg() { echo "test-all: $1 took $((SECONDS - start)) s"; start=$SECONDS; }
 start=$SECONDS
 run_preset() {
   local preset=$1
+  shift
   cmake --preset "$preset" -DCURB_WERROR=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   leg "building $preset"
-  xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset" -j "$jobs"
+  xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset" -j "$jobs" "$@"
   leg "testing $preset"
 }
 run_preset release
-run_preset dev
+# The sanitizer leg is bounded on a small machine: there the windowed and install tests, which the
+# release leg has just run and which take most of a sanitized run's time, are left to it.
+if ((cores < 8)); then run_preset dev -LE 'gui|install'; else run_preset dev; fi
 cmake --preset fuzz -DCURB_WERROR=ON >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 leg "building fuzz"
