@@ -19,10 +19,14 @@ export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 echo "test-all: $jobs jobs on $cores cores"
 leg() { echo "test-all: $1 took $((SECONDS - start)) s"; start=$SECONDS; }
 start=$SECONDS
+# CI's builds keep line tables only (-g1): stack traces and sanitizer reports still name every line,
+# and a build takes a quarter less time than with full debug information.
+ci_flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+          -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
 run_preset() {
   local preset=$1
   shift
-  cmake --preset "$preset" -DCURB_WERROR=ON >/dev/null
+  cmake --preset "$preset" -DCURB_WERROR=ON "${ci_flags[@]}" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   leg "building $preset"
   xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset" -j "$jobs" "$@"
