@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release and the sanitizer (address + undefined + float-cast-overflow) presets and runs
 # every test in both, then builds the fuzz preset (clang) and runs each fuzz target for a bounded time
-# (CURB_FUZZ_RUNS inputs or CURB_FUZZ_SECONDS each, 20,000 and 35 by default), then the
+# (CURB_FUZZ_RUNS inputs or CURB_FUZZ_SECONDS each, 20,000 and 35 by default, 20 s below four cores), then the
 # thread-sanitizer build once on the tests that cross threads. GUI tests run under Xvfb with Mesa's software renderer
 # (on a machine of fewer than 8 cores only in the release leg).
 # Each preset is built once. Parallel work follows the machine within bounds: CURB_JOBS compiles and
@@ -39,7 +39,9 @@ if ((cores < 8)); then run_preset dev -LE 'gui|install'; else run_preset dev; fi
 cmake --preset fuzz -DCURB_WERROR=ON >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 leg "building fuzz"
-CURB_FUZZ_JOBS=$jobs bash fuzz/run.sh "${CURB_FUZZ_SECONDS:-35}"
+# Each target stops at 20,000 inputs or its seconds; a machine of under four cores, which runs the
+# targets two at a time, gives each 20 s.
+CURB_FUZZ_JOBS=$jobs bash fuzz/run.sh "${CURB_FUZZ_SECONDS:-$((cores < 4 ? 20 : 35))}"
 leg "fuzzing"
 # ThreadSanitizer: one build of the test program, run on the tests whose work crosses threads
 # (downloads, the ad client, analytics and their hand-over to the main thread).
