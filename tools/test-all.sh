@@ -33,9 +33,14 @@ run_preset() {
   leg "testing $preset"
 }
 run_preset release
-# The sanitizer leg is bounded on a small machine: there the windowed and install tests, which the
-# release leg has just run and which take most of a sanitized run's time, are left to it.
-if ((cores < 8)); then run_preset dev -LE 'gui|install'; else run_preset dev; fi
+# The sanitizer leg is bounded on a small machine: the windowed and install tests and the drives of
+# levels 1 to 19 of each mode, which the release leg has just run and which take most of a sanitized
+# run's time, are left to it; level 0 of every kind of drive still runs sanitized.
+if ((cores < 8)); then
+  run_preset dev -LE 'gui|install' -E '/(Parking|Stunt)[1-9][0-9]?( |$)'
+else
+  run_preset dev
+fi
 cmake --preset fuzz -DCURB_WERROR=ON >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 leg "building fuzz"
