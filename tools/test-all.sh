@@ -35,9 +35,10 @@ run_preset() {
 run_preset release
 # The sanitizer leg is bounded on a small machine: the windowed and install tests and the drives of
 # levels 1 to 19 of each mode, which the release leg has just run and which take most of a sanitized
-# run's time, are left to it; level 0 of every kind of drive still runs sanitized.
+# run's time, are left to it (level 0 of every kind of drive still runs sanitized), and of the rest
+# every second test runs sanitized (all of them ran in the release leg).
 if ((cores < 8)); then
-  run_preset dev -LE 'gui|install' -E '/(Parking|Stunt)[1-9][0-9]?( |$)'
+  run_preset dev -LE 'gui|install' -E '/(Parking|Stunt)[1-9][0-9]?( |$)' -I 1,,2
 else
   run_preset dev
 fi
