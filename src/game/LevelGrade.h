@@ -39,7 +39,7 @@ struct StuntBar {
 };
 
 inline constexpr float kFullOffset = 0.5f;  ///< metres off the centre line that cost the offset's half
-inline constexpr float kFullAngle = 10.0f;  ///< degrees that cost the angle's half
+inline constexpr float kFullAngle = 15.0f;  ///< degrees that cost the angle's half
 
 /// How the car stands in the bay: its centre's distance from the bay's centre line (the bay's local z
 /// axis, its length) and its heading's angle to that line, either way round.

@@ -72,6 +72,8 @@ void LevelGrader::Record(int mode, int level) {
   grade_.level = level;
   grade_.par = g.par;
   grade_.resets = stunt_.resets;
+  grade_.offset = parking_.offset;
+  grade_.angle = parking_.angle;
   // At least a millisecond: a saved 0 means no time.
   grade_.result.timeMs = std::max(1, static_cast<int>(std::lround(std::min(seconds_, 1e6f) * 1000)));
   if (mode == 0) {

@@ -38,6 +38,7 @@ class LevelGrader : public Component {
     Improvement improved;
     int resets = 0;
     float par = 0;
+    float offset = 0, angle = 0;  ///< parking: how the car stood in the bay, metres and degrees
   };
 
   ~LevelGrader() override;

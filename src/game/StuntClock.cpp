@@ -49,9 +49,9 @@ void StuntClock::OnUpdate() {
 
 std::string StuntClock::Format(float seconds) {
   const double t = std::isfinite(seconds) ? std::clamp(double(seconds), 0.0, 5999.9) : 0.0;
-  const long tenths = static_cast<long>(std::floor(t * 10 + 1e-6));
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02ld:%02ld.%ld", tenths / 600, tenths / 10 % 60, tenths % 10);
+  const int tenths = static_cast<int>(std::floor(t * 10 + 1e-6));
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02d:%02d.%d", tenths / 600, tenths / 10 % 60, tenths % 10);
   return buf;
 }
 

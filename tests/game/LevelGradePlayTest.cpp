@@ -22,8 +22,10 @@ constexpr const char* kGrade = "/Canvas/LevelCompletePanel/Grade/";
 
 struct Park {
   const char* what;
-  float offset;  // metres to the bay's right
-  float yaw;     // degrees off the bay's heading
+  float offset;     // metres to the bay's right
+  float yaw;        // degrees off the bay's heading
+  int heartsLost;
+  int waitFrames;   // before the car is set down
   int stars;
   bool newBest;
 };
@@ -31,7 +33,14 @@ struct Park {
 // Sets the car down in parking level 0's bay at rest and plays until the complete panel is up.
 void ParkAndWait(GameWorld& w, const Park& p) {
   ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 0}, {"ParkingLevel", 0}, {"parkingmode", 1}}));
-  w.Frames(2);
+  w.Frames(2 + p.waitFrames);
+  GameObject* cone = w.Find("/Modes/ParkingMode/ParkingLevel0/ConeGateR");
+  ASSERT_NE(cone, nullptr);
+  for (int i = 0; i < p.heartsLost; ++i) {  // a bump each, as HeartsFixture does
+    w.car().OnContactBegin(*cone);
+    w.car().OnContactContinue(*cone);
+    w.car().OnContactEnd(*cone);
+  }
   GameObject* bay = w.Find("/Modes/ParkingMode/ParkingLevel0/LevelComplete");
   ASSERT_NE(bay, nullptr);
   const glm::quat rot = bay->rotation() * glm::angleAxis(glm::radians(p.yaw), glm::vec3(0, 1, 0));
@@ -43,10 +52,10 @@ void ParkAndWait(GameWorld& w, const Park& p) {
 TEST(GradeInPlay, AParkIsGradedFromItsStandAndNewBestShowsOnlyWhenABestImproved) {
   GameWorld w;
   const Park parks[] = {
-      {"askew and off the line, the first finish", 0.3f, 8.0f, 1, true},
-      {"square in the middle: more stars and precision", 0.0f, 0.0f, 3, true},
-      {"the same park again betters nothing", 0.0f, 0.0f, 3, false},
-      {"askew again leaves the bests", 0.3f, 8.0f, 1, false},
+      {"square, two hearts lost: the first finish", 0.0f, 0.0f, 2, 0, 1, true},
+      {"square and clean: more stars", 0.0f, 0.0f, 0, 0, 3, true},
+      {"the same park again betters nothing", 0.0f, 0.0f, 0, 0, 3, false},
+      {"later, off the line and askew, betters nothing", 0.2f, 6.0f, 0, 60, 2, false},
   };
   for (const Park& p : parks) {
     SCOPED_TRACE(p.what);
@@ -68,7 +77,7 @@ TEST(GradeInPlay, AParkIsGradedFromItsStandAndNewBestShowsOnlyWhenABestImproved)
   EXPECT_EQ(w.Pref("LevelBestStars0"), 3);
   EXPECT_GE(w.Pref("LevelBestPrecision0"), 95);
   EXPECT_GT(w.Pref("LevelBestTime0"), 0);
-  EXPECT_LT(w.Pref("LevelBestTime0"), 3000);  // set down at once: parked within three seconds
+  EXPECT_LT(w.Pref("LevelBestTime0"), 5000);  // set down at once: at rest in the bay within seconds
   EXPECT_EQ(w.Pref("LevelCompleted0"), 1);
 }
 

@@ -19,7 +19,7 @@ TEST(ParkingGrade, StarsFollowTimeHeartsAndStand) {
     int stars;
   } cases[] = {
       {"fast, clean, square", {30, 3, 0.0f, 0.0f}, 3},
-      {"fast, clean, just precise enough (80 %)", {30, 3, 0.1f, 2.0f}, 3},
+      {"fast, clean, just precise enough (80 %)", {30, 3, 0.1f, 3.0f}, 3},
       {"exactly the three-star time left", {20, 3, 0.0f, 0.0f}, 3},
       {"a little slow", {19.9f, 3, 0.0f, 0.0f}, 2},
       {"slow, but inside the two-star time", {6, 3, 0.0f, 0.0f}, 2},
@@ -27,8 +27,8 @@ TEST(ParkingGrade, StarsFollowTimeHeartsAndStand) {
       {"fast, one heart lost", {30, 2, 0.0f, 0.0f}, 2},
       {"fast, two hearts lost", {30, 1, 0.0f, 0.0f}, 1},
       {"fast, clean, off the line (70 %)", {30, 3, 0.3f, 0.0f}, 2},
-      {"fast, clean, askew (60 %)", {30, 3, 0.0f, 8.0f}, 2},
-      {"fast, clean, off and askew (40 %)", {30, 3, 0.3f, 6.0f}, 1},
+      {"fast, clean, askew (60 %)", {30, 3, 0.0f, 12.0f}, 2},
+      {"fast, clean, off and askew (40 %)", {30, 3, 0.3f, 9.0f}, 1},
       {"slow, one heart, square", {6, 2, 0.0f, 0.0f}, 2},
       {"slow, one heart left, square", {6, 1, 0.0f, 0.0f}, 1},
       {"fast, clean, across the bay", {30, 3, 0.0f, 90.0f}, 2},
@@ -41,8 +41,8 @@ TEST(ParkingGrade, PrecisionHalvesBetweenOffsetAndAngle) {
     float offset, angle;
     int precision;
   } cases[] = {
-      {0, 0, 100},      {0.25f, 0, 75},  {0, 5, 75},      {0.25f, 5, 50},   {0.5f, 0, 50},
-      {0, 10, 50},      {0.5f, 10, 0},   {2.0f, 60, 0},   {-0.25f, 0, 75},  {0.05f, 1, 90},
+      {0, 0, 100},      {0.25f, 0, 75},  {0, 7.5f, 75},   {0.25f, 7.5f, 50}, {0.5f, 0, 50},
+      {0, 15, 50},      {0.5f, 15, 0},   {2.0f, 60, 0},   {-0.25f, 0, 75},   {0.05f, 1.5f, 90},
       {NAN, 0, 50},     {0, NAN, 50},    {INFINITY, 0, 50},
   };
   for (const auto& c : cases)

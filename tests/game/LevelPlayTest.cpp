@@ -10,6 +10,7 @@
 #include "game/LevelSummary.h"
 #include "game/MyCarScript.h"
 #include "game/TimerScript.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/vehicle/DrivingControls.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/UiWidgets.h"

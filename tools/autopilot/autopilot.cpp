@@ -516,13 +516,16 @@ int FromCheckpoints(const Options& o, const std::vector<Point>& route, float lim
 
 // The margins of the thresholds over the autopilot's drive. The autopilot drives cleanly and slowly
 // (route speeds of 4 to 14 km/h in a car park), so three stars allow a player a quarter more time than
-// it took and two seconds besides, and a little less precision than its own; two stars ask for no
+// it took and two seconds besides, and 10 points less precision than its own (it leaves the car some
+// 4 degrees askew in a bay); two stars ask for no
 // more than finishing well inside the countdown and a car plainly in its bay.
 constexpr float kThreeStarTime = 1.25f, kThreeStarExtraSeconds = 2.0f;  // parking: time taken at most
 constexpr float kTwoStarTime = 1.75f, kTwoStarExtraSeconds = 4.0f;
-constexpr int kThreeStarPrecisionBelow = 15, kTwoStarPrecisionBelow = 40;  // points under the autopilot's
+constexpr int kThreeStarPrecisionBelow = 10, kTwoStarPrecisionBelow = 35;  // points under the autopilot's
 constexpr int kThreeStarPrecisionMax = 85, kTwoStarPrecisionMax = 60;      // never asking more than these
 constexpr float kPar = 1.15f, kTwoStarStunt = 1.5f;                        // stunt: the autopilot's time times
+
+double Tenths(float v) { return std::round(double(v) * 10) / 10; }
 
 int DeriveGrades(const Options& base) {
   nlohmann::json parking = nlohmann::json::array(), stunt = nlohmann::json::array();
@@ -544,11 +547,30 @@ int DeriveGrades(const Options& base) {
         std::fprintf(stderr, "curb_autopilot: the gameplay scene cannot be loaded from %s\n", o.assets.c_str());
         return 2;
       }
-      const LevelGrader::Grade& g = out.grade;
-      if (!g.graded || !out.completed) {
+      if (!out.grade.graded || !out.completed) {
         std::fprintf(stderr, "curb_autopilot: %s does not complete its level; record the tracks first\n", file.c_str());
         all = false;
         continue;
+      }
+      LevelGrader::Grade g = out.grade;
+      bool clean = g.resets == 0;
+      if (!clean) {
+        // A shipped course drive that fell and went on from a checkpoint says little about a clean run:
+        // the autopilot flies the course again, a little slower or faster, for one without a reset.
+        for (float scale : {1.0f, 0.95f, 1.05f, 0.9f, 1.1f, 0.85f, 1.15f, 0.8f, 1.2f}) {
+          Options fly = o;
+          fly.speedScale = scale;
+          float countdown = 0;
+          Kerbside kerb;
+          const auto route = ReadRoute(fly, countdown, kerb);
+          Track flown;
+          const Outcome again = route ? Fly(fly, *route, kerb, 0, 120.0f, flown) : Outcome{.loaded = false};
+          if (again.completed && again.grade.graded && again.grade.resets == 0) {
+            g = again.grade;
+            clean = true;
+            break;
+          }
+        }
       }
       const float seconds = g.result.timeMs / 1000.0f;
       if (mode == 0) {
@@ -563,7 +585,8 @@ int DeriveGrades(const Options& base) {
         };
         const int p = g.result.precision;
         parking.push_back({{"level", level},
-                           {"autopilot", {{"seconds", std::round(seconds * 10) / 10}, {"precision", p}, {"hearts", out.hearts}}},
+                           {"autopilot", {{"seconds", Tenths(seconds)}, {"precision", p}, {"hearts", out.hearts},
+                                          {"offset", std::round(double(g.offset) * 100) / 100}, {"angle", Tenths(g.angle)}}},
                            {"countdown", countdown},
                            {"threeStarTimeLeft", timeLeft(kThreeStarTime, kThreeStarExtraSeconds)},
                            {"twoStarTimeLeft", timeLeft(kTwoStarTime, kTwoStarExtraSeconds)},
@@ -571,10 +594,12 @@ int DeriveGrades(const Options& base) {
                            {"twoStarPrecision", std::clamp(p - kTwoStarPrecisionBelow, 0, kTwoStarPrecisionMax)}});
       } else {
         stunt.push_back({{"level", level},
-                         {"autopilot", {{"seconds", std::round(seconds * 10) / 10}, {"resets", g.resets}}},
+                         {"autopilot", {{"seconds", Tenths(seconds)}, {"resets", g.resets},
+                                        {"shippedDriveResets", out.grade.resets}}},
                          {"par", std::ceil(seconds * kPar)},
                          {"twoStarTime", std::ceil(seconds * kTwoStarStunt)}});
       }
+      if (!clean) std::fprintf(stderr, "curb_autopilot: no drive of stunt level %d without a reset; its par counts the fall\n", level);
       std::printf("%s level %d: %.1f s%s\n", mode == 0 ? "parking" : "stunt", level, seconds,
                   mode == 0 ? (", precision " + std::to_string(g.result.precision) + "%").c_str() : "");
     }
@@ -584,8 +609,8 @@ int DeriveGrades(const Options& base) {
       {"about", "Grade thresholds of every level, derived by curb_autopilot --grades from the shipped drives; "
                 "the scene generators put them on the levels."},
       {"margins",
-       {{"parkingThreeStars", "time taken at most 1.25 x the autopilot's + 2 s; precision 15 points under its own, 85 % at most"},
-        {"parkingTwoStars", "time taken at most 1.75 x the autopilot's + 4 s; precision 40 points under its own, 60 % at most"},
+       {{"parkingThreeStars", "time taken at most 1.25 x the autopilot's + 2 s; precision 10 points under its own, 85 % at most"},
+        {"parkingTwoStars", "time taken at most 1.75 x the autopilot's + 4 s; precision 35 points under its own, 60 % at most"},
         {"stuntPar", "1.15 x the autopilot's time, whole seconds up"},
         {"stuntTwoStars", "1.5 x the autopilot's time, whole seconds up"}}},
       {"parking", parking},
