@@ -84,7 +84,7 @@ void LevelGrader::Record(int mode, int level) {
   }
   grade_.improved = KeepBest(engine().prefs(), BestKeys::For(mode, level), grade_.result);
   Log::Info("grade: " + std::string(mode == 0 ? "parking" : "stunt") + " level " + std::to_string(level) + ": " +
-            std::to_string(grade_.result.stars) + " stars in " + StuntClock::Format(seconds_) +
+            std::to_string(grade_.result.stars) + (grade_.result.stars == 1 ? " star in " : " stars in ") + StuntClock::Format(seconds_) +
             (mode == 0 ? ", precision " + std::to_string(grade_.result.precision) + "%"
                        : ", resets " + std::to_string(stunt_.resets)) +
             (grade_.improved.any() ? ", a new best" : ""));

@@ -36,14 +36,18 @@ void StuntClock::OnStart() {
   const LevelGrades* grades = level >= 0 && level < static_cast<int>(gm->StuntLevel.size()) && gm->StuntLevel[level]
                                   ? gm->StuntLevel[level]->GetComponent<LevelGrades>()
                                   : nullptr;
-  ParText->text = grades && grades->par > 0 ? "PAR " + Format(grades->par).substr(0, 5) : "";
+  par_ = grades ? grades->par : 0;
+  ParText->text = par_ > 0 ? "PAR " + Format(par_).substr(0, 5) : "";
 }
 
 void StuntClock::OnUpdate() {
   if (!stunt_) return;
   const bool ended = GameManager::GM && GameManager::GM->levelEnd() != GameManager::LevelEnd::None;
   if (!ended) elapsed += engine().time().deltaTime;
-  if (TimeText) TimeText->text = Format(elapsed);
+  if (TimeText) {
+    TimeText->text = Format(elapsed);
+    TimeText->color = par_ > 0 && elapsed > par_ ? glm::vec4(1.0f, 0.6f, 0.2f, 1.0f) : glm::vec4(1.0f);
+  }
   if (ResetsText) ResetsText->text = "RESETS " + std::to_string(MyCarScript::CS ? MyCarScript::CS->ResetsUsed : 0);
 }
 

@@ -17,7 +17,7 @@ class StuntClock : public Component {
   static StuntClock* live;  ///< the clock of the stunt course being played; null in other modes
 
   GameObject* Box = nullptr;   ///< the HUD box, shown in stunt mode
-  UiText* TimeText = nullptr;  ///< "00:42.3"
+  UiText* TimeText = nullptr;  ///< "00:42.3", orange once past the par
   UiText* ParText = nullptr;   ///< "PAR 00:45"
   UiText* ResetsText = nullptr;  ///< "RESETS 1"
 
@@ -34,6 +34,7 @@ class StuntClock : public Component {
 
  private:
   bool stunt_ = false;
+  float par_ = 0;
 };
 
 }  // namespace curb
