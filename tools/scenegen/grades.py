@@ -72,8 +72,8 @@ def add_complete_panel_grade(objects):
                 size=[48, 46]) for i in range(3)]
     grade = ui("Grade", "UiElement", size=[0, 0], children=stars + [
         _line("NewBest", 98, x=182, width=160, font=26, color=GOLD, bold=True),
-        _line("Time", 142, x=-128, width=256),
-        _line("Precision", 142, x=128, width=256)])
+        _line("Time", 142, x=-96, width=300),
+        _line("Precision", 142, x=156, width=200)])
     panel["children"].insert(1, grade)
     canvas = _find(objects, "/Canvas")
     base = "/Canvas/LevelCompletePanel/Grade/"
@@ -89,9 +89,9 @@ def add_stunt_clock(objects):
     box = ui("Box", "UiPanel", shown=False, anchor=[1, 0], pivot=[1, 0], offset=[-250, 20], size=[270, 96],
              color=[0, 0, 0, 0.5], rounding=16, children=[
                  text("Time", "00:00.0", (0.5, 0), (250, 50), font=40, pivot=(0.5, 0), offset=(0, 6)),
-                 text("Par", "", (0, 0), (130, 30), font=20, pivot=(0, 0), offset=(14, 58), bold=False, align=0,
+                 text("Par", "", (0, 0), (118, 30), font=20, pivot=(0, 0), offset=(14, 58), bold=False, align=0,
                       color=SOFT),
-                 text("Resets", "", (1, 0), (130, 30), font=20, pivot=(1, 0), offset=(-14, 58), bold=False, align=2,
+                 text("Resets", "", (1, 0), (118, 30), font=20, pivot=(1, 0), offset=(-14, 58), bold=False, align=2,
                       color=SOFT)])
     clock = ui("StuntClock", "UiElement", size=[0, 0], children=[box])
     clock["components"].append({"type": "StuntClock", "Box": "./Box", "TimeText": "./Box/Time", "ParText": "./Box/Par",
