@@ -8,6 +8,8 @@
 #include "game/CarDriverHandler.h"
 #include "game/GameManager.h"
 #include "game/HeartFeedback.h"
+#include "game/LevelGrader.h"
+#include "game/LevelGrades.h"
 #include "game/LevelResultPanel.h"
 #include "game/LifeTime.h"
 #include "game/LimitRenderDistance.h"
@@ -18,6 +20,7 @@
 #include "game/RotatorY.h"
 #include "game/Seesaw.h"
 #include "game/RotatorZ.h"
+#include "game/StuntClock.h"
 #include "game/TimerScript.h"
 #include "game/UnfreezeManager.h"
 #include "game/UnfreezeOnCollision.h"
@@ -72,6 +75,9 @@ void RegisterAllComponents() {
   MyCarScript::Register(reg);
   HeartFeedback::Register(reg);
   LevelResultPanel::Register(reg);
+  LevelGrader::Register(reg);
+  LevelGrades::Register(reg);
+  StuntClock::Register(reg);
   TimerScript::Register(reg);
   CarDriverHandler::Register(reg);
   LimitRenderDistance::Register(reg);

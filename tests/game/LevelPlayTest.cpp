@@ -10,6 +10,7 @@
 #include "game/LevelSummary.h"
 #include "game/MyCarScript.h"
 #include "game/TimerScript.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/vehicle/DrivingControls.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/UiWidgets.h"
@@ -304,6 +305,7 @@ TEST_F(HeartsFixture, ThirdLostHeartFailsTheLevelOnALaterFrame) {
   EXPECT_EQ(w.Pref("NumberOfCoin"), coins);
   EXPECT_EQ(w.Pref("LevelUnLock1"), 0);
   EXPECT_EQ(w.LogCount(kShowAd), 1);
+  EXPECT_FALSE(w.engine.prefs().HasKey("LevelBestStars0")) << "a failed level grades nothing";
 }
 
 TEST_F(HeartsFixture, StoppingCountsAtATenthOfAKilometrePerHourAndNotAbove) {
@@ -547,6 +549,8 @@ TEST(Countdown, ParkingAfterTheTimeRanOutCompletesNothing) {
   EXPECT_EQ(w.Pref("LevelUnLock1"), 0);
   EXPECT_LT(w.Pref("NumberOfCoin"), 100) << "no reward after the time ran out";
   EXPECT_EQ(w.LogCount("parking value is0"), 0);
+  EXPECT_FALSE(w.engine.prefs().HasKey("LevelBestStars0")) << "nor a grade";
+  EXPECT_FALSE(w.engine.prefs().HasKey("LevelBestTime0"));
 }
 
 }  // namespace
