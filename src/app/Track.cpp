@@ -355,18 +355,19 @@ bool PressButton(Engine& engine, const std::string& operation, std::optional<int
   return found->Click();
 }
 
+// Multiplied, not divided: the rounding every recorded track was made with.
+long StepOf(double t) { return std::lround(t * kStepsPerSecond); }
+
 TrackPlayer::TrackPlayer(Track track) : track_(std::move(track)) { DrivingInput::suppressed = true; }
 
-long TrackPlayer::lastFrame() const {
-  return track_.steps.empty() ? 0 : std::lround(track_.steps.back().t * 60.0);
-}
+long TrackPlayer::lastStep() const { return track_.steps.empty() ? 0 : StepOf(track_.steps.back().t); }
 
-void TrackPlayer::BeforeFrame(Engine& engine, long frame) {
-  // Between two presses of one frame only a click changes what is shown, so a press that found no
+void TrackPlayer::BeforeStep(Engine& engine, long step) {
+  // Between two presses of one step only a click changes what is shown, so a press that found no
   // button finds none again until a click succeeds: it is logged without searching every component
   // once more (a track of a million such presses took minutes).
   std::set<std::pair<std::string_view, std::optional<int>>> missing;
-  while (next_ < track_.steps.size() && std::lround(track_.steps[next_].t * 60.0) <= frame) {
+  while (next_ < track_.steps.size() && StepOf(track_.steps[next_].t) <= step) {
     const TrackStep& s = track_.steps[next_++];
     if (s.throttle) throttle_ = *s.throttle;
     if (s.brake) brake_ = *s.brake;
@@ -391,11 +392,13 @@ void TrackPlayer::BeforeFrame(Engine& engine, long frame) {
   }
 }
 
-TrackRecorder::TrackRecorder(bool inputsBeforeFrame) : inputsBeforeFrame_(inputsBeforeFrame) {
-  // The argument is kept: a replay of "stunt mode" must not press the first mode button.
+TrackRecorder::TrackRecorder(bool inputsBeforeStep) : inputsBeforeStep_(inputsBeforeStep) {
+  // The argument is kept: a replay of "stunt mode" must not press the first mode button. A click
+  // comes between two steps (a window reads the pointer before a frame's first step), so it acts
+  // before the next one, where a replay presses it.
   UiButton::onClickObserver = [this](const UiAction& action) {
     TrackStep s;
-    s.t = frame_ / 60.0;
+    s.t = TimeOfStep(nextStep_);
     s.press = action.op;
     if (action.hasArg) s.arg = action.arg;
     track_.steps.push_back(s);
@@ -404,9 +407,9 @@ TrackRecorder::TrackRecorder(bool inputsBeforeFrame) : inputsBeforeFrame_(inputs
 
 TrackRecorder::~TrackRecorder() { UiButton::onClickObserver = nullptr; }
 
-void TrackRecorder::AfterFrame(Engine&, long frame) {
-  frame_ = frame + 1;
-  if (frame_ > kMaxTrackSeconds * 60) {
+void TrackRecorder::AfterStep(Engine&, long step) {
+  nextStep_ = step + 1;
+  if (nextStep_ > StepOf(kMaxTrackSeconds)) {
     // A replay refuses a later step, so the recording stops where a replay can still follow it.
     if (!full_) Log::Warning("track: the recording stops at its limit of " +
                              std::to_string(static_cast<long>(kMaxTrackSeconds)) + " s");
@@ -423,10 +426,10 @@ void TrackRecorder::AfterFrame(Engine&, long frame) {
   brake_ = car->brakeInput;
   steer_ = car->steerInput;
   handbrake_ = car->handbrake;
-  // Inputs set during this frame first reach the physics in the next one, which is when a replay
-  // must apply them.
+  // Inputs set during this step's update first reach the physics in the next one, which is when a
+  // replay must apply them.
   TrackStep s;
-  s.t = (inputsBeforeFrame_ ? frame : frame + 1) / 60.0;
+  s.t = TimeOfStep(inputsBeforeStep_ ? step : step + 1);
   s.throttle = throttle_;
   s.brake = brake_;
   s.steer = steer_;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "app/Track.h"
@@ -134,6 +135,21 @@ TEST(Track, TheLongestAllowedDriveReadsAndKeepsItsLastFrame) {
   ASSERT_TRUE(track) << error;
   EXPECT_EQ(TrackPlayer(std::move(*track)).lastFrame(), 14400L * 60);
   DrivingInput::suppressed = false;
+}
+
+// A step written (its time in seconds, to the millisecond) reads back as the same step, all the way
+// to the limit; the rounding is the one every checked-in track was made with.
+TEST(Track, EveryStepWrittenInSecondsReadsBackAsItsStep) {
+  const long last = StepOf(kMaxTrackSeconds);
+  ASSERT_EQ(last, 14400L * 60);
+  long wrong = 0, first = -1;
+  for (long step = 0; step <= last; ++step) {
+    const double written = std::round(TimeOfStep(step) * 1000) / 1000;
+    if (StepOf(written) != step && wrong++ == 0) first = step;
+  }
+  EXPECT_EQ(wrong, 0) << "first at step " << first;
+  EXPECT_EQ(StepOf(0.517), 31);  // parking-0's throttle step, as lround(t * 60) put it
+  EXPECT_EQ(StepOf(0.025), 2);   // a half step rounds as before
 }
 
 // A recording that cannot be written says why: checked after close, so a full device is caught.
