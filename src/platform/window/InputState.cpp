@@ -3,6 +3,7 @@
 namespace curb {
 
 void InputState::BeginFrame() {
+  ++reads;
   keysPressed.fill(false);
   keysReleased.fill(false);
   mousePressed.fill(false);
