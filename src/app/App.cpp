@@ -106,10 +106,10 @@ int RunApp(const CommandLine& cl) {
   config.settings = Settings(cl);
   config.seed = cl.seed;
   // Free play in a window keeps drawing the menu while a level's file is parsed; counted, scripted
-  // runs wait for the parse so they take the same frames every time.
-  const bool scripted = cl.headless || cl.frames.has_value() || !cl.drive.empty();
-  // A recording is replayed headless, where loads take their fixed frames: it waits for them too.
-  config.repeatableLoads = scripted || !cl.record.empty();
+  // runs wait for the parse so they take the same frames every time. A recording is scripted too:
+  // its replay, headless, must meet the same loads and ads.
+  const bool scripted = cl.headless || cl.frames.has_value() || !cl.drive.empty() || !cl.record.empty();
+  config.repeatableLoads = scripted;
   // Timed runs (tests, screenshots) go as fast as they can; play waits for the display when the
   // player wants it.
   config.timedRun = cl.frames.has_value();

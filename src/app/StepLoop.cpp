@@ -48,6 +48,7 @@ StepLoopRun RunStepLoop(Engine& engine, GameWindow* window, const StepLoop& loop
       if (loop.player) loop.player->BeforeStep(engine, step);
       engine.RunFrame(StepClock::kStep);
       if (loop.recorder) loop.recorder->AfterStep(engine, step);
+      if (window) window->ForgetPresses();
       ++run.steps;
       if (loop.afterStep) loop.afterStep(step);
     }

@@ -61,8 +61,8 @@ class ReadingIterator {
 
 // A step's keys in the order a fault among them is reported: alphabetical, as the keys of a parsed
 // object came, so a step with two bad values names the same one it always did.
-enum StepKey { kArg, kBrake, kHandbrake, kPress, kSteer, kT, kThrottle, kStepKeys, kNoStepKey = kStepKeys };
-constexpr std::string_view kStepKeyNames[kStepKeys] = {"arg", "brake", "handbrake", "press", "steer", "t", "throttle"};
+enum StepKey { kArg, kBack, kBrake, kHandbrake, kPress, kSteer, kT, kThrottle, kStepKeys, kNoStepKey = kStepKeys };
+constexpr std::string_view kStepKeyNames[kStepKeys] = {"arg", "back", "brake", "handbrake", "press", "steer", "t", "throttle"};
 
 StepKey FindStepKey(std::string_view key) {
   for (int k = 0; k < kStepKeys; ++k)
@@ -230,6 +230,10 @@ class TrackReader final : public json::json_sax_t {
           step.arg = static_cast<int>(v.kind == StepValue::kUnsigned ? static_cast<int64_t>(v.natural) : v.whole);
           break;
         }
+        case kBack:
+          if (v.kind != StepValue::kBool) return "\"back\" must be true or false";
+          step.back = v.boolean;
+          break;
         case kBrake:
           if (!(step.brake = number(0, 1))) return "\"brake\" must be a number from 0 to 1";
           break;
@@ -259,6 +263,7 @@ class TrackReader final : public json::json_sax_t {
     if (unknown_) return "unknown key \"" + Log::Printable(*unknown_) + "\"";
     if (values_[kT].kind == StepValue::kAbsent) return "a step needs \"t\"";
     if (step.arg && step.press.empty()) return "\"arg\" belongs to a \"press\"";
+    if (step.back && !step.press.empty()) return "a step either presses a button or goes back";
     return std::nullopt;
   }
 
@@ -319,6 +324,7 @@ std::string TrackText(const Track& track) {
     if (s.steer) j["steer"] = *s.steer;
     if (s.handbrake) j["handbrake"] = *s.handbrake;
     if (!s.press.empty()) j["press"] = s.press;
+    if (s.back) j["back"] = true;
     if (s.arg) j["arg"] = *s.arg;
     out += "  " + j.dump(-1, ' ', false, json::error_handler_t::replace) + (i + 1 < track.steps.size() ? ",\n" : "\n");
   }
@@ -373,6 +379,12 @@ void TrackPlayer::BeforeStep(Engine& engine, long step) {
     if (s.brake) brake_ = *s.brake;
     if (s.steer) steer_ = *s.steer;
     if (s.handbrake) handbrake_ = *s.handbrake;
+    if (s.back) {
+      // As Escape would: a press of the top panel's way back; one line when no panel has one.
+      if (!PressBack()) Log::Warning("track: no shown panel has a way back");
+      missing.clear();
+      continue;
+    }
     if (s.press.empty()) continue;
     if (missing.contains({s.press, s.arg})) {
       LogNoButton(s.press, s.arg);
@@ -403,9 +415,19 @@ TrackRecorder::TrackRecorder(bool inputsBeforeStep) : inputsBeforeStep_(inputsBe
     if (action.hasArg) s.arg = action.arg;
     track_.steps.push_back(s);
   };
+  // Escape (a pad's Start or B) reaches a panel's way back without a button: recorded as its own.
+  UiModal::onBackObserver = [this] {
+    TrackStep s;
+    s.t = TimeOfStep(nextStep_);
+    s.back = true;
+    track_.steps.push_back(s);
+  };
 }
 
-TrackRecorder::~TrackRecorder() { UiButton::onClickObserver = nullptr; }
+TrackRecorder::~TrackRecorder() {
+  UiButton::onClickObserver = nullptr;
+  UiModal::onBackObserver = nullptr;
+}
 
 void TrackRecorder::AfterStep(Engine&, long step) {
   nextStep_ = step + 1;
@@ -415,6 +437,7 @@ void TrackRecorder::AfterStep(Engine&, long step) {
                              std::to_string(static_cast<long>(kMaxTrackSeconds)) + " s");
     full_ = true;
     UiButton::onClickObserver = nullptr;
+    UiModal::onBackObserver = nullptr;
     return;
   }
   VehicleController* car = VehicleController::current;

@@ -5,7 +5,8 @@
 //   {"steps": [
 //     {"t": 0.0, "throttle": 1, "brake": 0, "steer": 0},
 //     {"t": 6.5, "press": "NextButton"},
-//     {"t": 7.0, "press": "ModeSelection", "arg": 1}
+//     {"t": 7.0, "press": "ModeSelection", "arg": 1},
+//     {"t": 9.0, "back": true}
 //   ]}
 // `t` is seconds from the start of the run, counted across scene loads; a step is kStepSeconds
 // (1/60 s), so an entry applies before step StepOf(t) = round(t * 60). A step is one tick of the
@@ -16,7 +17,9 @@
 //
 // Where presses land: a window reads the mouse, the keys and the pad once a drawn frame, before that
 // frame's first step, so a click or a panel key acts just before that step and is recorded at it; a
-// replay presses it before the same step. A driving key held during step N is read in step N's
+// replay presses it before the same step. Escape (a pad's Start or B) that reaches a panel's way back
+// is recorded as "back"; one that closes a full-screen ad is not (a replay's ads close after their
+// time, and so do a recording's). A driving key held during step N is read in step N's
 // update, after its physics, and first moves the car in step N + 1, which is the step its entry gets.
 //
 // Limits: `t` is at most kMaxTrackSeconds (4 hours: a headless replay of that runs for minutes, a
@@ -51,6 +54,7 @@ struct TrackStep {
   std::optional<bool> handbrake;
   std::string press;
   std::optional<int> arg;  ///< with `press`: only a button passing this argument
+  bool back = false;       ///< goes back as Escape does: the back action of the top panel with one
 };
 
 struct Track {

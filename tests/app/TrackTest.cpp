@@ -10,6 +10,8 @@
 #include "app/Track.h"
 #include "platform/core/Log.h"
 #include "menu/MenuWorld.h"
+#include "support/GameWorld.h"
+#include "support/KeyboardPlayer.h"
 #include "platform/vehicle/DrivingInput.h"
 
 namespace curb {
@@ -150,6 +152,58 @@ TEST(Track, EveryStepWrittenInSecondsReadsBackAsItsStep) {
   EXPECT_EQ(wrong, 0) << "first at step " << first;
   EXPECT_EQ(StepOf(0.517), 31);  // parking-0's throttle step, as lround(t * 60) put it
   EXPECT_EQ(StepOf(0.025), 2);   // a half step rounds as before
+}
+
+// Escape that reaches a panel's way back is kept as a "back" entry at the step it acted before, and
+// its replay goes back at that step too: a pause and its resume by the keys show the pause panel on
+// the same steps.
+TEST(Track, AnEscapeThatGoesBackReplaysAtItsStep) {
+  constexpr long kSteps = 40;
+  std::vector<bool> recordedPause, replayedPause;
+  Track track;
+  {
+    test::GameWorld w;
+    ASSERT_TRUE(w.LoadParkingLevel(0));
+    TrackRecorder recorder;
+    long step = 0;
+    test::KeyboardPlayer keys(w.engine, [&] {
+      w.Frames(1);
+      recorder.AfterStep(w.engine, step++);
+      recordedPause.push_back(w.Shown("/Canvas/LevelPasuePanel"));
+    });
+    keys.Frames(10);
+    keys.Tap(RawKey::Escape);
+    keys.Frames(10);
+    keys.Tap(RawKey::Escape);
+    keys.Frames(kSteps - step);
+    track = recorder.track();
+  }
+  std::vector<long> backs;
+  for (const TrackStep& s : track.steps)
+    if (s.back) backs.push_back(StepOf(s.t));
+  EXPECT_EQ(backs, (std::vector<long>{10, 22}));
+  ASSERT_TRUE(recordedPause.at(10) && !recordedPause.at(9) && !recordedPause.back());
+
+  test::TempDir dir;
+  std::string error;
+  ASSERT_TRUE(WriteTrack(track, dir.path() / "back.json", error)) << error;
+  auto back = ReadTrack(dir.path() / "back.json", error);
+  ASSERT_TRUE(back) << error;
+  test::GameWorld w;
+  ASSERT_TRUE(w.LoadParkingLevel(0));
+  TrackPlayer player(std::move(*back));
+  for (long step = 0; step < kSteps; ++step) {
+    player.BeforeStep(w.engine, step);
+    w.Frames(1);
+    replayedPause.push_back(w.Shown("/Canvas/LevelPasuePanel"));
+  }
+  EXPECT_EQ(replayedPause, recordedPause);
+  DrivingInput::suppressed = false;
+
+  for (const char* bad : {R"({"t": 1, "back": 1})", R"({"t": 1, "back": true, "press": "ResumeButton"})"}) {
+    EXPECT_FALSE(ParseTrack(std::string("{\"steps\": [") + bad + "]}", "bad.json", error)) << bad;
+  }
+  EXPECT_NE(error.find("a step either presses a button or goes back"), std::string::npos) << error;
 }
 
 // A recording that cannot be written says why: checked after close, so a full device is caught.

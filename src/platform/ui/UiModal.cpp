@@ -98,12 +98,15 @@ float PanelTimeScale() {
   return 1.0f;
 }
 
+std::function<void()> UiModal::onBackObserver;
+
 bool PressBack() {
   for (UiModal* m : ModalList::ShownTopFirst()) {
     if (m->onBack.empty()) {
       if (m->blocksInput) return false;  // a panel with no way back holds Escape too
       continue;
     }
+    if (UiModal::onBackObserver) UiModal::onBackObserver();
     RunActions("panel " + m->gameObject().path(), m->onBack);
     return true;
   }

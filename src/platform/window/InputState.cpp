@@ -3,7 +3,6 @@
 namespace curb {
 
 void InputState::BeginFrame() {
-  ++reads;
   keysPressed.fill(false);
   keysReleased.fill(false);
   mousePressed.fill(false);

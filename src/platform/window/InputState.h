@@ -60,7 +60,6 @@ struct InputState {
   glm::ivec2 drawableSize{0, 0};  ///< in framebuffer pixels (differs on high-density displays)
   bool resized = false;           ///< the size changed this frame
   bool focused = true;            ///< the window has keyboard focus
-  uint64_t reads = 0;             ///< BeginFrame calls: which read of the events this is
 
   bool IsDown(RawKey key) const { return keysDown[Index(key)]; }
   bool WasPressed(RawKey key) const { return keysPressed[Index(key)]; }

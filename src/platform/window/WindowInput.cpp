@@ -62,20 +62,18 @@ bool WindowInput::IsKeyDown(Key key) const {
 }
 
 bool WindowInput::WasKeyPressed(Key key) const {
-  if (!fresh_) return false;
   RawKey raw = RawKeyOf(key);
   return (static_cast<int>(raw) != 0 && state_.WasPressed(raw)) || PadPressed(state_, key);
 }
 
 int WindowInput::PressedRawKey() const {
-  if (!fresh_) return -1;
   for (int i = 1; i < InputState::kScancodes; ++i)
     if (state_.keysPressed[size_t(i)]) return i;
   return -1;
 }
 
 int WindowInput::PressedPadButton() const {
-  if (!fresh_ || !state_.padConnected) return -1;
+  if (!state_.padConnected) return -1;
   for (int i = 0; i < InputState::kPadButtons; ++i)
     if (state_.padPressed[size_t(i)]) return i;
   return -1;

@@ -25,19 +25,11 @@ class WindowInput : public Input {
   void Rumble(float low, float high, double seconds) override {
     if (rumble_ && state_.padConnected) rumble_(low, high, seconds);
   }
-  /// A window's frame may run several steps, each an engine frame (StepClock.h): what went down
-  /// since the last read of the events counts as pressed in the first of them only.
-  void BeginFrame() override {
-    fresh_ = state_.reads != seen_;
-    seen_ = state_.reads;
-  }
   /// Where rumble requests go (the window's controller).
   void SetRumble(std::function<void(float, float, double)> rumble) { rumble_ = std::move(rumble); }
 
  private:
   const InputState& state_;
-  uint64_t seen_ = ~uint64_t(0);  ///< state_.reads at the last BeginFrame (none yet)
-  bool fresh_ = true;   ///< this engine frame is the first since the events were read
   std::function<void(float, float, double)> rumble_;
 };
 

@@ -33,28 +33,5 @@ TEST(WindowInput, KeysByPositionAndTheGamepadStandInsForThem) {
   EXPECT_TRUE(in.mouseDown());
 }
 
-// A window's frame can run several engine frames (steps): a key that went down is pressed in the
-// first of them only, or a tap would pause and resume, or press a button twice.
-TEST(WindowInput, AKeyReadOnceIsPressedInTheFirstStepAfterTheRead) {
-  InputState s;
-  WindowInput in(s);
-  s.BeginFrame();  // the window reads its events
-  s.keysPressed[size_t(RawKey::Escape)] = s.keysDown[size_t(RawKey::Escape)] = true;
-  s.padConnected = true;
-  s.padPressed[size_t(PadButton::A)] = true;
-  for (int step = 0; step < 3; ++step) {
-    SCOPED_TRACE(step);
-    in.BeginFrame();
-    EXPECT_EQ(in.WasKeyPressed(Key::Escape), step == 0);
-    EXPECT_EQ(in.PressedRawKey(), step == 0 ? int(RawKey::Escape) : -1);
-    EXPECT_EQ(in.PressedPadButton(), step == 0 ? int(PadButton::A) : -1);
-    EXPECT_TRUE(in.IsKeyDown(Key::Escape));  // held stays held
-  }
-  s.BeginFrame();  // the next read: the edges are new again
-  s.keysPressed[size_t(RawKey::Escape)] = true;
-  in.BeginFrame();
-  EXPECT_TRUE(in.WasKeyPressed(Key::Escape));
-}
-
 }  // namespace
 }  // namespace curb
