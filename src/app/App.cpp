@@ -155,6 +155,7 @@ int RunApp(const CommandLine& cl) {
     if (telemetry && telemetry->error().empty()) telemetry->Write(TelemetryLine(engine, step) + "\n");
   };
   const StepLoopRun ran = RunStepLoop(engine, window, loop);
+  if (recorder) recorder->Finish(ran.steps);
   if (window && loop.byClock)
     Log::Info("window: " + std::to_string(ran.steps) + " steps in " + std::to_string(ran.frames) + " drawn frames");
   int code = 0;

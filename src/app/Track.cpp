@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "platform/core/FileRead.h"
 #include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
+#include "platform/ui/PanelKeys.h"
 #include "platform/ui/UiModal.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/DrivingInput.h"
@@ -380,8 +382,9 @@ void TrackPlayer::BeforeStep(Engine& engine, long step) {
     if (s.steer) steer_ = *s.steer;
     if (s.handbrake) handbrake_ = *s.handbrake;
     if (s.back) {
-      // As Escape would: a press of the top panel's way back; one line when no panel has one.
-      if (!PressBack()) Log::Warning("track: no shown panel has a way back");
+      // As Escape would: a full-screen ad closes, else the top panel goes back; one line when
+      // nothing takes it.
+      if (!GoBack(engine)) Log::Warning("track: nothing on screen takes the way back");
       missing.clear();
       continue;
     }
@@ -427,6 +430,14 @@ TrackRecorder::TrackRecorder(bool inputsBeforeStep) : inputsBeforeStep_(inputsBe
 TrackRecorder::~TrackRecorder() {
   UiButton::onClickObserver = nullptr;
   UiModal::onBackObserver = nullptr;
+}
+
+void TrackRecorder::Finish(long steps) {
+  if (full_) return;
+  const long last = track_.steps.empty() ? 0 : StepOf(track_.steps.back().t);
+  TrackStep end;
+  end.t = TimeOfStep(std::max(last, steps - static_cast<long>(kStepsPerSecond)));
+  track_.steps.push_back(end);
 }
 
 void TrackRecorder::AfterStep(Engine&, long step) {

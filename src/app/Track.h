@@ -17,9 +17,10 @@
 //
 // Where presses land: a window reads the mouse, the keys and the pad once a drawn frame, before that
 // frame's first step, so a click or a panel key acts just before that step and is recorded at it; a
-// replay presses it before the same step. Escape (a pad's Start or B) that reaches a panel's way back
-// is recorded as "back"; one that closes a full-screen ad is not (a replay's ads close after their
-// time, and so do a recording's). A driving key held during step N is read in step N's
+// replay presses it before the same step. Escape (a pad's Start or B) is recorded as "back" when
+// something took it (a full-screen ad closed, or a panel went back), and replayed as the same Back.
+// A full-screen ad closed by the pointer is not recorded; a recording's ads, like a replay's, close
+// by themselves after their time. A driving key held during step N is read in step N's
 // update, after its physics, and first moves the car in step N + 1, which is the step its entry gets.
 //
 // Limits: `t` is at most kMaxTrackSeconds (4 hours: a headless replay of that runs for minutes, a
@@ -54,7 +55,7 @@ struct TrackStep {
   std::optional<bool> handbrake;
   std::string press;
   std::optional<int> arg;  ///< with `press`: only a button passing this argument
-  bool back = false;       ///< goes back as Escape does: the back action of the top panel with one
+  bool back = false;       ///< goes back as Escape does (GoBack): a full-screen ad closes, else the top panel
 };
 
 struct Track {
@@ -101,6 +102,10 @@ class TrackRecorder {
   explicit TrackRecorder(bool inputsBeforeStep = false);
   ~TrackRecorder();
   void AfterStep(Engine& engine, long step);
+  /// The run stopped after `steps` steps: an empty entry a second before that (or at the last
+  /// entry, when that came later) ends the track, so its replay, which ends a second after the
+  /// track's last entry, ends where the recording did.
+  void Finish(long steps);
   /// A headless frame is one step.
   void AfterFrame(Engine& engine, long frame) { AfterStep(engine, frame); }
   const Track& track() const { return track_; }

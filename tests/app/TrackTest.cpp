@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -13,6 +14,7 @@
 #include "support/GameWorld.h"
 #include "support/KeyboardPlayer.h"
 #include "platform/vehicle/DrivingInput.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace curb {
 namespace {
@@ -204,6 +206,27 @@ TEST(Track, AnEscapeThatGoesBackReplaysAtItsStep) {
     EXPECT_FALSE(ParseTrack(std::string("{\"steps\": [") + bad + "]}", "bad.json", error)) << bad;
   }
   EXPECT_NE(error.find("a step either presses a button or goes back"), std::string::npos) << error;
+}
+
+// A recording ends with an empty entry a second before it stopped, so its replay (a second past the
+// last entry) stops where it did; an input in that last second ends it at the input.
+TEST(Track, ARecordingEndsSoItsReplayStopsWhereItDid) {
+  for (const long change : {50L, 180L}) {
+    SCOPED_TRACE(change);
+    test::GameWorld w;
+    ASSERT_TRUE(w.LoadParkingLevel(0));
+    TrackRecorder recorder;
+    for (long step = 0; step < 200; ++step) {
+      if (step == change) w.vehicle().throttleInput = 1;
+      recorder.AfterStep(w.engine, step);
+    }
+    recorder.Finish(200);
+    const Track& track = recorder.track();
+    ASSERT_GE(track.steps.size(), 3u);
+    EXPECT_FALSE(track.steps.back().throttle);
+    EXPECT_EQ(TrackPlayer(track).lastStep(), std::max(140L, change + 1));
+  }
+  DrivingInput::suppressed = false;
 }
 
 // A recording that cannot be written says why: checked after close, so a full device is caught.

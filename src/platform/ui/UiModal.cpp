@@ -106,7 +106,6 @@ bool PressBack() {
       if (m->blocksInput) return false;  // a panel with no way back holds Escape too
       continue;
     }
-    if (UiModal::onBackObserver) UiModal::onBackObserver();
     RunActions("panel " + m->gameObject().path(), m->onBack);
     return true;
   }

@@ -42,7 +42,8 @@ class UiModal : public Component {
 
   static void Register(class ComponentRegistry& registry);
 
-  /// Told of every back action PressBack runs (recording a drive); empty when nobody listens.
+  /// Told of every Back the keys give that an overlay or a panel took (GoBack, PanelKeys.h), for
+  /// recording a drive; empty when nobody listens.
   static std::function<void()> onBackObserver;
 
  private:
