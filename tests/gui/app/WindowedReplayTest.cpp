@@ -58,9 +58,9 @@ class WindowedReplay : public ::testing::Test {
 // and the windowed replays end by themselves a second after the last step.
 TEST_F(WindowedReplay, AReplayEndsInTheSameStateHeadlessAndInAWindowAtAnyQuality) {
   const auto track = dir_.Write("drive.json", R"({"steps": [
-    {"t": 0.017, "throttle": 1}, {"t": 0.5, "steer": 0.6}, {"t": 0.9, "steer": -0.4, "throttle": 0.5},
-    {"t": 1.3, "brake": 1, "throttle": 0, "steer": 0}]})");
-  const long steps = StepOf(1.3) + 60;
+    {"t": 0.017, "throttle": 1}, {"t": 0.3, "steer": 0.6}, {"t": 0.55, "steer": -0.4, "throttle": 0.5},
+    {"t": 0.8, "brake": 1, "throttle": 0, "steer": 0}]})");
+  const long steps = StepOf(0.8) + 60;
   struct Run {
     const char* name;
     const char* how;
