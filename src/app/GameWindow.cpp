@@ -103,6 +103,8 @@ void GameWindow::BeforeFrame(double dt) {
   ApplyPanelKeys(p.engine, p.ui, p.input);
 }
 
+void GameWindow::ForgetPresses() { parts_->input.BeginFrame(); }
+
 bool GameWindow::quitRequested() const { return parts_->input.quitRequested; }
 
 void GameWindow::KeepFrames(bool keep) { parts_->renderer->KeepFrames(keep); }
