@@ -49,14 +49,9 @@ class ProgramBinaryTest : public GuiTest {
   ProgramBinaryStore store_;
 };
 
-TEST_F(ProgramBinaryTest, TheSecondBuildTakesTheKeptBinary) {
-  EXPECT_FALSE(Kept());
-  ASSERT_TRUE(std::filesystem::is_regular_file(File()));
-  EXPECT_TRUE(Kept());
-}
-
 TEST_F(ProgramBinaryTest, AStaleOrForeignBinaryIsRefusedCompiledAndKeptAnew) {
-  ASSERT_FALSE(Kept());
+  ASSERT_FALSE(Kept()) << "the first build had a binary to take";
+  ASSERT_TRUE(Kept()) << "the second build did not take the kept binary";
   const std::string good = Read();
   const size_t driverAt = good.find("driver ") + 7;
   std::string foreign = good;
