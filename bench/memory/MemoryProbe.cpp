@@ -10,6 +10,7 @@
 // process's peak resident size.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
