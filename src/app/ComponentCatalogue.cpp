@@ -6,6 +6,7 @@
 #include "ads/FireBaseManager.h"
 #include "game/ArrowScript.h"
 #include "game/CarDriverHandler.h"
+#include "game/FuelPump.h"
 #include "game/GameManager.h"
 #include "game/HeartFeedback.h"
 #include "game/LevelResultPanel.h"
@@ -13,6 +14,8 @@
 #include "game/LimitRenderDistance.h"
 #include "game/LookAt.h"
 #include "game/MyCarScript.h"
+#include "game/ParkingSensor.h"
+#include "game/ParkingView.h"
 #include "game/RotatorY.h"
 #include "game/RotatorZ.h"
 #include "game/TimerScript.h"
@@ -32,6 +35,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/ParkingCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -80,6 +84,9 @@ void RegisterAllComponents() {
   UpDown::Register(reg);
   LookAt::Register(reg);
   LifeTime::Register(reg);
+  FuelPump::Register(reg);
+  ParkingView::Register(reg);
+  ParkingSensor::Register(reg);
   MainMenuManagerScript::Register(reg);
   SettingsScript::Register(reg);
   KeyBindingScript::Register(reg);
@@ -132,6 +139,7 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
   reg.Register<ads::AdCover>("AdCover");
   Camera::Register(reg);
   ChaseCamera::Register(reg);
+  ParkingCamera::Register(reg);
   Light::Register(reg);
   reg.Register<BrakeLights>("BrakeLights");
   reg.Register<VehicleController>("VehicleController")

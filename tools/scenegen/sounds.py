@@ -7,4 +7,6 @@ SOUNDS = [
     {"name": "WinSound", "clip": "win", "mixer": "Effects", "volume": 1.0},
     {"name": "FailSound", "clip": "fail", "mixer": "Effects", "volume": 1.0},
     {"name": "HitSound", "clip": "hit", "mixer": "Effects", "volume": 1.0},
+    {"name": "ParkBeepSound", "clip": "beep", "mixer": "Effects", "volume": 0.6},
+    {"name": "FuelPumpSound", "clip": "beep", "mixer": "Effects", "volume": 0.8, "pitch": 0.5},
 ]
