@@ -28,7 +28,9 @@ void ParkingCamera::OnUpdate() {
   if (!car) return;
   const ChasePose goal = ChaseTarget(rig(), car->position(), car->forward());
   GameObject& self = gameObject();
-  if (!placed_) {
+  // Farther than this from its goal (the car was reset) it jumps there, as the chase camera does.
+  constexpr float kSnapDistance = 40.0f;
+  if (!placed_ || glm::distance(eased_, goal.position) > kSnapDistance) {
     eased_ = goal.position;
     self.SetPosition(goal.position);
     self.SetRotation(goal.rotation);
