@@ -59,24 +59,26 @@ TEST(FuelTank, ATankLastsAboutFiveMinutesOfMixedDriving) {
   struct Case {
     const char* name;
     float x, z, yaw;  // where the stretch starts
+    float kmh;        // and how fast
     float throttle, steer;
     float rate;  // 0: the car's own
     float minSeconds, maxSeconds;
   };
   const Case cases[] = {
-      {"city cruising, the free-fuel circle", 0, 0, 0, 0.6f, -0.4f, 0, 5 * 60, 7 * 60},
-      {"flat out down the long straight", 660, 620, 0, 1, 0, 0, 3.5f * 60, 5 * 60},
-      {"flat out with the old rate", 660, 620, 0, 1, 0, 5, 30, 60},
+      {"city cruising, the free-fuel circle", 0, 0, 0, 0, 0.6f, -0.4f, 0, 5 * 60, 7 * 60},
+      {"flat out down the long straight", 660, 620, 0, 100, 1, 0, 0, 3.5f * 60, 5 * 60},
+      {"flat out with the old rate", 660, 620, 0, 100, 1, 0, 5, 30, 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlaceCar(v, c.x, c.z, c.yaw, 100);
+    v.body()->SetVelocity(v.gameObject().forward() * (c.kmh / 3.6f));
     v.fuelConsumptionRate = c.rate > 0 ? c.rate : ownRate;
     v.throttleInput = c.throttle;
     v.steerInput = c.steer;
-    w.Frames(120);  // under way
+    w.Frames(60);  // under way
     const float before = v.fuelLevel;
-    constexpr int kFrames = 600;
+    constexpr int kFrames = 300;
     w.Frames(kFrames);
     const float used = before - v.fuelLevel;
     ASSERT_GT(used, 0.0f);

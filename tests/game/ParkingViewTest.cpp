@@ -37,7 +37,7 @@ struct KeyWorld {
     w.engine.SetInput(std::move(input));
     if (!w.Load("FreeWorldScene", {{"ModeSelection", mode}, {"ParkingLevel", 0}, {"parkingmode", 1}}))
       throw std::runtime_error("no gameplay scene");
-    w.Frames(200);
+    w.Frames(5);
   }
   void Tap(Key k) {
     keys->SetKey(k, true);
@@ -144,19 +144,19 @@ TEST(ParkingSensor, BeepsComeFasterAsTheGapCloses) {
 TEST(ParkingSensor, BeepsAtAWallAheadAndIsSilentWithTheSoundDown) {
   GameWorld w;
   ASSERT_TRUE(w.LoadParkingLevel(0));
-  w.Frames(200);
+  w.Frames(30);  // the car has settled on its start
   VehicleController& v = w.vehicle();
   const GameObject& car = v.gameObject();
   const ParkingSensor& sensor = *w.Find(kView)->GetComponent<ParkingSensor>();
   struct Case {
     float gap;  // metres from the front bumper to the wall's face
     int master, effects;
-    int minBeeps, maxBeeps;  // in two seconds
+    int minBeeps, maxBeeps;  // in a second
   };
   const Case cases[] = {
-      {1.5f, 100, 100, 2, 4},  {0.4f, 100, 100, 12, 18}, {3.0f, 100, 100, 0, 0},
-      {0.4f, 100, 0, 0, 0},    {0.4f, 0, 100, 0, 0},     {0.4f, 20, 100, 0, 0},  // reduced: quiet
-      {0.4f, 60, 60, 12, 18},
+      {1.5f, 100, 100, 1, 2},  {0.4f, 100, 100, 6, 7}, {3.0f, 100, 100, 0, 0},
+      {0.4f, 100, 0, 0, 0},    {0.4f, 0, 100, 0, 0},   {0.4f, 20, 100, 0, 0},  // reduced: quiet
+      {0.4f, 60, 60, 6, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.gap << " m, master " << c.master << ", effects " << c.effects);
@@ -175,7 +175,7 @@ TEST(ParkingSensor, BeepsAtAWallAheadAndIsSilentWithTheSoundDown) {
       EXPECT_NEAR(sensor.nearest(), c.gap, 0.05f);
     }
     const int before = w.Played("beep");
-    w.Frames(120);
+    w.Frames(60);
     const int beeps = w.Played("beep") - before;
     EXPECT_GE(beeps, c.minBeeps);
     EXPECT_LE(beeps, c.maxBeeps);
@@ -186,7 +186,6 @@ TEST(ParkingSensor, BeepsAtAWallAheadAndIsSilentWithTheSoundDown) {
 TEST(ParkingView, TheKeysScreenListsTheParkingViewKeyAndButton) {
   GameWorld w;
   ASSERT_TRUE(w.LoadParkingLevel(0));
-  w.Frames(200);
   ASSERT_TRUE(w.Press("PauseButton"));
   ASSERT_TRUE(w.Press("Open"));  // Settings on the pause panel
   ASSERT_TRUE(w.Press("Open"));  // Keys on the settings screen
