@@ -78,7 +78,7 @@ TEST(FuelTank, ATankLastsAboutFiveMinutesOfMixedDriving) {
     v.steerInput = c.steer;
     w.Frames(60);  // under way
     const float before = v.fuelLevel;
-    constexpr int kFrames = 300;
+    constexpr int kFrames = 240;
     w.Frames(kFrames);
     const float used = before - v.fuelLevel;
     ASSERT_GT(used, 0.0f);

@@ -97,34 +97,35 @@ TEST(ParkingView, TheRearViewWakesNothing) {
   }
 }
 
-// The same drive of level 1 twice: once with the view and the sensor gone, once with the rear view on
-// and the sensor beeping at the walls; the car ends where it ended, to the bit.
+// The same creep into level 1's bay, up to its wall, twice: once with the view and the sensor gone,
+// once with the rear view on and the sensor beeping; the car ends where it ended, to the bit.
 TEST(ParkingView, TheRearViewAndTheBeepsLeaveTheDriveAsItWas) {
   struct End {
     glm::vec3 position;
     glm::quat rotation;
     int beeps;
   };
-  auto drive = [](bool assist) {
-    GameWorld w;
-    auto input = std::make_unique<ScriptedInput>();
-    ScriptedInput* keys = input.get();
-    w.engine.SetInput(std::move(input));
-    if (!w.LoadParkingLevel(0)) throw std::runtime_error("no parking level");
-    if (!assist) w.engine.Destroy(w.Find(kView));
-    long frame = 0;
-    w.DriveUntil("parking-0", [&] {
-      if (assist && ++frame == 240) keys->SetKey(Key::View, true);
-      if (assist && frame == 241) keys->SetKey(Key::View, false);
-      return frame >= 900 || w.Shown("/Canvas/Parkind_Loading");
-    });
-    if (assist && w.render->screenCamera()->gameObject().path() != kRear) throw std::runtime_error("no rear view");
-    const GameObject& car = w.vehicle().gameObject();
-    return End{car.position(), car.rotation(), w.Played("beep")};
+  auto creep = [](bool assist) {
+    KeyWorld k(0);
+    if (assist) {
+      k.Tap(Key::View);
+    } else {
+      k.w.engine.Destroy(k.w.Find(kView));
+      k.w.Frames(3);  // as long as the tap takes
+    }
+    VehicleController& v = k.w.vehicle();
+    // At the bay's mouth (its centre is at x 572, z 583), facing in (+x), its wall ahead.
+    const glm::quat in = glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 1, 0));
+    v.Teleport(v.ClearSpotAbove({569.5f, 2, 583}, in), in, false);
+    v.throttleInput = 0.25f;
+    k.w.Frames(240);
+    if (assist && k.Screen() != kRear) throw std::runtime_error("no rear view");
+    return End{v.gameObject().position(), v.gameObject().rotation(), k.w.Played("beep")};
   };
-  const End plain = drive(false), assisted = drive(true);
+  const End plain = creep(false), assisted = creep(true);
   EXPECT_EQ(plain.beeps, 0);
-  EXPECT_GT(assisted.beeps, 0) << "the drive into the bay never came near a wall";
+  EXPECT_GT(assisted.beeps, 3) << "the creep into the bay never came near its wall; it stopped at " << plain.position.x;
+  EXPECT_GT(plain.position.x, 571.0f) << "the car did not get into the bay";
   EXPECT_EQ(plain.position, assisted.position);
   EXPECT_EQ(plain.rotation, assisted.rotation);
 }
