@@ -6,6 +6,7 @@
 #include "ads/FireBaseManager.h"
 #include "game/ArrowScript.h"
 #include "game/CarDriverHandler.h"
+#include "game/FuelPump.h"
 #include "game/GameManager.h"
 #include "game/HeartFeedback.h"
 #include "game/LevelGrader.h"
@@ -17,6 +18,8 @@
 #include "game/MyCarScript.h"
 #include "game/BoostPad.h"
 #include "game/MovingBarrier.h"
+#include "game/ParkingSensor.h"
+#include "game/ParkingView.h"
 #include "game/RotatorY.h"
 #include "game/Seesaw.h"
 #include "game/RotatorZ.h"
@@ -38,6 +41,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/ParkingCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -92,6 +96,9 @@ void RegisterAllComponents() {
   UpDown::Register(reg);
   LookAt::Register(reg);
   LifeTime::Register(reg);
+  FuelPump::Register(reg);
+  ParkingView::Register(reg);
+  ParkingSensor::Register(reg);
   MainMenuManagerScript::Register(reg);
   SettingsScript::Register(reg);
   KeyBindingScript::Register(reg);
@@ -144,6 +151,7 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
   reg.Register<ads::AdCover>("AdCover");
   Camera::Register(reg);
   ChaseCamera::Register(reg);
+  ParkingCamera::Register(reg);
   Light::Register(reg);
   reg.Register<BrakeLights>("BrakeLights");
   reg.Register<VehicleController>("VehicleController")

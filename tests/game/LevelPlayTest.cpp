@@ -412,13 +412,19 @@ TEST(Coins, OneCoinRaisesTheScoreAndTheSavedCountByTwoAndARewardDoesNotStick) {
 TEST(Fuel, RecordedDriveEmptiesTheTankAndRefuelResumes) {
   GameWorld w;
   ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}}));
+  // A thirsty car (six times the hatch's rate) runs the circle dry in about a minute instead of six.
+  w.Frames(1);
+  w.vehicle().fuelConsumptionRate = 5;
   float lastGauge = 100;
   bool gaugeFollows = true;
-  w.Drive("free-fuel", [&] {
+  const bool ranDry = w.DriveUntil("free-fuel", [&] {
     const float gauge = w.gm().MyFuelSlider->value;
     gaugeFollows = gaugeFollows && gauge <= lastGauge && gauge >= w.vehicle().fuelLevel;
     lastGauge = gauge;
+    return w.Shown("/Canvas/Fuelpanel");
   });
+  ASSERT_TRUE(ranDry) << "the drive ended with fuel left: " << w.vehicle().fuelLevel;
+  EXPECT_GT(w.engine.time().time, 50.0) << "a rate of 5 lasts about a minute on this circle";
   EXPECT_TRUE(gaugeFollows);
   EXPECT_EQ(w.vehicle().fuelLevel, 0.0f);
   EXPECT_TRUE(w.Shown("/Canvas/Fuelpanel"));

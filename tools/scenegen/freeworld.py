@@ -11,6 +11,7 @@ from . import grades as scene_grades  # level grades, the complete panel's stars
 from . import levels as scene_levels  # the level layouts
 from . import models as scene_models  # models and textures of the finished tree
 from . import panels as scene_panels  # modal panels and what Escape does
+from . import parking_view  # the parking levels' rear camera and beeps
 from . import settings as scene_settings  # the settings screen
 from .driver_rig import driver_parts
 from .json_shapes import dump, mesh, obj, text, ui
@@ -365,6 +366,7 @@ def visual_pass(doc):
     decorate_coins(objects)
     add_arrows(objects)
     add_camera(objects)
+    parking_view.add(objects, at)
     scene_models.apply_freeworld(objects)
     return doc
 
