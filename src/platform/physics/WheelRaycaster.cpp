@@ -8,6 +8,8 @@ namespace curb::physics {
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
   const btVector3 along = to - from;
   const btScalar length = along.length();
+  const btCollisionObject** slot = &hits_[calls_++ & 3];
+  *slot = nullptr;
   if (length <= SIMD_EPSILON) return nullptr;
   const btScalar stretch = (length + extra_) / length;
   const btVector3 end = from + along * stretch;
@@ -17,6 +19,7 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
   result.m_hitNormalInWorld = hit.normal;
   // Bullet expects the fraction of its own ray; past 1 means the wheel hangs below its rest length.
   result.m_distFraction = hit.fraction * stretch;
+  *slot = hit.object;
   return const_cast<btCollisionObject*>(hit.object);
 }
 

@@ -16,11 +16,18 @@ class WheelRaycaster : public btVehicleRaycaster {
       : world_(world), chassis_(chassis), extra_(extraLength) {}
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+  /// Before a step: the next four rays are the wheels' in order.
+  void BeginStep() { calls_ = 0; }
+  /// The body the ray of `wheel` hit in this step (null: none); valid until bodies change.
+  const btCollisionObject* Hit(int wheel) const { return hits_[wheel]; }
 
  private:
   btDiscreteDynamicsWorld& world_;
   const btCollisionObject* chassis_;
   float extra_;
+  // Bullet hands its wheels a fixed body as the ground, not the body hit; the surfaces need that one.
+  const btCollisionObject* hits_[4] = {};
+  int calls_ = 0;
 };
 
 }  // namespace curb::physics
