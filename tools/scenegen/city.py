@@ -37,6 +37,7 @@ def block_centres():
 def city():
     kids = [kit.road("Ground", (0, 0, 0), (EDGE * 2 + 40, 1, EDGE * 2 + 40), color=GRASS)]
     kids[0]["layer"] = "Road"
+    kids[0]["components"].append({"type": "BoxCollider", "surface": "grass"})  # grips less, rolls heavier
     # Streets: thin slabs a centimetre above the grass, so the wheels feel no step.
     for i, c in enumerate(GRID):
         kids.append(kit.road(f"StreetNS{i}", (c, 0.01, 0), (STREET_W, 0.02, RING * 2), color=ASPHALT))
