@@ -303,7 +303,10 @@ Glance GlanceWall(const Car& car, float kmh, float angleDegrees) {
           (e.kind == physics::EventKind::ContactBegin || e.kind == physics::EventKind::ContactContinue))
         touching = true;
     if (touching && touchedAt < 0) touchedAt = t, out.touched = true;
-    if (touchedAt >= 0) out.worstStepLoss = std::max(out.worstStepLoss, last - st.speedKmh);
+    if (touchedAt >= 0) {
+      out.worstStepLoss = std::max(out.worstStepLoss, last - st.speedKmh);
+      out.peakAwayKmh = std::max(out.peakAwayKmh, glm::dot(lab.world.GetLinearVelocity(chassis), normal) * 3.6f);
+    }
     if (touchedAt >= 0 && std::getenv("CARLAB_TRACE")) {
       const glm::vec3 v = lab.world.GetLinearVelocity(chassis);
       std::fprintf(stderr, "wall %.0f t %.3f speed %.1f along %.1f away %.1f heading %.1f yawrate %.2f wheels %d\n",

@@ -100,6 +100,7 @@ struct Glance {
   float keptShare = 0;   ///< of the speed 0.5 s after the first touch
   float alongKmh = 0;    ///< speed along the wall then
   float awayKmh = 0;     ///< speed away from the wall then (positive: bounced off)
+  float peakAwayKmh = 0;    ///< the fastest it moved away from the wall after the touch
   float worstStepLoss = 0;  ///< the most km/h lost in one step
   bool touched = false;
 };
