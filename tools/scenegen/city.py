@@ -81,6 +81,9 @@ def city():
     # Car-park tarmac in the corners; the parking levels bring their own walls and bays.
     for i, (x, z) in enumerate(CARPARKS):
         kids.append(kit.paint(f"CarPark{i}", (x, 0.006, z), (150, 0.01, 150), (0.26, 0.27, 0.29, 1)))
+        # The paint is only drawn: under it the tyres need tarmac, not the grass.
+        kids.append({"name": f"CarParkSlab{i}", "position": [x, 0.0, z], "scale": [150, 0.012, 150],
+                     "layer": "Road", "components": [{"type": "BoxCollider", "surface": "asphalt"}]})
     return kids
 
 
