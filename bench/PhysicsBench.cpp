@@ -292,14 +292,18 @@ BENCHMARK(BM_PhysicsStep_BareBullet)->Unit(benchmark::kMicrosecond);
 
 // Whole frames: every component, the sequences and the physics; p99 over the run. Parking (arg 0)
 // plays the shipped parking drive (start, drive to the bay, brake, park, the complete panel) and
-// loads the level again, untimed, when the drive is over; free drive (arg 2) circles the open ground.
+// loads the level again, untimed, when the drive is over; free drive (arg 2) circles the open ground;
+// arg 3 is the parking level with its ram drive, the car striking the bay's walls (the contact rules
+// and the knock of a hit at work).
 void BM_LevelFrame(benchmark::State& state) {
-  const int mode = static_cast<int>(state.range(0));
+  const bool ram = state.range(0) == 3;
+  const int mode = ram ? 0 : static_cast<int>(state.range(0));
   Level level(mode, mode != 0);
   std::optional<TrackPlayer> drive;
   auto startDrive = [&] {
     std::string error;
-    auto track = ReadTrack(std::filesystem::path(CURB_BENCH_ASSETS) / "tracks" / "parking-0.json", error);
+    auto track = ReadTrack(std::filesystem::path(CURB_BENCH_ASSETS) / "tracks" / (ram ? "parking-0-ram.json" : "parking-0.json"),
+                           error);
     if (!track) return false;
     drive.emplace(std::move(*track));
     return true;
@@ -336,7 +340,7 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["top_kmh"] = topKmh;
   if (mode == 0) state.counters["drives"] = drives;
 }
-BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace curb
