@@ -94,7 +94,7 @@ nlohmann::json Feel(const carlab::Car& car) {
   const carlab::LaneChange lane = carlab::ChangeLane(car, 80);
   const carlab::Stop coast = carlab::StopFrom(car, 50, false), brake = carlab::StopFrom(car, 50, true);
   auto glance = [&](float angle) {
-    const carlab::Glance g = carlab::GlanceWall(car, std::getenv("WK") ? std::atof(std::getenv("WK")) : 60, angle);
+    const carlab::Glance g = carlab::GlanceWall(car, 60, angle);
     return nlohmann::json{{"keptShare", R2(g.keptShare)}, {"alongKmh", R2(g.alongKmh)}, {"awayKmh", R2(g.awayKmh)}, {"peakAwayKmh", R2(g.peakAwayKmh)},
                           {"worstStepLossKmh", R2(g.worstStepLoss)}};
   };
