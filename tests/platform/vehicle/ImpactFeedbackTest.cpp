@@ -31,36 +31,38 @@ TEST(ImpactFeedback, HarderHitsKnockLouderAndShakeMore) {
   EXPECT_FALSE(ImpactVolume(std::nanf("")) > 0);
 }
 
-// A car driven into a concrete wall knocks once and shakes the camera; standing at rest it is silent.
+// A car driven into a concrete wall knocks once and shakes the camera (unless the player asked for
+// reduced motion: then the knock alone); standing at rest it is silent.
 TEST(ImpactFeedback, ACarDrivenIntoAWallKnocksAndShakesTheCamera) {
-  TestWorld w([](RuntimeConfig& c) { c.physics = c.engineSound = true; });
-  NullAudioDevice* audio = w.runtime->nullAudio();
-  ImpactFeedback& feedback = *w.runtime->impactFeedback();
-  GameObject* ground = w.engine.CreateObject("Ground");
-  ground->SetPosition({0, -0.5f, 0});
-  ground->transform().localScale = {200, 1, 200};
-  ground->AddComponent<BoxCollider>();
-  GameObject* wall = w.engine.CreateObject("Wall");
-  wall->SetPosition({0, 1, -25});
-  wall->transform().localScale = {20, 2, 1};
-  wall->AddComponent<BoxCollider>()->surface = "concrete";
-  GameObject* camera = w.engine.CreateObject("Camera");
-  auto* chase = camera->AddComponent<ChaseCamera>();
-  GameObject* car = w.engine.CreateObject("Car");
-  car->SetPosition({0, 1, 0});
-  car->AddComponent<RigidBody>();
-  auto* vc = car->AddComponent<VehicleController>();
-  w.Frames(60);
-  EXPECT_EQ(feedback.knocks(), 0);
-  vc->throttleInput = 1;
-  float shake = 0;
-  for (int i = 0; i < 240 && feedback.knocks() == 0; ++i) w.Frames(1);
-  ASSERT_EQ(feedback.knocks(), 1);
-  ASSERT_NE(feedback.channel(), kNoChannel);
-  EXPECT_TRUE(audio->IsPlaying(feedback.channel()));
-  w.Frames(1);
-  shake = glm::length(chase->shakeOffset());
-  EXPECT_GT(shake, 0.0f);
+  for (bool reducedMotion : {false, true}) {
+    SCOPED_TRACE(reducedMotion);
+    TestWorld w([](RuntimeConfig& c) { c.physics = c.engineSound = true; });
+    w.engine.display().reducedMotion = reducedMotion;
+    NullAudioDevice* audio = w.runtime->nullAudio();
+    ImpactFeedback& feedback = *w.runtime->impactFeedback();
+    GameObject* ground = w.engine.CreateObject("Ground");
+    ground->SetPosition({0, -0.5f, 0});
+    ground->transform().localScale = {200, 1, 200};
+    ground->AddComponent<BoxCollider>();
+    GameObject* wall = w.engine.CreateObject("Wall");
+    wall->SetPosition({0, 1, -25});
+    wall->transform().localScale = {20, 2, 1};
+    wall->AddComponent<BoxCollider>()->surface = "concrete";
+    auto* chase = w.engine.CreateObject("Camera")->AddComponent<ChaseCamera>();
+    GameObject* car = w.engine.CreateObject("Car");
+    car->SetPosition({0, 1, 0});
+    car->AddComponent<RigidBody>();
+    auto* vc = car->AddComponent<VehicleController>();
+    w.Frames(60);
+    EXPECT_EQ(feedback.knocks(), 0);
+    vc->throttleInput = 1;
+    for (int i = 0; i < 240 && feedback.knocks() == 0; ++i) w.Frames(1);
+    ASSERT_EQ(feedback.knocks(), 1);
+    ASSERT_NE(feedback.channel(), kNoChannel);
+    EXPECT_TRUE(audio->IsPlaying(feedback.channel()));
+    w.Frames(1);
+    EXPECT_EQ(glm::length(chase->shakeOffset()) > 0.0f, !reducedMotion);
+  }
 }
 
 }  // namespace
