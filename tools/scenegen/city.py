@@ -82,7 +82,7 @@ def city():
     for i, (x, z) in enumerate(CARPARKS):
         kids.append(kit.paint(f"CarPark{i}", (x, 0.006, z), (150, 0.01, 150), (0.26, 0.27, 0.29, 1)))
         # The paint is only drawn: under it the tyres need tarmac, not the grass.
-        kids.append({"name": f"CarParkSlab{i}", "position": [x, 0.0, z], "scale": [150, 0.012, 150],
+        kids.append({"name": f"CarParkSlab{i}", "position": [x, -0.01, z], "scale": [150, 0.04, 150],
                      "layer": "Road", "components": [{"type": "BoxCollider", "surface": "asphalt"}]})
     return kids
 
