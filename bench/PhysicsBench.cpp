@@ -298,13 +298,16 @@ BENCHMARK(BM_PhysicsStep_BareBullet)->Unit(benchmark::kMicrosecond);
 // Whole frames: every component, the sequences and the physics; p99 over the run. Parking (arg 0)
 // and stunt (arg 1) play the busiest level's recorded drive (BusiestLevel.h: start, the course or
 // the way to the bay, the complete panel) and load the level again, untimed, when the drive is
-// over; free drive (arg 2) circles the open ground.
+// over; free drive (arg 2) circles the open ground; arg 3 is the busiest parking level with its ram
+// drive, the car striking the bay's walls (the contact rules and the knock of a hit at work).
 void BM_LevelFrame(benchmark::State& state) {
-  const int mode = static_cast<int>(state.range(0));
+  const bool ram = state.range(0) == 3;
+  const int mode = ram ? 0 : static_cast<int>(state.range(0));
   const bench::LevelPick pick = mode < 2 ? bench::BusiestLevel(mode) : bench::LevelPick{};
   Level level(mode, mode == 2, pick.level);
   std::optional<TrackPlayer> drive;
-  const std::string trackName = (mode == 0 ? "parking-" : "stunt-") + std::to_string(pick.level) + ".json";
+  const std::string trackName =
+      (mode == 0 ? "parking-" : "stunt-") + std::to_string(pick.level) + (ram ? "-ram.json" : ".json");
   auto startDrive = [&] {
     std::string error;
     auto track = ReadTrack(std::filesystem::path(CURB_BENCH_ASSETS) / "tracks" / trackName, error);
@@ -357,7 +360,7 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["bodies"] = pick.bodies;
   }
 }
-BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace curb

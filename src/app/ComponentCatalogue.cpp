@@ -115,7 +115,8 @@ namespace {
 // Every collider shape shares the offset and the trigger switch.
 template <class T>
 TypeBuilder<T> ColliderType(ComponentRegistry& reg, const char* name) {
-  return std::move(reg.Register<T>(name).Field("center", &T::center).Field("isTrigger", &T::isTrigger));
+  return std::move(reg.Register<T>(name).Field("center", &T::center).Field("isTrigger", &T::isTrigger)
+                         .Field("surface", &T::surface));
 }
 }  // namespace
 
@@ -172,6 +173,14 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
       .Field("suspensionStiffness", &VehicleController::suspensionStiffness)
       .Field("suspensionDamping", &VehicleController::suspensionDamping)
       .Field("driveWheels", &VehicleController::driveWheels)
+      .Field("engineBraking", &VehicleController::engineBraking)
+      .Field("reverseDriveShare", &VehicleController::reverseDriveShare)
+      .Field("reverseTopSpeedKmh", &VehicleController::reverseTopSpeedKmh)
+      .Field("keySteerRamp", &VehicleController::keySteerRamp)
+      .Field("keySteerRampFast", &VehicleController::keySteerRampFast)
+      .Field("keySteerReturn", &VehicleController::keySteerReturn)
+      .Field("keySteerReturnFast", &VehicleController::keySteerReturnFast)
+      .Field("keySteerLockFast", &VehicleController::keySteerLockFast)
       .Field("wheels", &VehicleController::wheels)
       .Field("fuelLevel", &VehicleController::fuelLevel)
       .Field("tankCapacity", &VehicleController::tankCapacity)

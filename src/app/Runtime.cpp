@@ -21,6 +21,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/EngineSound.h"
+#include "platform/vehicle/ImpactFeedback.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/PlayerSettings.h"
 
@@ -88,6 +89,7 @@ bool Runtime::Assemble(std::string* whyNot) {
   if (config_.physics) physics_ = std::make_unique<PhysicsSystem>(*engine_);
   if (config_.animation) animation_ = std::make_unique<AnimationSystem>(*engine_);
   if (config_.engineSound) engineSound_ = std::make_unique<EngineSound>(*engine_);
+  if (config_.engineSound) impactFeedback_ = std::make_unique<ImpactFeedback>(*engine_);
 
   if (config_.ads && config_.adServer) {
     ads_ = std::make_unique<ads::AdsSdk>(*engine_, config_.adServer(*engine_));
@@ -105,6 +107,7 @@ bool Runtime::Assemble(std::string* whyNot) {
 Runtime::~Runtime() {
   analytics_.reset();
   ads_.reset();
+  impactFeedback_.reset();
   engineSound_.reset();
   animation_.reset();
   physics_.reset();

@@ -40,6 +40,7 @@ namespace curb {
 
 class AnimationSystem;
 class EngineSound;
+class ImpactFeedback;
 class GameWindow;
 class NullAudioDevice;
 class PhysicsSystem;
@@ -77,7 +78,7 @@ struct RuntimeConfig {
   // What a case may leave out. All on is the game a player starts.
   bool physics = true;
   bool animation = true;
-  bool engineSound = true;
+  bool engineSound = true;         ///< and the knock of a hit (ImpactFeedback)
   bool render = true;               ///< headless: the null renderer and its render system (a window always renders)
   NullRendererOptions nullRenderer; ///< the pretend window of a headless run
   bool ads = true;
@@ -108,6 +109,7 @@ class Runtime {
   PhysicsSystem* physics() const { return physics_.get(); }
   AnimationSystem* animation() const { return animation_.get(); }
   EngineSound* engineSound() const { return engineSound_.get(); }
+  ImpactFeedback* impactFeedback() const { return impactFeedback_.get(); }
   /// The window's render system or the headless one.
   RenderSystem* render() const;
   /// The headless renderer (null with a window or without rendering).
@@ -137,6 +139,7 @@ class Runtime {
   std::unique_ptr<PhysicsSystem> physics_;
   std::unique_ptr<AnimationSystem> animation_;
   std::unique_ptr<EngineSound> engineSound_;
+  std::unique_ptr<ImpactFeedback> impactFeedback_;
   std::unique_ptr<ads::AdsSdk> ads_;
   std::unique_ptr<analytics::AnalyticsSdk> analytics_;
 };

@@ -66,8 +66,10 @@ TEST(Cars, KeyboardDrivesSteersAndBrakesTheCurrentCar) {
   keys->SetKey(Key::Left, true);
   w.Frames(120);
   EXPECT_EQ(v.throttleInput, 1);
-  EXPECT_EQ(v.steerInput, -1);
   EXPECT_GT(v.speedKmh(), 15);
+  // A held key is at the lock, which has narrowed with the speed.
+  EXPECT_NEAR(v.steerInput, -DigitalSteering::Lock(v.DigitalSteer(), v.forwardSpeedKmh()), 0.03f);
+  EXPECT_LT(v.steerInput, -0.3f);
   EXPECT_LT(v.gameObject().position().x, start.x - 0.5f);  // turned left (the start faces -z)
   keys->SetKey(Key::W, false);
   keys->SetKey(Key::Left, false);

@@ -412,7 +412,8 @@ TEST(Coins, OneCoinRaisesTheScoreAndTheSavedCountByTwoAndARewardDoesNotStick) {
 TEST(Fuel, RecordedDriveEmptiesTheTankAndRefuelResumes) {
   GameWorld w;
   ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}}));
-  // A thirsty car (six times the hatch's rate) runs the circle dry in about a minute instead of six.
+  // A thirsty car (six times the hatch's rate) backing down a street at the redline runs dry in about
+  // half a minute instead of three.
   w.Frames(1);
   w.vehicle().fuelConsumptionRate = 5;
   float lastGauge = 100;
@@ -424,7 +425,7 @@ TEST(Fuel, RecordedDriveEmptiesTheTankAndRefuelResumes) {
     return w.Shown("/Canvas/Fuelpanel");
   });
   ASSERT_TRUE(ranDry) << "the drive ended with fuel left: " << w.vehicle().fuelLevel;
-  EXPECT_GT(w.engine.time().time, 50.0) << "a rate of 5 lasts about a minute on this circle";
+  EXPECT_GT(w.engine.time().time, 25.0) << "a rate of 5 lasts about half a minute at the redline";
   EXPECT_TRUE(gaugeFollows);
   EXPECT_EQ(w.vehicle().fuelLevel, 0.0f);
   EXPECT_TRUE(w.Shown("/Canvas/Fuelpanel"));

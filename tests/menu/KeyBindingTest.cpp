@@ -225,10 +225,10 @@ TEST_F(RebindWorld, SteeringSensitivityScalesTheKeyboardSteering) {
     SCOPED_TRACE(sensitivity);
     w.engine.display().steerSensitivity = sensitivity;
     keys.keysDown[size_t(RawKey::Right)] = true;
-    w.Frames(2);
+    w.Frames(20);  // a key turns the wheel to its lock in a quarter second, standing
     EXPECT_FLOAT_EQ(w.vehicle().steerInput, std::min(sensitivity, 1.0f));
     keys.keysDown[size_t(RawKey::Right)] = false;
-    w.Frames(1);
+    w.Frames(20);
   }
 }
 

@@ -1,14 +1,17 @@
 // The car lab: measures each car headless on a flat test layout with the real physics, and turns the
 // figures into the garage's four bars and the cars' prices.
 //
-//   curb_carlab [--write FILE] [--check FILE] [--assets DIR]
+//   curb_carlab [--write FILE] [--check FILE] [--assets DIR] [--baseline]
 //
 // The cars are the files in assets/cars (<id>.json); each is measured as the gameplay scene has it,
 // /Cars/Car<index>, with the tuning the scene generator gave it from that file. Figures per car:
 // 0-30, 0-60 and 0-100 km/h, top speed, cornering grip held on a 35 m circle (in g), and the best time
 // through a slalom of eight cones 20 m apart. --write puts them with the bars and prices into FILE
 // (tools/car_ratings.json, under each car's id; the menu's generator reads it); --check measures again
-// and fails when FILE or the menu scene's garage disagree with the measurement (a stale bar).
+// and fails when FILE or the menu scene's garage disagree with the measurement (a stale bar). Each car's
+// "feel" (CarLab.h) is measured too: the yaw table of a held key, a lane change on the keys, stopping
+// from 50 km/h, coasting, reverse and a wall met at 30 and 60 degrees. --baseline measures the cars as
+// they drove before keys ramped and the engine braked (printed only, to compare).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,161 +32,13 @@
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/VehicleController.h"
+#include "tools/carlab/CarLab.h"
 
 namespace curb {
 namespace {
 
-using physics::PhysicsWorld;
+using carlab::Figures;
 using physics::VehicleDef;
-using physics::VehicleInput;
-
-constexpr float kDt = 1.0f / 60.0f;
-
-struct Lab {
-  PhysicsWorld world;
-  physics::VehicleId car;
-  explicit Lab(VehicleDef def) {
-    physics::BodyDef ground;
-    ground.pose.position = {0, -0.5f, 0};
-    physics::ShapeDef box;
-    box.halfExtents = {4000, 0.5f, 4000};
-    ground.shapes.push_back(box);
-    ground.mass = 0;
-    world.CreateBody(ground);
-    def.pose = {{0, 0.7f, 0}, glm::quat(1, 0, 0, 0)};
-    car = world.CreateVehicle(def);
-    for (int i = 0; i < 60; ++i) world.Step();  // settle on the springs
-  }
-  physics::VehicleState Drive(float throttle, float brake, float steer) {
-    VehicleInput in;
-    in.throttle = throttle;
-    in.brake = brake;
-    in.steer = steer;
-    world.SetVehicleInput(car, in);
-    world.Step();
-    return world.GetVehicleState(car);
-  }
-  glm::vec3 Position() const { return world.GetPosition(world.GetVehicleChassis(car)); }
-  glm::vec3 Forward() const { return world.GetRotation(world.GetVehicleChassis(car)) * glm::vec3(0, 0, -1); }
-};
-
-struct Figures {
-  std::string id;  // the car file's name
-  int index = 0;   // its /Cars/Car<index> in the gameplay scene and its place in the garage
-  float t30 = 0, t60 = 0, t100 = 0, top = 0, grip = 0, slalom = 0;
-};
-
-void Straight(const VehicleDef& def, Figures& f) {
-  Lab lab(def);
-  float best = 0, t = 0, lastGain = 0;
-  for (int step = 0; step < 60 * 150; ++step) {
-    const float v = lab.Drive(1, 0, 0).forwardSpeedKmh;
-    t += kDt;
-    if (!f.t30 && v >= 30) f.t30 = t;
-    if (!f.t60 && v >= 60) f.t60 = t;
-    if (!f.t100 && v >= 100) f.t100 = t;
-    if (v > best + 0.05f) best = v, lastGain = t;
-    if (t - lastGain > 5) break;  // no more speed to gain
-  }
-  f.top = best;
-}
-
-// Steering toward a point ahead (pure pursuit), as a driver keeps a line.
-float SteerToward(const Lab& lab, glm::vec2 target, float maxSteer) {
-  const glm::vec3 p = lab.Position(), fw = lab.Forward();
-  glm::vec2 d{fw.x, fw.z};
-  d = glm::normalize(d);
-  const glm::vec2 to = target - glm::vec2{p.x, p.z};
-  const float alpha = std::atan2(glm::dot(to, glm::vec2{-d.y, d.x}), glm::dot(to, d));
-  const float delta = std::atan(2.0f * 2.6f * std::sin(alpha) / std::max(glm::length(to), 1.0f));
-  return std::clamp(delta / maxSteer, -1.0f, 1.0f);
-}
-
-float SpeedControl(float want, float have, float& brake) {
-  brake = 0;
-  const float err = want - have;
-  if (err < -3) brake = std::clamp(-err * 0.08f, 0.0f, 1.0f);
-  return err > 0 ? std::clamp(err * 0.2f, 0.0f, 1.0f) : 0.0f;
-}
-
-// The highest sideways acceleration the car holds on a 35 m circle, the speed rising slowly.
-void Circle(const VehicleDef& def, Figures& f) {
-  constexpr float R = 35;
-  Lab lab(def);
-  // Start on the circle's edge, heading along it (the circle's centre to the right).
-  float want = 25, held = 0, t = 0, goodFor = 0;
-  for (int step = 0; step < 60 * 90; ++step) {
-    const glm::vec3 p = lab.Position();
-    const glm::vec2 c{R, 0};
-    glm::vec2 rel = glm::vec2{p.x, p.z} - c;
-    const float r = glm::length(rel);
-    const float ang = std::atan2(rel.y, rel.x) + 0.25f;  // ahead on the circle
-    const glm::vec2 target = c + R * glm::vec2{std::cos(ang), std::sin(ang)};
-    float brake;
-    const physics::VehicleState st = lab.world.GetVehicleState(lab.car);
-    const float throttle = SpeedControl(want, st.forwardSpeedKmh, brake);
-    lab.Drive(brake > 0 ? 0 : throttle, brake, SteerToward(lab, target, def.maxSteerAngle));
-    t += kDt;
-    const float v = st.forwardSpeedKmh / 3.6f;
-    if (std::abs(r - R) < 1.5f && t > 4) {
-      goodFor += kDt;
-      if (goodFor > 1.0f) held = std::max(held, v * v / R / 9.81f);
-    } else if (t > 4) {
-      goodFor = 0;
-      if (std::abs(r - R) > 4) break;  // run wide: past the limit
-    }
-    want += 1.5f * kDt;  // km/h per second
-  }
-  f.grip = held;
-}
-
-// Eight cones 20 m apart on a straight line, passed on alternate sides: the best time at any entry
-// speed at which the car clears every cone (its centre 1.15 m to the cone's side: half the car and the
-// cone) without spinning.
-void Slalom(const VehicleDef& def, Figures& f) {
-  constexpr int kCones = 8;
-  constexpr float kGap = 20, kStart = -60, kSide = 2.2f, kClear = 1.15f;
-  auto lineX = [&](float z) {
-    const float u = (kStart - z) / kGap;  // cone index along the course
-    if (u < -0.5f || u > kCones - 0.5f) return 0.0f;
-    return kSide * std::cos(u * 3.14159265f) * std::min(1.0f, (u + 0.5f) * 2);
-  };
-  float best = 1e9f;
-  for (float speed = 30; speed <= 130; speed += 2.5f) {
-    Lab lab(def);
-    float t = 0, entry = -1, lastZ = lab.Position().z;
-    int cleared = 0;
-    bool spun = false, hit = false;
-    for (int step = 0; step < 60 * 40; ++step) {
-      const glm::vec3 p = lab.Position();
-      const float ahead = std::max(4.0f, speed / 3.6f * 0.3f);
-      const glm::vec2 target{lineX(p.z - ahead), p.z - ahead};
-      const physics::VehicleState st = lab.world.GetVehicleState(lab.car);
-      float brake;
-      const float throttle = SpeedControl(speed, st.forwardSpeedKmh, brake);
-      lab.Drive(brake > 0 ? 0 : throttle, brake, SteerToward(lab, target, def.maxSteerAngle));
-      t += kDt;
-      const glm::vec3 q = lab.Position();
-      if (q.z <= kStart && entry < 0) entry = t;
-      for (int c = 0; c < kCones; ++c) {
-        const float cz = kStart - c * kGap;
-        if (lastZ > cz && q.z <= cz) {
-          const float side = c % 2 == 0 ? 1.0f : -1.0f;  // first cone passed on its right
-          if (q.x * side >= kClear) ++cleared;
-          else hit = true;
-        }
-      }
-      lastZ = q.z;
-      if (lab.Forward().z > -0.5f) spun = true;
-      if (q.z <= kStart - kGap * (kCones - 1) || spun || hit) break;
-    }
-    const float run = t - entry;
-    if (std::getenv("CARLAB_TRACE"))
-      std::fprintf(stderr, "slalom %.0f: spun %d hit %d cleared %d time %.2f\n", speed, spun, hit, cleared, run);
-    if (!spun && !hit && cleared == kCones) best = std::min(best, run);
-  }
-  f.slalom = best < 1e8f ? best : 99;
-}
 
 double Clamp01(double v) { return std::round(std::clamp(v, 0.0, 1.0) * 100) / 100; }
 
@@ -220,6 +75,38 @@ nlohmann::json Ratings(const std::vector<Figures>& cars) {
     out[cars[i].id]["price"] = price;
   }
   return out;
+}
+
+double R2(double v) { return std::round(v * 100) / 100; }
+
+// How the car feels on the keys: the yaw table, a lane change, stopping, coasting, reverse, the wall.
+nlohmann::json Feel(const carlab::Car& car) {
+  nlohmann::json yaw = nlohmann::json::object();
+  for (float kmh : carlab::kYawSpeeds) {
+    nlohmann::json row = nlohmann::json::object();
+    for (float held : carlab::kYawHeld) {
+      char key[16];
+      std::snprintf(key, sizeof key, "%.2fs", held);
+      row[key] = R2(carlab::YawAfterHold(car, kmh, held));
+    }
+    yaw[std::to_string(static_cast<int>(kmh)) + "kmh"] = row;
+  }
+  const carlab::LaneChange lane = carlab::ChangeLane(car, 80);
+  const carlab::Stop coast = carlab::StopFrom(car, 50, false), brake = carlab::StopFrom(car, 50, true);
+  auto glance = [&](float angle) {
+    const carlab::Glance g = carlab::GlanceWall(car, 60, angle);
+    return nlohmann::json{{"keptShare", R2(g.keptShare)}, {"alongKmh", R2(g.alongKmh)}, {"awayKmh", R2(g.awayKmh)}, {"peakAwayKmh", R2(g.peakAwayKmh)},
+                          {"worstStepLossKmh", R2(g.worstStepLoss)}};
+  };
+  return {{"yawDegrees", yaw},
+          {"laneChange80", {{"seconds", R2(lane.seconds)}, {"overshootMetres", R2(lane.overshoot)},
+                            {"peakYawDegrees", R2(lane.peakYaw)}, {"keyPresses", lane.keyPresses}}},
+          {"stopFrom50", {{"coastMetres", R2(coast.metres)}, {"coastSeconds", R2(coast.seconds)},
+                          {"brakeMetres", R2(brake.metres)}, {"brakeSeconds", R2(brake.seconds)}}},
+          {"coast7kmhAfter5s", R2(carlab::CoastFor(car, 7, 5))},
+          {"reverseKmhAfter1s", R2(carlab::ReverseFor(car, 1))},
+          {"wallAt60kmh30deg", glance(30)},
+          {"wallAt60kmh60deg", glance(60)}};
 }
 
 // The garage's records in the menu scene, by the car's index.
@@ -321,8 +208,18 @@ bool CarFiles(const std::string& assets, std::vector<Figures>& cars, std::string
 
 int Run(int argc, char** argv) {
   std::string write, check, assets = std::string(CURB_SOURCE_DIR) + "/assets";
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool baseline = false;
+  for (int i = 1; i < argc; i += 2) {
     const std::string a = argv[i];
+    if (a == "--baseline") {
+      baseline = true;
+      --i;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "curb_carlab: %s needs a value\n", a.c_str());
+      return 2;
+    }
     if (a == "--write") write = argv[i + 1];
     else if (a == "--check") check = argv[i + 1];
     else if (a == "--assets") assets = argv[i + 1];
@@ -343,6 +240,7 @@ int Run(int argc, char** argv) {
     return 2;
   }
   std::vector<Figures> cars;
+  nlohmann::json feel = nlohmann::json::object();
   std::string why;
   if (!CarFiles(assets, cars, why)) {
     std::fprintf(stderr, "curb_carlab: %s\n", why.c_str());
@@ -356,16 +254,19 @@ int Run(int argc, char** argv) {
                    f.id.c_str(), f.index);
       return 2;
     }
-    const VehicleDef def = v->Def({});
-    Straight(def, f);
-    Circle(def, f);
-    Slalom(def, f);
+    carlab::Car car{v->Def({}), v->DigitalSteer()};
+    if (baseline) carlab::Baseline(car);
+    carlab::Straight(car.def, f);
+    carlab::Circle(car.def, f);
+    carlab::Slalom(car.def, f);
+    feel[f.id] = Feel(car);
   }
   if (engine.Find("/Cars/Car" + std::to_string(cars.size()))) {
     std::fprintf(stderr, "curb_carlab: the gameplay scene has more cars than assets/cars: regenerate the scenes\n");
     return 2;
   }
   nlohmann::json ratings = Ratings(cars);
+  for (auto it = feel.begin(); it != feel.end(); ++it) ratings[it.key()]["feel"] = it.value();
   std::printf("%s\n", ratings.dump(1).c_str());
   if (!write.empty()) {
     std::ofstream out(write);

@@ -31,6 +31,10 @@ from .paths import ASSETS, ROOT, TOOLS
 FOLDER = os.path.join(ASSETS, "cars")
 RATINGS = os.path.join(TOOLS, "car_ratings.json")
 FIELDS = ("name", "index", "model", "paint", "tuning", "body", "driver")
+# The feel of a car that its file may set (the rest have their defaults in VehicleController.h).
+TUNING_RANGES = {"engineBraking": (0, 5), "reverseDriveShare": (0.05, 1), "reverseTopSpeedKmh": (5, 60),
+                 "keySteerRamp": (0.5, 20), "keySteerRampFast": (0.5, 20), "keySteerReturn": (0.5, 30),
+                 "keySteerReturnFast": (0.5, 30), "keySteerLockFast": (0.01, 1)}
 DRIVER_POINTS = ("seat", "steeringWheel", "steeringTilt", "rightHand", "leftHand", "gasPedal", "brakePedal")
 
 
@@ -69,6 +73,10 @@ def load(folder=FOLDER):
         rate = fields["tuning"].get("fuelConsumptionRate")
         if isinstance(rate, bool) or not isinstance(rate, (int, float)) or not 0 < rate <= 10:
             _fault(path, f"needs tuning.fuelConsumptionRate, a number above 0 and at most 10 (found {rate!r})")
+        for k, (lo, hi) in TUNING_RANGES.items():
+            v = fields["tuning"].get(k, lo)
+            if isinstance(v, bool) or not isinstance(v, (int, float)) or not lo <= v <= hi:
+                _fault(path, f"tuning.{k} must be a number from {lo} to {hi}, not {v!r}")
         cars.append(Car(fn[:-len(".json")], fields))
     cars.sort(key=lambda c: c.index)
     if [c.index for c in cars] != list(range(len(cars))):

@@ -37,6 +37,7 @@ def block_centres():
 def city():
     kids = [kit.road("Ground", (0, 0, 0), (EDGE * 2 + 40, 1, EDGE * 2 + 40), color=GRASS)]
     kids[0]["layer"] = "Road"
+    kids[0]["components"].append({"type": "BoxCollider", "surface": "grass"})  # grips less, rolls heavier
     # Streets: thin slabs a centimetre above the grass, so the wheels feel no step.
     for i, c in enumerate(GRID):
         kids.append(kit.road(f"StreetNS{i}", (c, 0.01, 0), (STREET_W, 0.02, RING * 2), color=ASPHALT))
@@ -80,6 +81,9 @@ def city():
     # Car-park tarmac in the corners; the parking levels bring their own walls and bays.
     for i, (x, z) in enumerate(CARPARKS):
         kids.append(kit.paint(f"CarPark{i}", (x, 0.006, z), (150, 0.01, 150), (0.26, 0.27, 0.29, 1)))
+        # The paint is only drawn: under it the tyres need tarmac, not the grass.
+        kids.append({"name": f"CarParkSlab{i}", "position": [x, -0.01, z], "scale": [150, 0.04, 150],
+                     "layer": "Road", "components": [{"type": "BoxCollider", "surface": "asphalt"}]})
     return kids
 
 

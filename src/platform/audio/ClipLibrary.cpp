@@ -127,13 +127,28 @@ AudioClip Beep() {
   return synth.Finish("beep", 0.7f);
 }
 
+// The car's body striking something: a low crunch with a short rattle of panels over it.
+AudioClip Bump() {
+  ClipSynth synth(kRate, 0.4);
+  synth.Add({.length = 0.35, .hz = 95, .hzEnd = 42, .amplitude = 0.75f, .attack = 0.001, .release = 0.15,
+             .decay = 11, .harmonics = {1.0f, 0.6f, 0.35f, 0.2f, 0.1f}});
+  synth.Add({.length = 0.09, .hz = 430, .hzEnd = 300, .amplitude = 0.3f, .attack = 0.001, .release = 0.05,
+             .decay = 35, .harmonics = {1.0f, 0.7f, 0.5f}});
+  synth.Add({.start = 0.015, .length = 0.06, .hz = 1150, .amplitude = 0.12f, .attack = 0.001, .release = 0.03,
+             .decay = 60, .vibratoHz = 90, .vibratoDepth = 0.05});
+  return synth.Finish("bump", 0.85f);
+}
+
 }  // namespace
 
 namespace {
 std::atomic<int> built{0};
 }  // namespace
 
-ClipLibrary::ClipLibrary() : clips_{Click(), Coin(), Win(), Fail(), Music(), Engine(), Hit(), Boost(), Beep()} { ++built; }
+ClipLibrary::ClipLibrary()
+    : clips_{Click(), Coin(), Win(), Fail(), Music(), Engine(), Hit(), Boost(), Beep(), Bump()} {
+  ++built;
+}
 
 const ClipLibrary& ClipLibrary::Shared() {
   static const ClipLibrary library;

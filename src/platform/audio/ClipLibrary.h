@@ -1,8 +1,9 @@
 #pragma once
 // The game's sounds, made at start-up so that no sound files ship: "click" (UI tick), "coin"
 // (two-note chime), "win" (rising fanfare), "fail" (falling tones), "music" (background tune) and
-// "engine" (hum; the car raises its pitch with RPM), "hit" (a thump) and "beep" (a short pip). "music"
-// and "engine" loop without a seam.
+// "engine" (hum; the car raises its pitch with RPM), "hit" (a heart lost), "boost" (a rising rush),
+// "beep" (a short pip) and "bump" (the car's body striking something). "music" and "engine" loop
+// without a seam.
 
 #include <string_view>
 #include <vector>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/Surface.h"
 
 namespace curb::physics {
 
@@ -53,6 +54,7 @@ struct BodyDef {
   float angularDrag = 0.05f;             ///< 1/s; same rule for the angular velocity
   float friction = 0.6f;                 ///< Coulomb coefficient
   float restitution = 0.0f;              ///< bounciness, 0..1
+  Surface surface;                       ///< how cars meet it and their tyres grip on it
   AxisLock lockPosition;                 ///< freezes movement along world axes
   AxisLock lockRotation;                 ///< freezes rotation about world axes
   bool canSleep = true;                  ///< resting bodies stop simulating after 2 s

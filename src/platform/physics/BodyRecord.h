@@ -12,6 +12,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/Surface.h"
 
 namespace curb::physics {
 
@@ -50,6 +51,7 @@ struct BodyRecord {
   glm::vec3 kinematicAngular{0.0f};
   uint64_t userData = 0;
   int vehicle = -1;                  ///< index of the vehicle whose chassis this is
+  Surface surface;                   ///< the body's user pointer points at its record, for the contact rules
 
   bool IsStatic() const { return !kinematic && mass <= 0.0f; }
   bool IsDynamic() const { return !kinematic && mass > 0.0f; }

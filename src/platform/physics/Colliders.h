@@ -14,6 +14,8 @@ class Collider : public Component {
  public:
   glm::vec3 center{0.0f};
   bool isTrigger = false;
+  /// What the body is made of for a car (physics/Surface.h: "grass", "kerb", "concrete" ...); empty: road.
+  std::string surface;
   void OnShownChanged(bool shown) override;
   void OnDestroy() override;
   /// A disabled collider takes no part in its body's collisions (see PhysicsSystem::RefreshColliders).

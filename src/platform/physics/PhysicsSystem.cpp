@@ -1,4 +1,5 @@
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Surface.h"
 
 #include <algorithm>
 
@@ -104,6 +105,15 @@ physics::BodyDef PhysicsSystem::MakeDef(GameObject& owner, uint64_t key, bool& o
     }
     if (col->isTrigger) ++triggers;
     def.shapes.push_back(shape);
+  }
+  for (auto [obj, col] : colliders) {
+    if (col->surface.empty()) continue;
+    if (auto s = physics::SurfaceNamed(col->surface)) {
+      def.surface = *s;
+    } else {
+      Log::Warning("physics: " + obj->path() + " names the unknown surface \"" + col->surface + "\"; it is road");
+    }
+    break;
   }
   def.trigger = !colliders.empty() && triggers == static_cast<int>(colliders.size());
   if (triggers > 0 && !def.trigger)

@@ -14,6 +14,7 @@
 #include "platform/physics/CollisionFilter.h"
 #include "platform/physics/RayCaster.h"
 #include "platform/physics/ShapeBuilder.h"
+#include "platform/physics/SurfaceContact.h"
 #include "platform/physics/WorldImpl.h"
 
 namespace curb::physics {
@@ -52,6 +53,7 @@ PhysicsWorld::Impl::Impl() {
   world->getSolverInfo().m_numIterations = 10;
   dispatcher.setNearCallback(SkipTriggerPairs);
   InstallInternalEdgeCallback();
+  InstallSurfaceContacts();
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -150,6 +150,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
   rec->lockPosition = def.lockPosition;
   rec->lockRotation = def.lockRotation;
   rec->userData = def.userData;
+  rec->surface = def.surface;
 
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, rec->shape.get(), btVector3(0, 0, 0));
   info.m_startWorldTransform = CenterOfMassTransform(*rec, pose);
@@ -166,6 +167,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
   BodyRecord& r = *rec;
   const auto handle = w.bodies.Add(std::move(rec));
   r.body->setUserIndex(static_cast<int>(handle.index));
+  r.body->setUserPointer(&r);
   if (r.enabled) w.AddToWorld(r);
   const BodyId id{handle.index, handle.generation};
   if (def.linearVelocity != glm::vec3(0.0f)) SetLinearVelocity(id, def.linearVelocity);

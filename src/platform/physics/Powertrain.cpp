@@ -30,7 +30,7 @@ float Powertrain::AvailableForce(float speed) const {
 float Powertrain::DriveForce(float throttle, float speed) const {
   if (throttle > 0.0f) return throttle * AvailableForce(speed) * Fade(std::max(speed, 0.0f), topSpeed_);
   if (throttle < 0.0f)
-    return throttle * AvailableForce(speed) * Fade(std::max(-speed, 0.0f), reverseTopSpeed_);
+    return throttle * def_.reverseDriveShare * AvailableForce(speed) * Fade(std::max(-speed, 0.0f), reverseTopSpeed_);
   return 0.0f;
 }
 

@@ -97,6 +97,7 @@ void RaycastCar::PreStep(float dt) {
   btRigidBody& body = *chassis_.body;
   const float speed = state_.forwardSpeedKmh / 3.6f;
   const float mass = ChassisMass(body, def_.mass);
+  raycaster_.BeginStep();
 
   const float target = input_.steer * def_.maxSteerAngle;
   const float before = steerAngle_;
@@ -118,6 +119,7 @@ void RaycastCar::PreStep(float dt) {
   for (int i = 0; i < 4; ++i) {
     btWheelInfo& wheel = vehicle_->getWheelInfo(i);
     wheel.m_maxSuspensionForce = def_.maxSuspensionForce * mass * kStandardGravity;
+    wheel.m_frictionSlip = def_.frictionSlip * tyreGrip_[i];
     float wheelBrake = brake;
     if (input_.handbrake && IsRear(i)) wheelBrake = std::max(wheelBrake, def_.handbrakeForce / 2.0f * dt);
     float wheelForce = 0.0f;
@@ -143,7 +145,11 @@ void RaycastCar::ApplyResistance(float mass, float dt) {
     const btVector3 forward = body.getWorldTransform().getBasis() * btVector3(0, 0, -1);
     const float along = v.dot(forward);
     // Never more than stops the car within the step, so it does not rock at rest.
-    const float push = std::min(def_.rollingResistance * mass * kStandardGravity, mass * std::fabs(along) / dt);
+    // A let-go throttle leaves the engine in gear, turning against the wheels.
+    const bool coasting = input_.throttle == 0.0f && input_.engineRunning;
+    const float hold = def_.rollingResistance * rolling_ * mass * kStandardGravity +
+                       (coasting ? def_.engineBraking * mass : 0.0f);
+    const float push = std::min(hold, mass * std::fabs(along) / dt);
     force -= forward * std::copysign(push, along);
   }
   body.applyCentralForce(force);
@@ -168,7 +174,19 @@ void RaycastCar::PostStep(float dt) {
   state_.forwardSpeedKmh = moved.dot(forward) / dt * 3.6f;
   state_.speedKmh = moved.length() / dt * 3.6f;
   int onGround = 0;
-  for (int i = 0; i < 4; ++i) onGround += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+  float rolling = 0.0f;
+  for (int i = 0; i < 4; ++i) {
+    const btWheelInfo::RaycastInfo& ray = vehicle_->getWheelInfo(i).m_raycastInfo;
+    // Read now, while the body under the wheel is sure to exist; the next step uses it.
+    const btCollisionObject* ground = raycaster_.Hit(i);
+    const auto* record = ray.m_isInContact && ground ? static_cast<const BodyRecord*>(ground->getUserPointer()) : nullptr;
+    tyreGrip_[i] = record ? record->surface.tyreGrip : 1.0f;
+    if (ray.m_isInContact) {
+      ++onGround;
+      rolling += record ? record->surface.rolling : 1.0f;
+    }
+  }
+  rolling_ = onGround > 0 ? rolling / static_cast<float>(onGround) : 1.0f;
   state_.wheelsOnGround = onGround;
   PushGround(dt);
   state_.allWheelsOnGround = onGround == 4;
@@ -176,6 +194,7 @@ void RaycastCar::PostStep(float dt) {
   state_.engineRpm = powertrain_.Rpm();
   state_.gear = powertrain_.Gear();
   state_.steerAngle = steerAngle_;
+  state_.impactKmh = ImpactKmh();
   previousWheels_ = state_.wheels;
   UpdateWheelPoses(dt);
 }
@@ -186,7 +205,7 @@ void RaycastCar::PushGround(float dt) {
   for (int i = 0; i < 4; ++i) {
     const btWheelInfo& wheel = vehicle_->getWheelInfo(i);
     if (!wheel.m_raycastInfo.m_isInContact || wheel.m_wheelsSuspensionForce <= 0.0f) continue;
-    auto* ground = const_cast<btRigidBody*>(btRigidBody::upcast(raycaster_.HitFrom(wheel.m_raycastInfo.m_hardPointWS)));
+    auto* ground = const_cast<btRigidBody*>(btRigidBody::upcast(raycaster_.Hit(i)));
     if (!ground || ground->getInvMass() == 0.0f || ground->isKinematicObject()) continue;
     const btVector3 push = -wheel.m_raycastInfo.m_contactNormalWS * (wheel.m_wheelsSuspensionForce * dt);
     ground->activate();
@@ -195,6 +214,19 @@ void RaycastCar::PushGround(float dt) {
     ground->applyCentralImpulse(push);
     ground->applyTorqueImpulse((wheel.m_raycastInfo.m_contactPointWS - ground->getCenterOfMassPosition()).cross(push));
   }
+}
+
+float RaycastCar::ImpactKmh() const {
+  // The wheels are rays: whatever the chassis box touches is a hit (a wall, a prop, a hard landing).
+  const btCollisionObject* chassis = chassis_.body.get();
+  btDispatcher& dispatcher = *world_.getDispatcher();
+  float impulse = 0.0f;
+  for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getBody0() != chassis && m->getBody1() != chassis) continue;
+    for (int j = 0; j < m->getNumContacts(); ++j) impulse += m->getContactPoint(j).getAppliedImpulse();
+  }
+  return impulse * chassis_.body->getInvMass() * 3.6f;
 }
 
 void RaycastCar::UpdateWheelPoses(float dt) {

@@ -46,6 +46,7 @@ class RaycastCar {
   void ApplyHold();
   void PushGround(float dt);
   void UpdateWheelPoses(float dt);
+  float ImpactKmh() const;
 
   VehicleDef def_;
   Powertrain powertrain_;
@@ -56,6 +57,8 @@ class RaycastCar {
   bool inWorld_ = false;
   float airDrag_ = 0.0f;  // N per (m/s)²
   float steerAngle_ = 0.0f;
+  std::array<float, 4> tyreGrip_{1.0f, 1.0f, 1.0f, 1.0f};  // of the surface under each wheel at the last step
+  float rolling_ = 1.0f;                                    // the surfaces' rolling, over the wheels down
   std::array<float, 4> spin_{};
   std::array<Pose, 4> previousWheels_{};
   VehicleInput input_;

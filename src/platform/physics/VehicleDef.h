@@ -43,6 +43,8 @@ struct VehicleDef {
   float enginePower = 90000.0f;                ///< W; the drive force is capped at power / speed; 0 = force only
   float topSpeedKmh = 180.0f;                  ///< drive fades out over the last 3 % before this
   float reverseTopSpeedKmh = 30.0f;            ///< km/h
+  float reverseDriveShare = 1.0f;              ///< reverse gear's share of the drive force, 0..1
+  float engineBraking = 0.0f;                  ///< m/s² of drag in gear with the throttle let go
   float brakeForce = 12000.0f;                 ///< N, all wheels together, at full brake
   float handbrakeForce = 8000.0f;              ///< N, rear wheels together
   float rollingResistance = 0.015f;            ///< share of the weight that holds back a rolling car
@@ -78,6 +80,7 @@ struct VehicleState {
   int wheelsOnGround = 0;
   bool allWheelsOnGround = false;
   bool held = false;                ///< parked: brakes and slope hold are on
+  float impactKmh = 0.0f;           ///< speed the chassis' contacts took out of it in the step (a hit), km/h
   std::array<Pose, 4> wheels{};     ///< wheel centres and rotations (axle along local x), world
   BodyId chassis;
 };

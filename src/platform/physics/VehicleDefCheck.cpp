@@ -72,6 +72,8 @@ VehicleDef CheckVehicleDef(const VehicleDef& in) {
   InRange(v.brakeForce, 0.0f, 1e7f, d.brakeForce, "brake force");
   InRange(v.handbrakeForce, 0.0f, 1e7f, d.handbrakeForce, "handbrake force");
   InRange(v.rollingResistance, 0.0f, 1.0f, d.rollingResistance, "rolling resistance");
+  InRange(v.reverseDriveShare, 0.05f, 1.0f, d.reverseDriveShare, "reverse drive share");
+  InRange(v.engineBraking, 0.0f, 20.0f, d.engineBraking, "engine braking");
   InRange(v.airDragShare, 0.0f, 1.0f, d.airDragShare, "air drag share");
   InRange(v.holdSpeedKmh, 0.0f, 50.0f, d.holdSpeedKmh, "hold speed");
   bool gearsOk = !v.gearRatios.empty();

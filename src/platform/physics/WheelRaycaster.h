@@ -3,8 +3,6 @@
 // is not road) and reach a little below the fully extended wheel, so a wheel does not lose the road for
 // a step on a small dip; the extra length shows as a hanging wheel that carries no load.
 
-#include <array>
-
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
 
@@ -18,21 +16,18 @@ class WheelRaycaster : public btVehicleRaycaster {
       : world_(world), chassis_(chassis), extra_(extraLength) {}
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
-
-  /// The body the last ray cast from `from` hit (Bullet casts each wheel's ray from its hard point and
-  /// keeps no record of the body); null when it hit nothing or no ray started there.
-  const btCollisionObject* HitFrom(const btVector3& from) const;
+  /// Before a step: the next four rays are the wheels' in order.
+  void BeginStep() { calls_ = 0; }
+  /// The body the ray of `wheel` hit in this step (null: none); valid until bodies change.
+  const btCollisionObject* Hit(int wheel) const { return hits_[wheel]; }
 
  private:
-  struct Hit {
-    btVector3 from;
-    const btCollisionObject* object = nullptr;
-  };
-  std::array<Hit, 4> hits_{};  // the last four rays: one step of a car
-  int next_ = 0;
   btDiscreteDynamicsWorld& world_;
   const btCollisionObject* chassis_;
   float extra_;
+  // Bullet hands its wheels a fixed body as the ground, not the body hit; the surfaces need that one.
+  const btCollisionObject* hits_[4] = {};
+  int calls_ = 0;
 };
 
 }  // namespace curb::physics

@@ -6,6 +6,7 @@
 // (a full-screen ad) nothing the player does reaches the car: it is let go and rolls on by itself.
 
 #include "platform/scene/Component.h"
+#include "platform/vehicle/DigitalSteering.h"
 
 namespace curb {
 
@@ -16,6 +17,9 @@ class DrivingInput : public Component {
   /// While true the keyboard is ignored (a recorded track is playing).
   static bool suppressed;
   void OnUpdate() override;
+
+ private:
+  DigitalSteering steering_;
 };
 
 }  // namespace curb

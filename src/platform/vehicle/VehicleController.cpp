@@ -38,11 +38,24 @@ physics::VehicleDef VehicleController::Def(const physics::Pose& pose) const {
   def.steerSpeed = steerSpeed;
   def.suspensionStiffness = suspensionStiffness;
   def.suspensionDamping = suspensionDamping;
+  def.engineBraking = engineBraking;
+  def.reverseDriveShare = reverseDriveShare;
+  def.reverseTopSpeedKmh = reverseTopSpeedKmh;
   def.drive = driveWheels == 0 ? physics::DriveWheels::Front
               : driveWheels == 2 ? physics::DriveWheels::All : physics::DriveWheels::Rear;
   const float x = track * 0.5f, z = wheelBase * 0.5f, y = -chassisHalfExtents.y * 0.55f;
   def.wheelPositions = {{{-x, y, -z}, {x, y, -z}, {-x, y, z}, {x, y, z}}};
   return def;
+}
+
+DigitalSteerTuning VehicleController::DigitalSteer() const {
+  DigitalSteerTuning t;
+  t.rampAtRest = keySteerRamp;
+  t.rampFast = keySteerRampFast;
+  t.returnAtRest = keySteerReturn;
+  t.returnFast = keySteerReturnFast;
+  t.lockFast = keySteerLockFast;
+  return t;
 }
 
 void VehicleController::Create() {
@@ -107,6 +120,7 @@ void VehicleController::AfterPhysicsStep() {
   forwardSpeed_ = st.forwardSpeedKmh;
   gear_ = st.gear;
   wheelsOnGround_ = st.wheelsOnGround;
+  impact_ = std::max(impact_, st.impactKmh);
   for (size_t i = 0; i < wheels.size() && i < st.wheels.size(); ++i) {
     if (!wheels[i]) continue;
     wheels[i]->SetPosition(st.wheels[i].position);

@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/VehicleDef.h"
 #include "platform/scene/Component.h"
+#include "platform/vehicle/DigitalSteering.h"
 
 namespace curb {
 
@@ -45,6 +46,15 @@ class VehicleController : public Component, public SteppedBody {
   float suspensionStiffness = 30.0f;  ///< spring force per kg per m
   float suspensionDamping = 3.5f;   ///< damper force per kg per m/s
   int driveWheels = 1;              ///< 0 front, 1 rear, 2 all four
+  float engineBraking = 1.0f;       ///< m/s² the engine holds the car back with the throttle let go
+  float reverseDriveShare = 0.55f;  ///< reverse gear's share of the drive force
+  float reverseTopSpeedKmh = 20.0f;
+  // Keys and pad buttons (DigitalSteering.h): how fast the wheel turns in and back, and the lock at speed.
+  float keySteerRamp = 4.0f;        ///< locks per second the wheel turns in, standing
+  float keySteerRampFast = 2.0f;    ///< the same at 100 km/h
+  float keySteerReturn = 6.0f;      ///< locks per second back to the centre, standing
+  float keySteerReturnFast = 5.0f;  ///< the same at 100 km/h
+  float keySteerLockFast = 0.05f;   ///< share of the full lock at 100 km/h
   std::vector<GameObject*> wheels;  ///< wheel visuals: front left, front right, rear left, rear right
 
   // Driver inputs.
@@ -74,9 +84,17 @@ class VehicleController : public Component, public SteppedBody {
   float speedKmh() const { return speed_; }
   float forwardSpeedKmh() const { return forwardSpeed_; }
   int gear() const { return gear_; }
+  /// The hardest hit (km/h taken out by the chassis' contacts in one step) since the last call.
+  float TakeImpactKmh() {
+    const float hit = impact_;
+    impact_ = 0.0f;
+    return hit;
+  }
   /// The physics body of the car (the RigidBody on the car's object).
   RigidBody* body() const;
   physics::VehicleId id() const { return id_; }
+  /// How keys and pad buttons steer this car, from the tuning above.
+  DigitalSteerTuning DigitalSteer() const;
   /// The physics description of this car at `pose`, from the tuning above.
   physics::VehicleDef Def(const physics::Pose& pose) const;
   /// Wheels touching the ground after the last step.
@@ -103,6 +121,7 @@ class VehicleController : public Component, public SteppedBody {
   float rpm_ = 0, speed_ = 0, forwardSpeed_ = 0;
   int gear_ = 1;
   int wheelsOnGround_ = 0;
+  float impact_ = 0.0f;
 };
 
 }  // namespace curb

@@ -84,11 +84,26 @@ TEST(DrivingInput, KeysWinAndTheOnScreenControlsFillIn) {
   screen.Update(0, kCanvas, Centre(l.left), true, false, 0, 1 / 60.0f);
   w.Frames(1);
   EXPECT_FLOAT_EQ(vc->throttleInput, 0);
+  EXPECT_LT(vc->steerInput, 0);  // the arrows are switches: they ramp like the keys
+  w.Frames(20);
   EXPECT_FLOAT_EQ(vc->steerInput, -1);
   input->SetKey(Key::D, true);
-  w.Frames(1);
+  w.Frames(30);
   EXPECT_FLOAT_EQ(vc->steerInput, 1);
+  input->SetKey(Key::D, false);
   screen.Release();
+  // The wheel says how far: it steers at once, and the keys carry on from where it was.
+  screen.Update(2, kCanvas, Centre(l.gas), false, false, 0, 1 / 60.0f);
+  w.Frames(30);
+  VehicleController::controlScheme = 2;
+  const OnScreenLayout wheel = LayoutControls(2, kCanvas);
+  const glm::vec2 hub = wheel.wheelCenter, top = hub - glm::vec2(0, wheel.wheelRadius * 0.8f);
+  screen.Update(2, kCanvas, top, true, false, 0, 1 / 60.0f);
+  screen.Update(2, kCanvas, hub + glm::vec2(wheel.wheelRadius * 0.8f, 0), true, false, 0, 1 / 60.0f);  // a quarter turn
+  w.Frames(1);
+  EXPECT_NEAR(std::abs(vc->steerInput), 90 / OnScreenControls::kWheelLockDegrees, 1e-3);
+  screen.Release();
+  VehicleController::controlScheme = 0;
 }
 
 }  // namespace
