@@ -6,6 +6,8 @@
 #include "ads/FireBaseManager.h"
 #include "game/ArrowScript.h"
 #include "game/CarDriverHandler.h"
+#include "game/CityEvent.h"
+#include "game/CityTraffic.h"
 #include "game/GameManager.h"
 #include "game/HeartFeedback.h"
 #include "game/LevelResultPanel.h"
@@ -16,6 +18,7 @@
 #include "game/RotatorY.h"
 #include "game/RotatorZ.h"
 #include "game/TimerScript.h"
+#include "game/TrafficCar.h"
 #include "game/UnfreezeManager.h"
 #include "game/UnfreezeOnCollision.h"
 #include "game/UpDown.h"
@@ -78,6 +81,9 @@ void RegisterAllComponents() {
   RotatorY::Register(reg);
   RotatorZ::Register(reg);
   UpDown::Register(reg);
+  TrafficCar::Register(reg);
+  CityTraffic::Register(reg);
+  CityEvent::Register(reg);
   LookAt::Register(reg);
   LifeTime::Register(reg);
   MainMenuManagerScript::Register(reg);

@@ -19,6 +19,7 @@ std::string LevelUnLock(int n) { return Composed("LevelUnLock", n); }
 std::string StuntLevelUnLock(int n) { return Composed("StuntLevelUnLock", n); }
 std::string LevelCompleted(int n) { return Composed("LevelCompleted", n); }
 std::string StuntLevelCompleted(int n) { return Composed("StuntLevelCompleted", n); }
+std::string CityEventBest(int n) { return Composed("CityEventBest", n); }
 std::string IAS_ADSlot(int n) { return Composed("IAS_ADSlot_", n); }
 std::string KeyBinding(std::string_view action) { return "Key" + std::string(action); }
 std::string PadBinding(std::string_view action) { return "Pad" + std::string(action); }

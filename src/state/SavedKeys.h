@@ -60,6 +60,8 @@ std::string StuntLevelUnLock(int n);
 std::string LevelCompleted(int n);
 /// 1: stunt level n has been completed at least once.
 std::string StuntLevelCompleted(int n);
+/// City event n's best time in milliseconds; 0 (never written) while it has never been finished.
+std::string CityEventBest(int n);
 /// Cross-promotion rotation position of promotion screen n + 1.
 std::string IAS_ADSlot(int n);
 /// The key bound to a driving or panel action ("KeyThrottle"): a USB HID usage id; never written or
