@@ -38,11 +38,16 @@ def _box(name, x, z, yaw, size, look=None, kids=None, shown=True):
     return o
 
 
-def _model(model, size, color=(1, 1, 1, 1)):
-    """A model drawn at its own size standing on the ground, on a box of `size` centred above it."""
+def _model(model, size, color=(1, 1, 1, 1), widen=1.0):
+    """A model standing on the ground under a box of `size` centred above it, at its own size but
+    `widen` times as wide."""
     return {"type": "MeshRenderer", "model": model, "color": list(color),
-            "size": [round(1 / size[0], 5), round(1 / size[1], 5), round(1 / size[2], 5)],
+            "size": [round(widen / size[0], 5), round(1 / size[1], 5), round(1 / size[2], 5)],
             "offset": [0, -0.5, 0]}
+
+
+# The arch (12 m) and the gate (10 m) widened to stand on the kerbs of a 14 m street, clear of its lanes.
+ARCH_WIDEN, GATE_WIDEN = 16 / 12, 16 / 10
 
 
 def _pad(size, color=ORANGE, lift=0.04):
@@ -53,7 +58,7 @@ def _pad(size, color=ORANGE, lift=0.04):
 
 def event(index, name, title, marker, checkpoints, par, limit, bay):
     mx, mz, myaw = marker
-    kids = [_box("Marker", mx, mz, myaw, ROAD_BOX, _model("kit_arch.glb", ROAD_BOX, ORANGE), [_pad(ROAD_BOX)])]
+    kids = [_box("Marker", mx, mz, myaw, ROAD_BOX, _model("kit_arch.glb", ROAD_BOX, ORANGE, ARCH_WIDEN), [_pad(ROAD_BOX)])]
     paths = []
     for i, (x, z, yaw) in enumerate(checkpoints):
         last = i + 1 == len(checkpoints)
@@ -64,9 +69,9 @@ def event(index, name, title, marker, checkpoints, par, limit, bay):
             look["castShadows"] = False
             extra = [_pad(BAY_BOX, color=(1.0, 0.6, 0.1, 1), lift=0.006)]
         elif last:
-            look, size, extra = _model("kit_arch.glb", ROAD_BOX), ROAD_BOX, None
+            look, size, extra = _model("kit_arch.glb", ROAD_BOX, widen=ARCH_WIDEN), ROAD_BOX, None
         else:
-            look, size, extra = _model("kit_gate.glb", ROAD_BOX, GATE_TINT), ROAD_BOX, None
+            look, size, extra = _model("kit_gate.glb", ROAD_BOX, GATE_TINT, GATE_WIDEN), ROAD_BOX, None
         kids.append(_box(f"Checkpoint{i}", x, z, yaw, size, look, extra, shown=False))
         paths.append(f"{ITEMS}/{name}/Checkpoint{i}")
     hud = "/Canvas/CityEventHud"
