@@ -14,11 +14,7 @@
 namespace curb {
 
 namespace {
-// Something a car may have in front of it: where it is, its axes on the ground and its half size.
-struct Body {
-  glm::vec2 at, forward, right;
-  glm::vec2 half;  // (across, along)
-};
+using Body = CityTraffic::Footprint;
 Body Of(const GameObject& o, glm::vec2 half) {
   const glm::vec3 f = o.rotation() * glm::vec3(0, 0, -1);
   const glm::vec2 forward = glm::length(glm::vec2(f.x, f.z)) > 1e-4f ? glm::normalize(glm::vec2(f.x, f.z)) : glm::vec2(0, -1);
@@ -43,26 +39,29 @@ int CityTraffic::Holder(int junction) const {
 }
 
 float CityTraffic::GapAhead(size_t index) const {
-  const TrafficCar& self = *cars[index];
-  const Body me = Of(self.gameObject(), {TrafficCar::kHalfWidth, TrafficCar::kHalfLength});
+  const Body& me = footprints_[index];
   float gap = kLookAhead;
-  auto consider = [&](const Body& other) {
+  for (size_t i = 0; i < footprints_.size(); ++i) {
+    const Body& other = footprints_[i];
+    if (i == index || other.half.x <= 0.0f) continue;
     const glm::vec2 d = other.at - me.at;
     const float ahead = glm::dot(d, me.forward);
-    if (ahead <= 0.0f || ahead > kLookAhead + 5.0f) return;
-    if (std::abs(glm::dot(d, me.right)) > me.half.x + Reach(other, me.right) + kLaneMargin) return;
+    if (ahead <= 0.0f || ahead > kLookAhead + 5.0f) continue;
+    if (std::abs(glm::dot(d, me.right)) > me.half.x + Reach(other, me.right) + kLaneMargin) continue;
     gap = std::min(gap, ahead - me.half.y - Reach(other, me.forward));
-  };
-  if (VehicleController* player = VehicleController::activePlayer)
-    if (player->gameObject().shown())
-      consider(Of(player->gameObject(), {player->chassisHalfExtents.x, player->chassisHalfExtents.z}));
-  for (size_t i = 0; i < cars.size(); ++i)
-    if (i != index && cars[i] && cars[i]->gameObject().shown())
-      consider(Of(cars[i]->gameObject(), {TrafficCar::kHalfWidth, TrafficCar::kHalfLength}));
+  }
   return gap;
 }
 
 void CityTraffic::OnFixedStep() {
+  // Bodies move in the physics step after this, so one look at everyone serves every car's step.
+  footprints_.assign(cars.size() + 1, Body{});  // half 0: nothing there
+  for (size_t i = 0; i < cars.size(); ++i)
+    if (cars[i] && cars[i]->gameObject().shown())
+      footprints_[i] = Of(cars[i]->gameObject(), {TrafficCar::kHalfWidth, TrafficCar::kHalfLength});
+  if (VehicleController* player = VehicleController::activePlayer)
+    if (player->gameObject().shown())
+      footprints_.back() = Of(player->gameObject(), {player->chassisHalfExtents.x, player->chassisHalfExtents.z});
   for (size_t i = 0; i < cars.size(); ++i) {
     TrafficCar* car = cars[i];
     if (!car || !car->created()) continue;

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/scene/Component.h"
 
 namespace curb {
@@ -16,6 +18,11 @@ class TrafficCar;
 
 class CityTraffic : public Component {
  public:
+  /// Where a car or the player's car is on the ground: centre, axes and half size (across, along).
+  struct Footprint {
+    glm::vec2 at, forward, right, half;
+  };
+
   std::vector<TrafficCar*> cars;  ///< moved in this order
 
   static constexpr float kLookAhead = 30.0f;  ///< m down the lane a car looks for something in front
@@ -32,7 +39,8 @@ class CityTraffic : public Component {
  private:
   /// Free lane in front of car `index`, bumper to bumper, m (kLookAhead when nothing is near).
   float GapAhead(size_t index) const;
-  std::vector<int> holders_;  // by crossing number: the car index in it, or −1
+  std::vector<int> holders_;            // by crossing number: the car index in it, or −1
+  std::vector<Footprint> footprints_;   // this step's: every car's (by index), then the player's
 };
 
 }  // namespace curb

@@ -175,11 +175,12 @@ def traffic(prefix="/Modes/FreeWorld/FreeModeCityItem"):
             pts, turns = lane_points(corners)
             stop_list, total = stops(pts, corners, turns)
             for k in range(count):
-                # Spread along the loop, each start halfway between two stops.
+                # Spread along the loop, each start between two stops and at its own point of the block,
+                # so the cars do not all reach their crossings in step.
                 want = total * (k + 0.5) / count + 37 * (n % 3)
                 ats = [s["at"] for s in stop_list] + [stop_list[0]["at"] + total]
                 i = max(j for j in range(len(ats) - 1) if ats[j] <= want % total or j == 0)
-                start = (ats[i] + ats[i + 1]) / 2 % total
+                start = (ats[i] + (ats[i + 1] - ats[i]) * (0.3 + 0.1 * (n % 5))) % total
                 car = cars[n % len(cars)]
                 kids.append(traffic_car(f"TrafficCar{n}", car, PAINTS[n % len(PAINTS)], pts, stop_list, start))
                 n += 1
