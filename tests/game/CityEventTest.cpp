@@ -36,10 +36,10 @@ struct EventWorld : GameWorld {
   void PutCarIn(const GameObject& volume) {
     vehicle().Teleport({volume.position().x, 0.8f, volume.position().z}, volume.rotation(), false);
   }
-  // Starts `e` by driving into its marker from 20 m before it.
+  // Starts `e` by driving into its marker from 10 m before it.
   bool DriveIntoMarker(CityEvent& e) {
     const GameObject& m = *e.marker;
-    const glm::vec3 back = m.rotation() * glm::vec3(0, 0, 20);
+    const glm::vec3 back = m.rotation() * glm::vec3(0, 0, 10);
     vehicle().Teleport({m.position().x + back.x, 0.8f, m.position().z + back.z}, m.rotation(), false);
     vehicle().throttleInput = 1;
     const bool started = RunUntil([&] { return e.state() == CityEvent::State::Running; }, 300);
@@ -86,12 +86,12 @@ TEST(CityEvent, AFinishGradesAgainstParPaysByStarsAndKeepsOnlyABetterBest) {
   ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}, {"NumberOfCoin", 10}}));
   w.Frames(1);
   CityEvent& sprint = w.Event(kSprint);
-  sprint.parSeconds = 2.0f;  // short runs: the rule, not the route, is under test
+  sprint.parSeconds = 1.0f;  // short runs: the rule, not the route, is under test
   struct Run {
     float seconds;
     int stars;
     bool newBest;
-  } runs[] = {{1.0f, 3, true}, {2.2f, 2, false}, {3.0f, 1, false}, {0.5f, 3, true}};
+  } runs[] = {{0.5f, 3, true}, {1.05f, 2, false}, {1.5f, 1, false}, {0.25f, 3, true}};
   int coins = 10, bestMs = 0;
   for (const Run& r : runs) {
     SCOPED_TRACE(r.seconds);
