@@ -2,6 +2,9 @@
 //   BM_ClearOnlyFrame    the floor: clear the window and show it
 //   BM_FreeDriveFrame    the free-drive scene, the whole engine frame (physics, game, visibility,
 //                        3D pass, UI) per graphics quality level, with its draw calls
+//   BM_CityTrafficFrame  the same with the car put down on a street among the traffic, looking
+//                        down it (budget: quality 2 under 16.6 ms on all cores, quality 1 on four
+//                        rasteriser threads)
 // and headless:
 //   BM_VisibilityPass    the render system's late frame over 5,000 renderers with the null renderer
 
@@ -24,6 +27,9 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/window/Window.h"
+#include "platform/vehicle/VehicleController.h"
+
+#include <glm/gtc/quaternion.hpp>
 
 namespace curb {
 namespace {
@@ -59,7 +65,7 @@ void BM_ClearOnlyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearOnlyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
-void BM_FreeDriveFrame(benchmark::State& state) {
+void FreeDriveFrame(benchmark::State& state, bool amongTraffic) {
   if (NoDisplay(state)) return;
   const std::filesystem::path data = std::filesystem::temp_directory_path() / "curbline-bench-frame";
   RuntimeConfig config = bench::BenchRuntime({.physics = true}, data);
@@ -78,6 +84,11 @@ void BM_FreeDriveFrame(benchmark::State& state) {
     state.SkipWithError("FreeWorldScene does not load");
     return;
   }
+  window->BeforeFrame(1.0 / 60.0);
+  engine.RunFrame(1.0 / 60.0);
+  if (amongTraffic && VehicleController::current)  // the street east of the delivery marker, facing east
+    VehicleController::current->Teleport({150.0f, 0.8f, -116.5f}, glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 1, 0)),
+                                         false);
   for (int i = 0; i < 200; ++i) {  // past the start panel, everything uploaded
     window->BeforeFrame(1.0 / 60.0);
     engine.RunFrame(1.0 / 60.0);
@@ -98,6 +109,9 @@ void BM_FreeDriveFrame(benchmark::State& state) {
   state.counters["renderers"] = r.stats().items;
   state.counters["visible"] = r.stats().visibleItems;
 }
+void BM_FreeDriveFrame(benchmark::State& state) { FreeDriveFrame(state, false); }
+void BM_CityTrafficFrame(benchmark::State& state) { FreeDriveFrame(state, true); }
+BENCHMARK(BM_CityTrafficFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_FreeDriveFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 void BM_VisibilityPass(benchmark::State& state) {

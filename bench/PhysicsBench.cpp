@@ -1,6 +1,7 @@
 // Physics cost in the free-drive city with the car driving: our layer's step against bare Bullet
 // stepping a clone of the same world with the same car and inputs (goal: at most 1.3x), and whole
-// headless frames of a level (game logic + physics), the car driving through it.
+// headless frames of a level (game logic + physics), the car driving through it; in the city with
+// its traffic driving too (goal: under 1 ms), and the traffic's own step alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,7 +18,10 @@
 #include "BenchRuntime.h"
 #include "BusiestLevel.h"
 #include "app/Track.h"
+#include "game/CityTraffic.h"
+#include "game/TrafficCar.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -359,8 +363,30 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["level"] = pick.level;
     state.counters["bodies"] = pick.bodies;
   }
+  if (GameObject* traffic = level.engine.Find("/Modes/FreeWorld/FreeModeCityItem/Traffic"); traffic && traffic->shown())
+    if (auto* t = traffic->GetComponent<CityTraffic>()) {
+      int moving = 0;
+      for (const TrafficCar* car : t->cars) moving += car->speed() > 0.5f;
+      state.counters["traffic_cars"] = static_cast<double>(t->cars.size());
+      state.counters["traffic_moving"] = moving;
+    }
 }
 BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// The city's traffic step alone (every car looks down its lane, takes its crossing and moves),
+// without the physics step that then moves the bodies.
+void BM_TrafficStep(benchmark::State& state) {
+  Level level(2);
+  GameObject* group = level.engine.Find("/Modes/FreeWorld/FreeModeCityItem/Traffic");
+  CityTraffic* traffic = group ? group->GetComponent<CityTraffic>() : nullptr;
+  if (!traffic) {
+    state.SkipWithError("the city has no traffic");
+    return;
+  }
+  for (auto _ : state) traffic->OnFixedStep();
+  state.counters["cars"] = static_cast<double>(traffic->cars.size());
+}
+BENCHMARK(BM_TrafficStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace curb

@@ -7,6 +7,8 @@
 #include "game/ArrowScript.h"
 #include "game/CarDriverHandler.h"
 #include "game/FuelPump.h"
+#include "game/CityEvent.h"
+#include "game/CityTraffic.h"
 #include "game/GameManager.h"
 #include "game/HeartFeedback.h"
 #include "game/LevelGrader.h"
@@ -25,6 +27,7 @@
 #include "game/RotatorZ.h"
 #include "game/StuntClock.h"
 #include "game/TimerScript.h"
+#include "game/TrafficCar.h"
 #include "game/UnfreezeManager.h"
 #include "game/UnfreezeOnCollision.h"
 #include "game/UpDown.h"
@@ -94,6 +97,9 @@ void RegisterAllComponents() {
   Seesaw::Register(reg);
   RotatorZ::Register(reg);
   UpDown::Register(reg);
+  TrafficCar::Register(reg);
+  CityTraffic::Register(reg);
+  CityEvent::Register(reg);
   LookAt::Register(reg);
   LifeTime::Register(reg);
   FuelPump::Register(reg);

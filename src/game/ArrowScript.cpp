@@ -16,6 +16,11 @@ ArrowScript::~ArrowScript() {
 
 void ArrowScript::OnCreate() { instance = this; }
 
+void ArrowScript::SetGoals(std::vector<GameObject*> newGoals) {
+  goals = std::move(newGoals);
+  next_ = 0;
+}
+
 void ArrowScript::PickGoal() {
   const VehicleController* car = VehicleController::current;
   while (next_ < goals.size()) {

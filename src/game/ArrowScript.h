@@ -28,6 +28,8 @@ class ArrowScript : public Component {
   ~ArrowScript() override;
   void OnCreate() override;
   void OnUpdate() override;
+  /// Points at new goals from the first on (a city event's checkpoints, then the old goals again).
+  void SetGoals(std::vector<GameObject*> newGoals);
 
   static void Register(ComponentRegistry& registry);
 

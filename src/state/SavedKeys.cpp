@@ -24,6 +24,7 @@ std::string LevelBestTime(int n) { return Composed("LevelBestTime", n); }
 std::string LevelBestPrecision(int n) { return Composed("LevelBestPrecision", n); }
 std::string StuntLevelBestStars(int n) { return Composed("StuntLevelBestStars", n); }
 std::string StuntLevelBestTime(int n) { return Composed("StuntLevelBestTime", n); }
+std::string CityEventBest(int n) { return Composed("CityEventBest", n); }
 std::string IAS_ADSlot(int n) { return Composed("IAS_ADSlot_", n); }
 std::string KeyBinding(std::string_view action) { return "Key" + std::string(action); }
 std::string PadBinding(std::string_view action) { return "Pad" + std::string(action); }

@@ -70,6 +70,8 @@ std::string LevelBestPrecision(int n);
 std::string StuntLevelBestStars(int n);
 /// Stunt level n's quickest run, milliseconds from the start to the finish (0: none).
 std::string StuntLevelBestTime(int n);
+/// City event n's best time in milliseconds; 0 (never written) while it has never been finished.
+std::string CityEventBest(int n);
 /// Cross-promotion rotation position of promotion screen n + 1.
 std::string IAS_ADSlot(int n);
 /// The key bound to a driving or panel action ("KeyThrottle"): a USB HID usage id; never written or

@@ -16,6 +16,7 @@ TEST(SavedKeys, ComposedKeysAreThePrefixAndPlainDigits) {
       {keys::StuntLevelUnLock(3), "StuntLevelUnLock3"},
       {keys::LevelCompleted(0), "LevelCompleted0"},
       {keys::StuntLevelCompleted(19), "StuntLevelCompleted19"},
+      {keys::CityEventBest(1), "CityEventBest1"},
       {keys::IAS_ADSlot(0), "IAS_ADSlot_0"},
       {keys::IAS_ADSlot(4), "IAS_ADSlot_4"},
   };

@@ -8,6 +8,7 @@ import os
 from . import ads  # ad service and loading-advert panel
 from . import car_data  # the cars' files
 from . import grades as scene_grades  # level grades, the complete panel's stars, the stunt clock
+from . import city_events  # the city events' HUD and panels
 from . import levels as scene_levels  # the level layouts
 from . import models as scene_models  # models and textures of the finished tree
 from . import panels as scene_panels  # modal panels and what Escape does
@@ -375,6 +376,7 @@ def write():
     with open(OUT, "w") as f:
         doc = scene_levels.apply(ads.add_to_scene(visual_pass(scene()), menu=False), at)
         scene_panels.add_game_panels(doc["objects"])
+        city_events.add_to_canvas(doc["objects"])
         scene_panels.add_game_feedback(doc["objects"])
         scene_grades.add_game_grades(doc["objects"])
         scene_settings.add_game_settings(doc["objects"])

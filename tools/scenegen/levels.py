@@ -7,8 +7,10 @@ import json
 import os
 
 from . import city
+from . import city_events
 from . import parking
 from . import stunts
+from . import traffic
 from .paths import TOOLS
 
 ROUTES = os.path.join(TOOLS, "level_routes.json")
@@ -28,7 +30,8 @@ def stunt_root():
 def free_world(items_name="FreeModeCityItem"):
     return {"name": "FreeWorld", "shown": False,
             "children": city.city() + city.free_levels() + [
-                {"name": items_name, "shown": False, "children": city.city_items()}]}
+                {"name": items_name, "shown": False,
+                 "children": city.city_items() + [traffic.traffic(), city_events.events()]}]}
 
 
 def level_lists():
