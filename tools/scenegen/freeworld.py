@@ -10,6 +10,7 @@ from . import car_data  # the cars' files
 from . import levels as scene_levels  # the level layouts
 from . import models as scene_models  # models and textures of the finished tree
 from . import panels as scene_panels  # modal panels and what Escape does
+from . import replay as scene_replay  # the ghost car and the replay viewer
 from . import settings as scene_settings  # the settings screen
 from .driver_rig import driver_parts
 from .json_shapes import dump, mesh, obj, text, ui
@@ -372,6 +373,7 @@ def write():
     with open(OUT, "w") as f:
         doc = scene_levels.apply(ads.add_to_scene(visual_pass(scene()), menu=False), at)
         scene_panels.add_game_panels(doc["objects"])
+        scene_replay.add_game_replay(doc["objects"])
         scene_panels.add_game_feedback(doc["objects"])
         scene_settings.add_game_settings(doc["objects"])
         f.write(dump(doc) + "\n")

@@ -1,0 +1,48 @@
+#include "replay/CarFiles.h"
+
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/FileRead.h"
+
+namespace curb {
+namespace {
+
+constexpr size_t kMaxCarFileBytes = 64u << 10;
+
+std::optional<CarLook> ReadCar(const std::filesystem::path& file) {
+  std::string why;
+  const std::optional<std::string> text = ReadFileBounded(file, kMaxCarFileBytes, why);
+  if (!text) return std::nullopt;
+  const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  if (!j.is_object() || !j.contains("index") || !j["index"].is_number_integer() || !j.contains("model") ||
+      !j["model"].is_string())
+    return std::nullopt;
+  CarLook car;
+  car.id = file.stem().string();
+  car.index = j["index"].get<int>();
+  car.model = j["model"].get<std::string>();
+  if (auto p = j.find("paint"); p != j.end() && p->is_array() && p->size() == 4)
+    for (int i = 0; i < 4; ++i)
+      if ((*p)[i].is_number()) car.paint[i] = (*p)[i].get<float>();
+  return car;
+}
+
+}  // namespace
+
+std::optional<CarLook> CarAtIndex(const std::filesystem::path& assetsDir, int index) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(assetsDir / "cars", ec)) {
+    if (entry.path().extension() != ".json") continue;
+    if (auto car = ReadCar(entry.path()); car && car->index == index) return car;
+  }
+  return std::nullopt;
+}
+
+std::optional<CarLook> CarById(const std::filesystem::path& assetsDir, const std::string& id) {
+  if (id.empty() || id.find('/') != std::string::npos || id == "." || id == "..") return std::nullopt;
+  return ReadCar(assetsDir / "cars" / (id + ".json"));
+}
+
+}  // namespace curb

@@ -1,0 +1,26 @@
+#pragma once
+// What a ghost or a saved run needs of a car's file (assets/cars/<id>.json): which garage entry it
+// is, and its model and paint. The files are read once per call; a car that cannot be read is one
+// the game does not have.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace curb {
+
+struct CarLook {
+  std::string id;     ///< the file's name without ".json"
+  int index = 0;      ///< the garage entry (SelectedCar)
+  std::string model;  ///< under assets/models
+  glm::vec4 paint{0.8f, 0.8f, 0.8f, 1.0f};
+};
+
+/// The car of garage entry `index`, or nothing.
+std::optional<CarLook> CarAtIndex(const std::filesystem::path& assetsDir, int index);
+/// The car with file name `id`, or nothing (an id that is not a plain file name is no car).
+std::optional<CarLook> CarById(const std::filesystem::path& assetsDir, const std::string& id);
+
+}  // namespace curb
