@@ -174,8 +174,9 @@ bool WriteGhost(const GhostRun& run, const std::filesystem::path& file, std::str
     error = "the run is larger than " + std::to_string(kMaxGhostBytes) + " bytes";
     return false;
   }
-  // The temporary name is this process's own; one left by a killed write is replaced here.
-  const std::filesystem::path temp = file.string() + ".writing-" + std::to_string(::getpid());
+  // One game at a time uses a data folder (its lock), so one temporary name serves; one left by a
+  // killed write is replaced here.
+  const std::filesystem::path temp = file.string() + ".writing";
   ::unlink(temp.c_str());
   std::string why;
   const int fd = OpenDataFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, &why);

@@ -41,19 +41,19 @@ std::filesystem::path GhostPath(const std::filesystem::path& dataDir, const std:
 bool IsBetterRun(const GhostHeader& run, const GhostHeader& kept) { return run.runSteps < kept.runSteps; }
 
 std::optional<GhostRun> LoadGhost(const std::filesystem::path& dataDir, const std::filesystem::path& assetsDir,
-                                  const std::string& level) {
+                                  const std::string& level, bool quiet) {
   const std::filesystem::path file = GhostPath(dataDir, level);
   struct stat st {};
   if (::lstat(file.c_str(), &st) != 0) return std::nullopt;  // no run kept yet
   std::string error;
   std::optional<GhostRun> run = ReadGhost(file, error);
   if (!run) {
-    Log::Warning("ghost: " + Log::Printable(error) + "; it is ignored");
+    if (!quiet) Log::Warning("ghost: " + Log::Printable(error) + "; it is ignored");
     return std::nullopt;
   }
   if (std::string why = GhostMismatch(run->header, level, CarById(assetsDir, run->header.car).has_value());
       !why.empty()) {
-    Log::Warning("ghost: " + file.string() + " " + why + "; it is ignored");
+    if (!quiet) Log::Warning("ghost: " + file.string() + " " + why + "; it is ignored");
     return std::nullopt;
   }
   return run;
@@ -61,7 +61,7 @@ std::optional<GhostRun> LoadGhost(const std::filesystem::path& dataDir, const st
 
 KeepResult KeepIfBetter(const std::filesystem::path& dataDir, const std::filesystem::path& assetsDir,
                         const GhostRun& run) {
-  if (std::optional<GhostRun> kept = LoadGhost(dataDir, assetsDir, run.header.level);
+  if (std::optional<GhostRun> kept = LoadGhost(dataDir, assetsDir, run.header.level, /*quiet=*/true);
       kept && !IsBetterRun(run.header, kept->header))
     return KeepResult::NotBetter;
   std::string why;

@@ -20,13 +20,15 @@ std::filesystem::path GhostPath(const std::filesystem::path& dataDir, const std:
 /// Whether `run` beats `kept`. Today by time alone (fewer steps); the one place to teach grades.
 bool IsBetterRun(const GhostHeader& run, const GhostHeader& kept);
 
-/// The level's ghost when there is one this game can show; one log line when there is one it cannot.
+/// The level's ghost when there is one this game can show; one log line (unless `quiet`) when there
+/// is one it cannot.
 std::optional<GhostRun> LoadGhost(const std::filesystem::path& dataDir, const std::filesystem::path& assetsDir,
-                                  const std::string& level);
+                                  const std::string& level, bool quiet = false);
 
 enum class KeepResult { Kept, NotBetter, Failed };
 /// Writes `run` as its level's ghost when the level has none this game can use or `run` is better
-/// (IsBetterRun); otherwise leaves the kept one as it is. One log line for what was done.
+/// (IsBetterRun); otherwise leaves the kept one as it is. One log line when it writes or fails; a
+/// kept ghost it cannot use was reported when the level loaded it.
 KeepResult KeepIfBetter(const std::filesystem::path& dataDir, const std::filesystem::path& assetsDir,
                         const GhostRun& run);
 
