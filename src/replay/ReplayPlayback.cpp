@@ -14,7 +14,9 @@ void ReplayPlayback::Start(int steps) {
 
 void ReplayPlayback::Advance(double realSeconds) {
   if (paused_ || !(realSeconds > 0)) return;
-  cursor_ += realSeconds * 60.0 * speed();
+  // Held to 1/1024 of a step: a frame of 1/60 s in single precision moves exactly one step at 1x,
+  // so stepping and playing stay on whole steps.
+  cursor_ += std::round(realSeconds * 60.0 * speed() * 1024.0) / 1024.0;
   if (cursor_ >= lastStep()) {
     cursor_ = lastStep();
     paused_ = true;

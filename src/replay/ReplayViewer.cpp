@@ -129,15 +129,23 @@ void ReplayViewer::CloseReplay() {
   }
 }
 
+// Each control shows its effect at once, also while the replay stands.
 void ReplayViewer::ReplayPause() {
-  if (run_) playback_.TogglePause();
+  if (!run_) return;
+  playback_.TogglePause();
+  Refresh(0, false);
 }
 
 void ReplayViewer::ReplayStep() {
-  if (run_) playback_.Step();
+  if (!run_) return;
+  playback_.Step();
+  Refresh(0, false);
 }
 
-void ReplayViewer::ReplaySpeed(int index) { playback_.SetSpeed(index); }
+void ReplayViewer::ReplaySpeed(int index) {
+  playback_.SetSpeed(index);
+  Refresh(0, false);
+}
 
 void ReplayViewer::ReplayCamera() {
   cameras_.NextMode();
