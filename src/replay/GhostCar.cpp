@@ -38,7 +38,11 @@ void GhostCar::OnStart() {
   if (!identity) return;
   std::optional<GhostRun> ghost = LoadGhost(engine().config().dataDir, engine().config().assetsDir, identity->level);
   if (!ghost) return;
-  Show(*ghost, false);
+  Race(*ghost);
+}
+
+void GhostCar::Race(const GhostRun& run) {
+  Show(run, false);
   racing_ = true;
   racedSteps_ = 0;
 }

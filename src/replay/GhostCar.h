@@ -27,6 +27,8 @@ class GhostCar : public Component {
   /// Shows `run` in its own car's model at step 0 and leaves the stepping to the caller (the
   /// viewer); `opaque` draws it solid.
   void Show(const GhostRun& run, bool opaque);
+  /// Races `run` from the level's step 0 on: see-through, a pose a physics step.
+  void Race(const GhostRun& run);
   /// Puts the car at step `step` of the run shown, between two poses for a fraction.
   void SetStep(double step);
   /// Stops showing a run.

@@ -13,7 +13,7 @@ class ComponentRegistry;
 class WatchBestButton : public Component {
  public:
   std::string offLabel = "WATCH BEST";
-  std::string onLabel = "PICK A LEVEL TO WATCH";
+  std::string onLabel = "PICK A LEVEL";
 
   void OnCreate() override;
   void WatchBest();

@@ -90,6 +90,6 @@ def watch_best_button(panel_path):
     """The level select's switch: the next level chosen opens in the viewer."""
     return {"prefab": "button", "name": "WatchBest", "components": [
         {"type": "UiButton", "label": "WATCH BEST", "anchor": [1, 0], "pivot": [1, 0], "offset": [-32, 30],
-         "size": [320, 60], "color": list(ORANGE), "fontSize": 24,
+         "size": [230, 60], "color": list(ORANGE), "fontSize": 24,
          "onClick": [{"target": panel_path + "/WatchBest", "component": "WatchBestButton", "op": "WatchBest"}]},
-        {"type": "WatchBestButton"}]}
+        {"type": "WatchBestButton", "onLabel": "PICK A LEVEL"}]}
