@@ -129,6 +129,10 @@ void BM_ReplayViewerFrame(benchmark::State& state) {
   Engine& engine = runtime->engine();
   GameWindow* window = runtime->window();
   engine.LoadSceneNow("FreeWorldScene");
+  for (int i = 0; i < 2; ++i) {  // the viewer starts with the scene's first frame
+    window->BeforeFrame(1.0 / 60.0);
+    engine.RunFrame(1.0 / 60.0);
+  }
   ReplayViewer* v = ReplayViewer::live;
   if (viewer && !(v && v->watching() && GhostCar::live && GhostCar::live->run())) {
     state.SkipWithError("the viewer does not play the best run");

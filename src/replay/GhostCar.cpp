@@ -32,7 +32,7 @@ void GhostCar::OnCreate() {
 
 void GhostCar::OnStart() {
   // The viewer shows its own run; the racing ghost is only for a try.
-  if (ReplayViewer::watchBestOnLoad || !body_) return;
+  if (ReplayViewer::watchBestOnLoad || (ReplayViewer::live && ReplayViewer::live->watching()) || !body_) return;
   if (Read(engine().prefs(), setting::kGhosts.savedKey()) == 0) return;
   std::optional<RunIdentity> identity = CurrentRun(engine());
   if (!identity) return;
