@@ -26,6 +26,15 @@ std::optional<CarLook> ReadCar(const std::filesystem::path& file) {
   if (auto p = j.find("paint"); p != j.end() && p->is_array() && p->size() == 4)
     for (int i = 0; i < 4; ++i)
       if ((*p)[i].is_number()) car.paint[i] = (*p)[i].get<float>();
+  if (auto t = j.find("tuning"); t != j.end() && t->is_object()) {
+    auto number = [&](const char* key, float& into) {
+      if (auto v = t->find(key); v != t->end() && v->is_number()) into = v->get<float>();
+    };
+    number("wheelBase", car.wheelBase);
+    number("track", car.track);
+    if (auto h = t->find("chassisHalfExtents"); h != t->end() && h->is_array() && h->size() == 3 && (*h)[1].is_number())
+      car.chassisHalfHeight = (*h)[1].get<float>();
+  }
   return car;
 }
 

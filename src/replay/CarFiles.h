@@ -16,6 +16,8 @@ struct CarLook {
   int index = 0;      ///< the garage entry (SelectedCar)
   std::string model;  ///< under assets/models
   glm::vec4 paint{0.8f, 0.8f, 0.8f, 1.0f};
+  // Where its wheels stand (the tuning's, with the vehicle's defaults where it gives none).
+  float wheelBase = 2.6f, track = 1.6f, chassisHalfHeight = 0.45f;
 };
 
 /// The car of garage entry `index`, or nothing.

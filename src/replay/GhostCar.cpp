@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "game/GameManager.h"
 #include "platform/core/Log.h"
@@ -24,10 +25,29 @@ GhostCar::~GhostCar() {
   if (live == this) live = nullptr;
 }
 
+namespace {
+
+// The ghost's wheels stand where the car's stand at rest: at its wheel base and track, a little
+// below the springs' mounts (as the vehicle sets them, settled under its weight).
+void PlaceWheels(const std::vector<GameObject*>& wheels, const CarLook& car) {
+  const float x = car.track * 0.5f, z = car.wheelBase * 0.5f, y = -car.chassisHalfHeight * 0.55f - 0.22f;
+  const glm::vec3 at[4] = {{-x, y, -z}, {x, y, -z}, {-x, y, z}, {x, y, z}};
+  for (size_t i = 0; i < wheels.size() && i < 4; ++i)
+    if (wheels[i]) wheels[i]->transform().localPosition = at[i];
+}
+
+void ForEachLook(GameObject& ghost, const std::vector<GameObject*>& wheels, const std::function<void(MeshRenderer&)>& fn) {
+  if (auto* body = ghost.GetComponent<MeshRenderer>()) fn(*body);
+  for (GameObject* w : wheels)
+    if (auto* r = w ? w->GetComponent<MeshRenderer>() : nullptr) fn(*r);
+}
+
+}  // namespace
+
 void GhostCar::OnCreate() {
   live = this;
   body_ = gameObject().GetComponent<MeshRenderer>();
-  if (body_) body_->SetEnabled(false);
+  ForEachLook(gameObject(), Wheels, [](MeshRenderer& r) { r.SetEnabled(false); });
 }
 
 void GhostCar::OnStart() {
@@ -54,10 +74,14 @@ void GhostCar::Show(const GhostRun& run, bool opaque) {
   if (car) {
     body_->model = car->model;
     body_->color = car->paint;
+    PlaceWheels(Wheels, *car);
   }
-  body_->color.a = opaque ? 1.0f : alpha;
-  body_->castShadows = opaque;
-  body_->SetEnabled(true);
+  const float a = opaque ? 1.0f : alpha;
+  ForEachLook(gameObject(), Wheels, [&](MeshRenderer& r) {
+    r.color.a = a;
+    r.castShadows = opaque;
+    r.SetEnabled(true);
+  });
   racing_ = false;
   SetStep(0);
 }
@@ -79,7 +103,7 @@ void GhostCar::SetStep(double step) {
 void GhostCar::Hide() {
   run_.reset();
   racing_ = false;
-  if (body_) body_->SetEnabled(false);
+  ForEachLook(gameObject(), Wheels, [](MeshRenderer& r) { r.SetEnabled(false); });
 }
 
 void GhostCar::OnFixedStep() {
@@ -89,7 +113,7 @@ void GhostCar::OnFixedStep() {
 }
 
 void GhostCar::Register(ComponentRegistry& registry) {
-  registry.Register<GhostCar>("GhostCar").Field("alpha", &GhostCar::alpha);
+  registry.Register<GhostCar>("GhostCar").Field("alpha", &GhostCar::alpha).Field("Wheels", &GhostCar::Wheels);
 }
 
 }  // namespace curb

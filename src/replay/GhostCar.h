@@ -5,6 +5,7 @@
 // borrows it to show a run.
 
 #include <optional>
+#include <vector>
 
 #include "platform/scene/Component.h"
 #include "replay/GhostFile.h"
@@ -18,6 +19,7 @@ class GhostCar : public Component {
  public:
   static GhostCar* live;  ///< the ghost of the gameplay scene
   float alpha = 0.35f;    ///< how see-through the racing ghost is
+  std::vector<GameObject*> Wheels;  ///< front left, front right, rear left, rear right
 
   ~GhostCar() override;
   void OnCreate() override;

@@ -76,8 +76,14 @@ def add_game_replay(objects):
     for c in complete["components"]:
         if c.get("type") == "UiPanel":
             c["size"] = [c.get("size", [560, 400])[0], y + 100]
+    # The wheels as the car prefab has them; the ghost puts them at its car's axles.
+    wheels = [obj(f"Wheel{w}", components=[
+        {"type": "MeshRenderer", "model": "wheel_sport.glb", "castShadows": False,
+         "offset": [0.05 if w.endswith("R") else -0.05, 0, 0]}]) for w in ("FL", "FR", "RL", "RR")]
     objects.append(obj("GhostCar", layer="Player", comment="The best run's car, see-through; no body, no collider.",
-                       components=[{"type": "MeshRenderer", "castShadows": False}, {"type": "GhostCar"}]))
+                       components=[{"type": "MeshRenderer", "castShadows": False},
+                                   {"type": "GhostCar", "Wheels": [f"/GhostCar/{w['name']}" for w in wheels]}],
+                       children=wheels))
     objects.append(obj("Replay", components=[
         {"type": "GhostRecorder"},
         {"type": "ReplayViewer", "Panel": "/Canvas/ReplayPanel", "ViewCamera": "/Replay/ReplayCamera",
