@@ -149,7 +149,7 @@ std::optional<GhostRun> ParseGhost(const std::string& text, const std::string& f
     pose.rotation = rotation / norm;
     run.poses.push_back(pose);
   }
-  if (!run.track.steps.empty() && run.track.steps.back().t > (run.header.runSteps + 60) / 60.0)
+  if (!run.track.steps.empty() && run.track.steps.back().t > (run.header.runSteps + kGhostAfterSteps + 1) / 60.0)
     return fail("its inputs run past the end of the run");
   return run;
 }

@@ -23,6 +23,8 @@ namespace curb {
 
 /// A run longer than this is not kept: ten minutes of poses.
 inline constexpr int kMaxGhostSteps = 60 * 60 * 10;
+/// How long a saved run's inputs go on after its finish: 4 s, past the complete panel's wait.
+inline constexpr int kGhostAfterSteps = 4 * 60;
 /// A ghost file is at most this big (ten minutes of poses and inputs take about 2.5 MiB).
 inline constexpr std::size_t kMaxGhostBytes = 6u << 20;
 

@@ -62,6 +62,10 @@ void GhostRecorder::Finish() {
   if (GameManager::GM->levelEnd() != GameManager::LevelEnd::Completed || run_.poses.empty()) return;
   completed_ = true;
   run_.header.runSteps = static_cast<int>(run_.poses.size());
+  // Played with --drive, the run goes on long enough after the finish to show the complete panel.
+  TrackStep end;
+  end.t = (run_.header.runSteps + kGhostAfterSteps) / 60.0;
+  run_.track.steps.push_back(end);
   run_.header.date = GhostDate();
   KeepIfBetter(engine().config().dataDir, engine().config().assetsDir, run_);
 }

@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +147,27 @@ TEST(ReplayViewer, StepAndSpeedControlsMoveTheReplayByTheExpectedSteps) {
   EXPECT_TRUE(w.Shown("/Canvas/LevelCompletePanel"));
   EXPECT_TRUE(w.vehicle().gameObject().shown());
   EXPECT_FALSE(viewer->watching());
+}
+
+// Anyone can play a saved run: the program sets up its level and car and ends where it was driven,
+// on the complete panel.
+TEST(SavedRun, TheProgramDrivesASavedRunToWhereItEnded) {
+  test::TempDir dir;
+  const std::string out = (dir.path() / "summary.json").string();
+  const std::string cmd = std::string(CURB_BINARY) + " --headless --data-dir " + (dir.path() / "data").string() +
+                          " --drive " + FirstDrive().ghostFile.string() + " --summary </dev/null >" + out + " 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(out);
+  const nlohmann::json summary = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(summary.is_object());
+  EXPECT_EQ(summary["mode"], 0);
+  EXPECT_EQ(summary["level"], 0);
+  const glm::vec3 at(summary["carPosition"][0].get<float>(), summary["carPosition"][1].get<float>(),
+                     summary["carPosition"][2].get<float>());
+  // Parked where the drive parked (the test world's drive stops at its last input; the program's goes
+  // on to the panel, as the car settles).
+  EXPECT_LT(glm::distance(at, FirstDrive().end), 0.01f);
+  EXPECT_EQ(summary["panels"], nlohmann::json::array({"LevelCompletePanel"}));
 }
 
 TEST(RunName, ANameStaysAFileNameInsideTheReplaysFolder) {
