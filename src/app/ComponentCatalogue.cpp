@@ -13,7 +13,10 @@
 #include "game/LimitRenderDistance.h"
 #include "game/LookAt.h"
 #include "game/MyCarScript.h"
+#include "game/BoostPad.h"
+#include "game/MovingBarrier.h"
 #include "game/RotatorY.h"
+#include "game/Seesaw.h"
 #include "game/RotatorZ.h"
 #include "game/TimerScript.h"
 #include "game/UnfreezeManager.h"
@@ -77,6 +80,9 @@ void RegisterAllComponents() {
   UnfreezeOnCollision::Register(reg);
   ArrowScript::Register(reg);
   RotatorY::Register(reg);
+  BoostPad::Register(reg);
+  MovingBarrier::Register(reg);
+  Seesaw::Register(reg);
   RotatorZ::Register(reg);
   UpDown::Register(reg);
   LookAt::Register(reg);

@@ -7,4 +7,5 @@ SOUNDS = [
     {"name": "WinSound", "clip": "win", "mixer": "Effects", "volume": 1.0},
     {"name": "FailSound", "clip": "fail", "mixer": "Effects", "volume": 1.0},
     {"name": "HitSound", "clip": "hit", "mixer": "Effects", "volume": 1.0},
+    {"name": "BoostSound", "clip": "boost", "mixer": "Effects", "volume": 0.9},
 ]

@@ -109,13 +109,23 @@ AudioClip Hit() {
   return synth.Finish("hit", 0.85f);
 }
 
+// A rising rush: the car thrown forward by a boost pad.
+AudioClip Boost() {
+  ClipSynth synth(kRate, 0.5);
+  synth.Add({.length = 0.45, .hz = 220, .hzEnd = 880, .amplitude = 0.5f, .attack = 0.01, .release = 0.15,
+             .harmonics = {1.0f, 0.4f, 0.25f, 0.1f}});
+  synth.Add({.start = 0.05, .length = 0.4, .hz = 330, .hzEnd = 1320, .amplitude = 0.25f, .attack = 0.01,
+             .release = 0.15});
+  return synth.Finish("boost", 0.75f);
+}
+
 }  // namespace
 
 namespace {
 std::atomic<int> built{0};
 }  // namespace
 
-ClipLibrary::ClipLibrary() : clips_{Click(), Coin(), Win(), Fail(), Music(), Engine(), Hit()} { ++built; }
+ClipLibrary::ClipLibrary() : clips_{Click(), Coin(), Win(), Fail(), Music(), Engine(), Hit(), Boost()} { ++built; }
 
 const ClipLibrary& ClipLibrary::Shared() {
   static const ClipLibrary library;

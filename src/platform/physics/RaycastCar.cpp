@@ -170,6 +170,7 @@ void RaycastCar::PostStep(float dt) {
   int onGround = 0;
   for (int i = 0; i < 4; ++i) onGround += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
   state_.wheelsOnGround = onGround;
+  PushGround(dt);
   state_.allWheelsOnGround = onGround == 4;
   powertrain_.Update(state_.forwardSpeedKmh / 3.6f, input_.throttle, input_.engineRunning, dt);
   state_.engineRpm = powertrain_.Rpm();
@@ -177,6 +178,23 @@ void RaycastCar::PostStep(float dt) {
   state_.steerAngle = steerAngle_;
   previousWheels_ = state_.wheels;
   UpdateWheelPoses(dt);
+}
+
+void RaycastCar::PushGround(float dt) {
+  // Bullet pushes only the chassis up off the road; a car standing on something that moves (a
+  // seesaw, a loose plank) must weigh it down as much, or it floats on it.
+  for (int i = 0; i < 4; ++i) {
+    const btWheelInfo& wheel = vehicle_->getWheelInfo(i);
+    if (!wheel.m_raycastInfo.m_isInContact || wheel.m_wheelsSuspensionForce <= 0.0f) continue;
+    auto* ground = const_cast<btRigidBody*>(btRigidBody::upcast(raycaster_.HitFrom(wheel.m_raycastInfo.m_hardPointWS)));
+    if (!ground || ground->getInvMass() == 0.0f || ground->isKinematicObject()) continue;
+    const btVector3 push = -wheel.m_raycastInfo.m_contactNormalWS * (wheel.m_wheelsSuspensionForce * dt);
+    ground->activate();
+    // Split by hand: Bullet's applyImpulse scales the turning part by the body's linear lock, so a
+    // plank held on its pivot would never tip.
+    ground->applyCentralImpulse(push);
+    ground->applyTorqueImpulse((wheel.m_raycastInfo.m_contactPointWS - ground->getCenterOfMassPosition()).cross(push));
+  }
 }
 
 void RaycastCar::UpdateWheelPoses(float dt) {

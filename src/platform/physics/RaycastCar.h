@@ -44,6 +44,7 @@ class RaycastCar {
   bool DriveWanted() const;
   void ApplyResistance(float mass, float dt);
   void ApplyHold();
+  void PushGround(float dt);
   void UpdateWheelPoses(float dt);
 
   VehicleDef def_;

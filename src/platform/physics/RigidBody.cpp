@@ -84,6 +84,11 @@ glm::vec3 RigidBody::velocity() const {
   return w && !id_.IsNull() ? w->GetLinearVelocity(id_) : glm::vec3(0.0f);
 }
 
+glm::vec3 RigidBody::angularVelocity() const {
+  auto* w = WorldOf(*this);
+  return w && !id_.IsNull() ? w->GetAngularVelocity(id_) : glm::vec3(0.0f);
+}
+
 bool RigidBody::IsSleeping() const {
   auto* w = WorldOf(*this);
   return w && !id_.IsNull() && w->IsSleeping(id_);

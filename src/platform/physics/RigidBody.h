@@ -61,6 +61,8 @@ class RigidBody : public Component {
   glm::vec3 velocity() const;
   void SetVelocity(glm::vec3 v);
   void SetAngularVelocity(glm::vec3 w);
+  /// rad/s about world axes.
+  glm::vec3 angularVelocity() const;
   bool IsSleeping() const;
   /// Puts a dynamic body to sleep now, at its object's current pose; a touch or a change wakes it.
   /// A body that may not sleep (canSleep false) stays awake.

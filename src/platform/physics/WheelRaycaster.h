@@ -3,6 +3,8 @@
 // is not road) and reach a little below the fully extended wheel, so a wheel does not lose the road for
 // a step on a small dip; the extra length shows as a hanging wheel that carries no load.
 
+#include <array>
+
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
 
@@ -17,7 +19,17 @@ class WheelRaycaster : public btVehicleRaycaster {
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
+  /// The body the last ray cast from `from` hit (Bullet casts each wheel's ray from its hard point and
+  /// keeps no record of the body); null when it hit nothing or no ray started there.
+  const btCollisionObject* HitFrom(const btVector3& from) const;
+
  private:
+  struct Hit {
+    btVector3 from;
+    const btCollisionObject* object = nullptr;
+  };
+  std::array<Hit, 4> hits_{};  // the last four rays: one step of a car
+  int next_ = 0;
   btDiscreteDynamicsWorld& world_;
   const btCollisionObject* chassis_;
   float extra_;
