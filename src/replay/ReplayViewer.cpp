@@ -17,6 +17,7 @@
 #include "replay/RunIdentity.h"
 #include "replay/RunName.h"
 #include "state/AudioManager.h"
+#include "state/SavedKeys.h"
 
 namespace curb {
 namespace {
@@ -47,7 +48,9 @@ void ReplayViewer::OnStart() {
   live = this;
   if (!watchBestOnLoad) return;
   watchBestOnLoad = false;
+  // Only a parking or stunt level has a best run to watch; free drive plays as always.
   std::optional<RunIdentity> identity = CurrentRun(engine());
+  if (!identity && Read(engine().prefs(), keys::ModeSelection) == 2) return;
   std::optional<GhostRun> best =
       identity ? LoadGhost(engine().config().dataDir, engine().config().assetsDir, identity->level) : std::nullopt;
   if (best) {

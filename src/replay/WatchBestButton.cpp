@@ -12,6 +12,10 @@ void WatchBestButton::OnCreate() {
   ShowState();
 }
 
+void WatchBestButton::OnShownChanged(bool shown) {
+  if (shown) ShowState();  // the other level panel's switch may have changed it
+}
+
 void WatchBestButton::WatchBest() {
   AudioManager::PlaySound("ButtonClickSound");
   ReplayViewer::watchBestOnLoad = !ReplayViewer::watchBestOnLoad;

@@ -16,6 +16,7 @@ class WatchBestButton : public Component {
   std::string onLabel = "PICK A LEVEL";
 
   void OnCreate() override;
+  void OnShownChanged(bool shown) override;
   void WatchBest();
 
   static void Register(ComponentRegistry& registry);

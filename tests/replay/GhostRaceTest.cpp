@@ -170,6 +170,32 @@ TEST(SavedRun, TheProgramDrivesASavedRunToWhereItEnded) {
   EXPECT_EQ(summary["panels"], nlohmann::json::array({"LevelCompletePanel"}));
 }
 
+// The level select's "Watch best" opens the next level in the viewer with its best run, solid and
+// standing still until played; free drive, which keeps no run, plays as always.
+TEST(ReplayViewer, WatchBestOpensTheLevelsBestRun) {
+  {
+    test::GameWorld w;
+    PutGhost(w);
+    ReplayViewer::watchBestOnLoad = true;
+    ASSERT_TRUE(w.LoadParkingLevel(0));
+    ASSERT_TRUE(ReplayViewer::live && ReplayViewer::live->watching());
+    EXPECT_FALSE(ReplayViewer::watchBestOnLoad);  // taken once
+    ASSERT_TRUE(GhostCar::live->run());
+    EXPECT_EQ(GhostCar::live->run()->header.runSteps, ReplayViewer::live->playback().lastStep() + 1);
+    EXPECT_EQ(GhostCar::live->gameObject().GetComponent<MeshRenderer>()->color.a, 1.0f);
+    EXPECT_EQ(w.engine.timeScale(), 0.0f);
+    ASSERT_TRUE(w.Press("CloseReplay"));
+    w.Frames(2);
+    EXPECT_EQ(w.engine.sceneName(), "MainMenuScene");
+  }
+  test::GameWorld w;
+  ReplayViewer::watchBestOnLoad = true;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}}));
+  w.Frames(2);
+  EXPECT_FALSE(ReplayViewer::live->watching());
+  EXPECT_FALSE(w.Shown("/Canvas/ReplayPanel"));
+}
+
 TEST(RunName, ANameStaysAFileNameInsideTheReplaysFolder) {
   const struct {
     const char* typed;
