@@ -46,9 +46,10 @@ const DrivenLevel& FirstDrive() {
   return *once;
 }
 
-void PutGhost(test::GameWorld& w) {
+// The first drive is made before the world that takes its ghost: one game world at a time holds the log.
+void PutGhost(test::GameWorld& w, const DrivenLevel& first) {
   std::filesystem::create_directories(w.data.path() / "ghosts");
-  std::filesystem::copy_file(FirstDrive().ghostFile, GhostPath(w.data.path(), "parking-0"));
+  std::filesystem::copy_file(first.ghostFile, GhostPath(w.data.path(), "parking-0"));
 }
 
 TEST(GhostRace, ACompletedLevelKeepsItsRunAsTheLevelsGhost) {
@@ -66,8 +67,9 @@ TEST(GhostRace, ACompletedLevelKeepsItsRunAsTheLevelsGhost) {
 // The next try races the ghost: it moves with the physics steps, in its own car's model and see-through,
 // and the player's car ends exactly where it ended alone.
 TEST(GhostRace, TheNextTryRacesTheGhostAndDrivesExactlyAsAlone) {
+  const DrivenLevel& first = FirstDrive();
   test::GameWorld w;
-  PutGhost(w);
+  PutGhost(w, first);
   ASSERT_TRUE(w.LoadParkingLevel(0));
   GhostCar* ghost = GhostCar::live;
   ASSERT_TRUE(ghost && ghost->run());
@@ -84,12 +86,13 @@ TEST(GhostRace, TheNextTryRacesTheGhostAndDrivesExactlyAsAlone) {
     EXPECT_EQ(ghost->gameObject().position(), ghost->run()->poses[size_t(ghost->step())].position);
   });
   DrivingInput::suppressed = false;
-  EXPECT_EQ(w.vehicle().gameObject().position(), FirstDrive().end);  // to the bit
+  EXPECT_EQ(w.vehicle().gameObject().position(), first.end);  // to the bit
 }
 
 TEST(GhostRace, TheSettingTurnsTheGhostOff) {
+  const DrivenLevel& first = FirstDrive();
   test::GameWorld w;
-  PutGhost(w);
+  PutGhost(w, first);
   ASSERT_TRUE(w.LoadParkingLevel(0, {{"Ghosts", 0}}));
   ASSERT_TRUE(GhostCar::live);
   EXPECT_FALSE(GhostCar::live->run());
@@ -173,9 +176,10 @@ TEST(SavedRun, TheProgramDrivesASavedRunToWhereItEnded) {
 // The level select's "Watch best" opens the next level in the viewer with its best run, solid and
 // standing still until played; free drive, which keeps no run, plays as always.
 TEST(ReplayViewer, WatchBestOpensTheLevelsBestRun) {
+  const DrivenLevel& first = FirstDrive();
   {
     test::GameWorld w;
-    PutGhost(w);
+    PutGhost(w, first);
     ReplayViewer::watchBestOnLoad = true;
     ASSERT_TRUE(w.LoadParkingLevel(0));
     ASSERT_TRUE(ReplayViewer::live && ReplayViewer::live->watching());
