@@ -2,7 +2,13 @@
 //
 //   BM_WindowedProgramToFirstMenuFrame  the curbline program started in a window on a first launch (a
 //                                       fresh data folder: the consent panel over the menu), timed
-//                                       until it logs that its first frame is on screen
+//                                       until it logs that its first frame is on screen; /0 with the
+//                                       machine's GL shader cache as it is (warm after the first run),
+//                                       /1 cold: each run on an empty shader cache of its own, as on a
+//                                       machine that never ran the game (Mesa's MESA_SHADER_CACHE_DIR),
+//                                       /2 a later start after the driver's cache was emptied: an
+//                                       empty shader cache, the data folder (its kept programs) of
+//                                       the run before
 //   BM_WindowedStartPieces              the windowed start (MenuBench's BM_ProgramToFirstMenuFrame/1) taken
 //                                       apart in one process: window and GL context,
 //                                       renderer (shaders, UI fonts), menu scene file, first frame (which
@@ -11,7 +17,9 @@
 //                                       triangles, the size of assets/ in KiB
 //   BM_GameplaySceneWithModels          the gameplay scene loaded headless and its first free-drive frame
 //                                       drawn by the null renderer (every car and kit model it names is
-//                                       loaded); counters: resident memory it added, distinct meshes
+//                                       loaded); counters: distinct meshes, and from a process of its
+//                                       own (the memory probe) the resident memory the load added and
+//                                       the peak
 
 #include <benchmark/benchmark.h>
 
@@ -54,13 +62,6 @@ bool NoDisplay(benchmark::State& state) {
   return true;
 }
 
-double ResidentMiB() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 double AssetsKiB() {
   uintmax_t bytes = 0;
   for (const auto& e : fs::recursive_directory_iterator(CURB_BENCH_ASSETS)) {
@@ -69,14 +70,24 @@ double AssetsKiB() {
   return double(bytes) / 1024.0;
 }
 
+enum class ShaderCache { Machine, Empty, EmptyDataKept };
+
 void BM_WindowedProgramToFirstMenuFrame(benchmark::State& state) {
   if (NoDisplay(state)) return;
+  const auto cache = ShaderCache(state.range(0));
   const fs::path base = BenchData("program");
+  if (cache == ShaderCache::EmptyDataKept) {
+    bench::MsUntilLine({CURB_BENCH_BINARY, "--frames", "1", "--data-dir", (base / "kept").string()}, "window: first frame",
+                       {"MESA_SHADER_CACHE_DIR=" + (base / "driver-cache-first").string()});
+  }
   int run = 0;
   for (auto _ : state) {
-    const std::string data = (base / std::to_string(run++)).string();
+    ++run;
+    const std::string data = (base / (cache == ShaderCache::EmptyDataKept ? "kept" : std::to_string(run))).string();
+    std::vector<std::string> env;
+    if (cache != ShaderCache::Machine) env.push_back("MESA_SHADER_CACHE_DIR=" + (base / ("driver-cache-" + std::to_string(run))).string());
     const auto ms = bench::MsUntilLine({CURB_BENCH_BINARY, "--frames", "1", "--data-dir", data},
-                                       "window: first frame on screen");
+                                       "window: first frame on screen", env);
     if (!ms) {
       state.SkipWithError("the program failed or never showed a frame");
       return;
@@ -85,7 +96,7 @@ void BM_WindowedProgramToFirstMenuFrame(benchmark::State& state) {
   }
   fs::remove_all(base);
 }
-BENCHMARK(BM_WindowedProgramToFirstMenuFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_WindowedProgramToFirstMenuFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_WindowedStartPieces(benchmark::State& state) {
   if (NoDisplay(state)) return;
@@ -165,10 +176,13 @@ BENCHMARK(BM_LoadEveryModel)->Unit(benchmark::kMillisecond);
 void BM_GameplaySceneWithModels(benchmark::State& state) {
   Log::SetStderr(false);
   const fs::path data = BenchData("scene");
-  double grew = 0;
+  const auto memory = bench::ProbeMemory({"models"});
+  if (!memory) {
+    state.SkipWithError("the memory probe failed");
+    return;
+  }
   int meshes = 0;
   for (auto _ : state) {
-    const double before = ResidentMiB();
     RuntimeConfig config = bench::BenchRuntime({.physics = true, .render = true}, data);
     config.prefs = {{"ModeSelection", 2}};
     auto runtime = Runtime::Create(config);
@@ -176,10 +190,10 @@ void BM_GameplaySceneWithModels(benchmark::State& state) {
     NullRenderer& renderer = *runtime->nullRenderer();
     if (!engine.LoadSceneNow("FreeWorldScene")) state.SkipWithError("the gameplay scene does not load");
     engine.RunFrame(1.0 / 60);
-    grew = ResidentMiB() - before;
     meshes = renderer.meshCount();
   }
-  state.counters["residentMiB"] = grew;
+  state.counters["residentMiB"] = memory->loadedMiB - memory->startMiB;
+  state.counters["peakMiB"] = memory->peakMiB;
   state.counters["meshes"] = meshes;
 }
 BENCHMARK(BM_GameplaySceneWithModels)->Unit(benchmark::kMillisecond)->Iterations(5);

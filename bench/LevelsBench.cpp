@@ -1,5 +1,7 @@
 // The gameplay scene with all its levels (20 parking, 20 stunt, the city and its four starts):
-//   BM_GameplaySceneLoad   parse and build the whole scene, with the memory it holds once loaded
+//   BM_GameplaySceneLoad   parse and build the whole scene; the memory it holds once loaded comes
+//                          from a process of its own (the probe), where no earlier benchmark's freed
+//                          memory hides it
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -7,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchProgram.h"
 #include "BenchRuntime.h"
 #include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
@@ -14,18 +17,13 @@
 namespace curb {
 namespace {
 
-// Resident memory of the process, MB.
-double ResidentMb() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 void BM_GameplaySceneLoad(benchmark::State& state) {
   Log::SetStderr(false);
-  const double before = ResidentMb();
-  double loaded = 0;
+  const auto memory = bench::ProbeMemory({"scene", std::to_string(state.range(0))});
+  if (!memory) {
+    state.SkipWithError("the memory probe failed");
+    return;
+  }
   size_t objects = 0;  // components, in fact: the engine's unit of work
   for (auto _ : state) {
     RuntimeConfig config = bench::BenchRuntime({.physics = true}, std::filesystem::temp_directory_path() / "curb-bench");
@@ -37,14 +35,14 @@ void BM_GameplaySceneLoad(benchmark::State& state) {
       return;
     }
     state.PauseTiming();
-    loaded = ResidentMb();
     objects = 0;
     engine.ForEachComponent([&](Component&) { ++objects; });
     state.ResumeTiming();
   }
   state.counters["components"] = static_cast<double>(objects);
-  state.counters["resident_MB"] = loaded;
-  state.counters["scene_MB"] = loaded - before;
+  state.counters["resident_MB"] = memory->loadedMiB;
+  state.counters["scene_MB"] = memory->loadedMiB - memory->startMiB;
+  state.counters["peak_MB"] = memory->peakMiB;
 }
 BENCHMARK(BM_GameplaySceneLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 

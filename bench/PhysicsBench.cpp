@@ -15,11 +15,13 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include "BenchRuntime.h"
+#include "BusiestLevel.h"
 #include "app/Track.h"
 #include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/physics/WheelRaycaster.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -36,20 +38,23 @@ struct Level {
 
   /// `circle`: start the free-fuel circle and let the car get under way; otherwise the car waits at
   /// its start for a drive.
-  explicit Level(int mode, bool circle = true)
-      : runtime(Runtime::Create(Config(mode))), engine(runtime->engine()), physics(runtime->physics()) {
+  explicit Level(int mode, bool circle = true, int level = 0)
+      : runtime(Runtime::Create(Config(mode, level))), engine(runtime->engine()), physics(runtime->physics()) {
     engine.LoadSceneNow("FreeWorldScene");
     engine.RunFrame(kStep);
     if (!circle) return;
     Drive();
     for (int i = 0; i < 120; ++i) engine.RunFrame(kStep);  // under way before measuring
   }
-  static RuntimeConfig Config(int mode) {
+  // The recorded drives play without ads: the interstitial the game shows before every second play
+  // holds the car while the drive goes on, and that play would miss its course.
+  static RuntimeConfig Config(int mode, int level = 0) {
     Log::SetStderr(false);
     RuntimeConfig c = bench::BenchRuntime({.physics = true, .animation = true, .engineSound = true, .render = true,
-                                           .ads = true, .analytics = true});
+                                           .ads = mode == 2, .analytics = true});
     c.keyboardDrives = false;  // the benchmark sets the car's inputs
     c.prefs = {{"ModeSelection", mode}};
+    if (mode < 2) c.prefs.insert(c.prefs.end(), {{bench::LevelPref(mode), level}, {"parkingmode", mode == 0 ? 1 : 0}});
     return c;
   }
   // The free-fuel circle: in the open ground by the start, passing nothing that ends the run.
@@ -291,31 +296,42 @@ void BM_PhysicsStep_BareBullet(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStep_BareBullet)->Unit(benchmark::kMicrosecond);
 
 // Whole frames: every component, the sequences and the physics; p99 over the run. Parking (arg 0)
-// plays the shipped parking drive (start, drive to the bay, brake, park, the complete panel) and
-// loads the level again, untimed, when the drive is over; free drive (arg 2) circles the open ground.
+// and stunt (arg 1) play the busiest level's recorded drive (BusiestLevel.h: start, the course or
+// the way to the bay, the complete panel) and load the level again, untimed, when the drive is
+// over; free drive (arg 2) circles the open ground.
 void BM_LevelFrame(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(0));
-  Level level(mode, mode != 0);
+  const bench::LevelPick pick = mode < 2 ? bench::BusiestLevel(mode) : bench::LevelPick{};
+  Level level(mode, mode == 2, pick.level);
   std::optional<TrackPlayer> drive;
+  const std::string trackName = (mode == 0 ? "parking-" : "stunt-") + std::to_string(pick.level) + ".json";
   auto startDrive = [&] {
     std::string error;
-    auto track = ReadTrack(std::filesystem::path(CURB_BENCH_ASSETS) / "tracks" / "parking-0.json", error);
+    auto track = ReadTrack(std::filesystem::path(CURB_BENCH_ASSETS) / "tracks" / trackName, error);
     if (!track) return false;
     drive.emplace(std::move(*track));
     return true;
   };
-  if (mode == 0 && !startDrive()) {
-    state.SkipWithError("the parking drive cannot be read");
+  if (mode < 2 && !startDrive()) {
+    state.SkipWithError(("the drive " + trackName + " cannot be read").c_str());
     return;
   }
+  state.SetLabel(mode < 2 ? trackName : "free-drive circle");
   std::vector<double> times;
   long frame = 1;  // the level has run its first frame
   double topKmh = 0;
-  int drives = 0;
+  int drives = 0, completed = 0;
+  // A completed level unlocks the next (the complete panel may sit behind an ad by then).
+  const std::string unlock = (mode == 0 ? "LevelUnLock" : "StuntLevelUnLock") + std::to_string(pick.level + 1);
+  auto complete = [&] { return level.engine.prefs().GetInt(unlock) == 1; };
   for (auto _ : state) {
     if (drive && frame > drive->lastFrame() + 60) {
       state.PauseTiming();
       ++drives;
+      completed += complete();
+      // A completed level moves the saved level on: the next drive plays the same one again.
+      level.engine.prefs().SetInt(bench::LevelPref(mode), pick.level);
+      level.engine.prefs().SetInt(unlock, 0);
       level.engine.LoadSceneNow("FreeWorldScene");
       level.engine.RunFrame(kStep);
       startDrive();
@@ -334,7 +350,12 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["top_kmh"] = topKmh;
-  if (mode == 0) state.counters["drives"] = drives;
+  if (mode < 2) {
+    state.counters["drives"] = drives;
+    state.counters["completed"] = completed;  // of the drives played to their end
+    state.counters["level"] = pick.level;
+    state.counters["bodies"] = pick.bodies;
+  }
 }
 BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

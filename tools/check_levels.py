@@ -9,7 +9,9 @@
   tagged "LevelFail" and a countdown of its own (a kerbside gap: its finish between the rear and the
   front parked car, in line with them, the gap long enough to reverse into); a stunt level has its
   "LevelCompleteStunt" finish, a checkpoint and a "FallDector" volume under every piece of road; free
-  drive has the seven speed cameras (in a free level or the free-drive extras).
+  drive has the seven speed cameras (in a free level or the free-drive extras);
+- every parking and stunt level carries its grade thresholds (LevelGrades, from tools/level_grades.json),
+  three stars asking for more than two and no more than the countdown allows.
 
 Prints one line per fault and exits 1 if there is any. `--self-test` breaks copies of the scene on
 purpose and fails unless each break is caught.
@@ -151,6 +153,21 @@ def check_stunt(errors, name, level):
             errors.append(f"{name}: no fall volume under {road['name']}")
 
 
+def check_grades(errors, name, level, mode, countdown):
+    grades = [c for c in level.get("components", []) if c.get("type") == "LevelGrades"]
+    if len(grades) != 1:
+        errors.append(f"{name}: no grade thresholds (run curb_autopilot --grades, then the scenes)")
+        return
+    g = grades[0]
+    if mode == 0:
+        three, two = g.get("threeStarTimeLeft", 0), g.get("twoStarTimeLeft", 0)
+        p3, p2 = g.get("threeStarPrecision", 0), g.get("twoStarPrecision", 0)
+        if not (0 <= two <= three < countdown) or not (0 <= p2 < p3 <= 100):
+            errors.append(f"{name}: grade thresholds {g} do not rise from two to three stars within the countdown")
+    elif not 0 < g.get("par", 0) < g.get("twoStarTime", 0):
+        errors.append(f"{name}: a par of {g.get('par')} s and two stars at {g.get('twoStarTime')} s")
+
+
 def check(doc, routes):
     errors = []
     objects = doc["objects"]
@@ -181,8 +198,10 @@ def check(doc, routes):
             check_start(errors, name, level, world, by_level.get(name) if mode < 2 else None)
             if mode == 0:
                 check_parking(errors, name, level, countdowns, i, by_level.get(name))
+                check_grades(errors, name, level, 0, countdowns[i] if i < len(countdowns) else 0)
             elif mode == 1:
                 check_stunt(errors, name, level)
+                check_grades(errors, name, level, 1, 0)
     cameras = set()
     items = gm.get("FreeModeCityItem")
     for path in gm.get("FreeModeLevels", []) + ([items] if isinstance(items, str) else []):
@@ -223,7 +242,16 @@ def self_test(doc, routes):
         rear = find(d["objects"], f"/Modes/ParkingMode/{kerbside}/ParkedRear")
         car["position"] = [(a * 2 + b) / 3 for a, b in zip(car["position"], rear["position"])]
 
-    cases = [lift_start, turn_start, share_level, widen_bay_volume, drop_fall_zone, close_gap]
+    def drop_grades(d):
+        level = find(d["objects"], "/Modes/ParkingMode/ParkingLevel6")
+        level["components"] = [c for c in level.get("components", []) if c.get("type") != "LevelGrades"]
+
+    def loosen_three_stars(d):
+        level = find(d["objects"], "/Modes/StuntMode/StuntLevel4")
+        next(c for c in level["components"] if c.get("type") == "LevelGrades")["par"] = 1000
+
+    cases = [lift_start, turn_start, share_level, widen_bay_volume, drop_fall_zone, close_gap, drop_grades,
+             loosen_three_stars]
     missed = [f.__name__ for f in cases if not broken(f)]
     for m in missed:
         print(f"check_levels: self-test: {m} was not caught")

@@ -211,13 +211,16 @@ def draw(level, route):
 
 def levels(scene):
     modes = next(o for o in scene["objects"] if o.get("name") == "Modes")
-    kinds = {"ParkingMode": "parking", "StuntMode": "stunt"}
+    kinds = {"ParkingMode": ("parking", "ParkingLevel"), "StuntMode": ("stunt", "StuntLevel")}
     for mode in modes.get("children", []):
-        kind = kinds.get(mode.get("name"))
+        kind, prefix = kinds.get(mode.get("name"), (None, None))
         if not kind:
             continue
-        for i, level in enumerate(mode.get("children", [])):
-            yield kind, i, level
+        # The mode's own helpers (its camera switch and such) sit beside the levels.
+        for level in mode.get("children", []):
+            number = level.get("name", "")[len(prefix):]
+            if level.get("name", "").startswith(prefix) and number.isdigit():
+                yield kind, int(number), level
 
 
 def main(argv=None):

@@ -2,7 +2,8 @@
 # Records the shipped drives of every parking and stunt level with the autopilot (tools/autopilot),
 # after a change to a level, a car or the physics: assets/tracks/parking-N.json and stunt-N.json
 # complete their level, parking-N-ram.json rams into the bay and must not park. A course the
-# autopilot cannot finish at the route's speeds is tried a little slower and faster.
+# autopilot cannot finish at the route's speeds is tried a little slower and faster. The levels' grade
+# thresholds come from these drives: `tools/regen --only grades` derives them again afterwards.
 #   bash tools/record_tracks.sh [build dir, default build/release]
 set -uo pipefail
 cd "$(dirname "$0")/.."

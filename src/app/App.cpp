@@ -8,6 +8,7 @@
 #include "app/AdServices.h"
 #include "app/GameWindow.h"
 #include "app/Runtime.h"
+#include "app/StepLoop.h"
 #include "app/Track.h"
 #include "game/LevelSummary.h"
 #include "replay/SavedRunSetup.h"
@@ -112,8 +113,9 @@ int RunApp(const CommandLine& given) {
   config.settings = Settings(cl);
   config.seed = cl.seed;
   // Free play in a window keeps drawing the menu while a level's file is parsed; counted, scripted
-  // runs wait for the parse so they take the same frames every time.
-  const bool scripted = cl.headless || cl.frames.has_value() || !cl.drive.empty();
+  // runs wait for the parse so they take the same frames every time. A recording is scripted too:
+  // its replay, headless, must meet the same loads and ads.
+  const bool scripted = cl.headless || cl.frames.has_value() || !cl.drive.empty() || !cl.record.empty();
   config.repeatableLoads = scripted;
   // Timed runs (tests, screenshots) go as fast as they can; play waits for the display when the
   // player wants it.
@@ -142,34 +144,27 @@ int RunApp(const CommandLine& given) {
     Log::Error("curbline: cannot start: the scene \"" + cl.scene + "\" could not be loaded");
     return 1;
   }
-  // A run with a frame count steps a fixed 1/60 s, windowed or not, so it repeats exactly.
-  constexpr double kStep = 1.0 / 60.0;
-  std::optional<long> frames = cl.frames;
-  // A headless replay without a frame count ends a second after the track's last step.
-  if (!frames && player && cl.headless) frames = player->lastFrame() + 60;
-  const bool fixedStep = cl.headless || frames.has_value();
-  auto last = std::chrono::steady_clock::now();
-  for (long frame = 0; !engine.quitRequested() && (!frames || frame < *frames); ++frame) {
-    double dt = kStep;
-    if (!fixedStep) {
-      auto now = std::chrono::steady_clock::now();
-      dt = std::chrono::duration<double>(now - last).count();
-      last = now;
-    }
-    if (window) {
-      window->BeforeFrame(dt);
-      if (window->quitRequested()) break;
-    }
-    if (player) player->BeforeFrame(engine, frame);
-    engine.RunFrame(dt);
-    if (window && frame == 0) {
+  StepLoop loop;
+  // A frame count is counted in steps, one a frame, windowed or not, as fast as the machine goes
+  // (tests, screenshots); otherwise a window steps by the wall clock.
+  loop.steps = cl.frames;
+  loop.byClock = !cl.frames;
+  // A replay without a frame count ends a second after the track's last step, headless or windowed.
+  if (!loop.steps && player) loop.steps = player->lastStep() + 60;
+  loop.player = player ? &*player : nullptr;
+  loop.recorder = recorder ? &*recorder : nullptr;
+  loop.afterStep = [&](long step) {
+    if (window && step == 0) {
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
       Log::Info("window: first frame on screen " + std::to_string(ms.count()) + " ms after the start");
     }
-    if (recorder) recorder->AfterFrame(engine, frame);
     // One write a line, so a watcher reads it live; after a failed write nothing more is tried.
-    if (telemetry && telemetry->error().empty()) telemetry->Write(TelemetryLine(engine, frame) + "\n");
-  }
+    if (telemetry && telemetry->error().empty()) telemetry->Write(TelemetryLine(engine, step) + "\n");
+  };
+  const StepLoopRun ran = RunStepLoop(engine, window, loop);
+  if (recorder) recorder->Finish(ran.steps);
+  if (window && loop.byClock)
+    Log::Info("window: " + std::to_string(ran.steps) + " steps in " + std::to_string(ran.frames) + " drawn frames");
   int code = 0;
   if (telemetry && !telemetry->Close()) {
     Log::Error("telemetry: cannot write " + cl.telemetry + " (" + telemetry->error() + ")");

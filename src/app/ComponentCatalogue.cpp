@@ -6,8 +6,11 @@
 #include "ads/FireBaseManager.h"
 #include "game/ArrowScript.h"
 #include "game/CarDriverHandler.h"
+#include "game/FuelPump.h"
 #include "game/GameManager.h"
 #include "game/HeartFeedback.h"
+#include "game/LevelGrader.h"
+#include "game/LevelGrades.h"
 #include "game/LevelResultPanel.h"
 #include "game/LifeTime.h"
 #include "game/LimitRenderDistance.h"
@@ -15,9 +18,12 @@
 #include "game/MyCarScript.h"
 #include "game/BoostPad.h"
 #include "game/MovingBarrier.h"
+#include "game/ParkingSensor.h"
+#include "game/ParkingView.h"
 #include "game/RotatorY.h"
 #include "game/Seesaw.h"
 #include "game/RotatorZ.h"
+#include "game/StuntClock.h"
 #include "game/TimerScript.h"
 #include "game/UnfreezeManager.h"
 #include "game/UnfreezeOnCollision.h"
@@ -35,6 +41,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/ParkingCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -73,6 +80,9 @@ void RegisterAllComponents() {
   MyCarScript::Register(reg);
   HeartFeedback::Register(reg);
   LevelResultPanel::Register(reg);
+  LevelGrader::Register(reg);
+  LevelGrades::Register(reg);
+  StuntClock::Register(reg);
   TimerScript::Register(reg);
   CarDriverHandler::Register(reg);
   LimitRenderDistance::Register(reg);
@@ -87,6 +97,9 @@ void RegisterAllComponents() {
   UpDown::Register(reg);
   LookAt::Register(reg);
   LifeTime::Register(reg);
+  FuelPump::Register(reg);
+  ParkingView::Register(reg);
+  ParkingSensor::Register(reg);
   MainMenuManagerScript::Register(reg);
   SettingsScript::Register(reg);
   KeyBindingScript::Register(reg);
@@ -139,6 +152,7 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
   reg.Register<ads::AdCover>("AdCover");
   Camera::Register(reg);
   ChaseCamera::Register(reg);
+  ParkingCamera::Register(reg);
   Light::Register(reg);
   reg.Register<BrakeLights>("BrakeLights");
   reg.Register<VehicleController>("VehicleController")

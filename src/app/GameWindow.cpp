@@ -47,6 +47,10 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, std::string* whyNot
   // The fonts bake on a worker while SDL and the GL driver start (a tenth of a second on a
   // software GL); no UI context exists before the renderer makes one.
   options.fonts = std::async(std::launch::async, [ui = options.ui] { return BakeFonts(ui); });
+  // Linked shaders are kept in the data folder: a start after the first, or after the driver's own
+  // cache was emptied, skips compiling them.
+  if (!engine.config().dataDir.empty()) options.programBinaries = engine.config().dataDir / "program-binaries";
+  options.gameVersion = CURB_GAME_VERSION;
   parts->window = Window::Open("Curbline", 1280, 720, whyNot);
   if (!parts->window) return nullptr;
   parts->renderer = GlRenderer::Create(*parts->window, whyNot, std::move(options));
@@ -102,6 +106,8 @@ void GameWindow::BeforeFrame(double dt) {
   p.ui.Pointer(f);
   ApplyPanelKeys(p.engine, p.ui, p.input);
 }
+
+void GameWindow::ForgetPresses() { parts_->input.BeginFrame(); }
 
 bool GameWindow::quitRequested() const { return parts_->input.quitRequested; }
 

@@ -24,6 +24,9 @@ class GameWindow {
   /// Reads the window's events and applies the pointer to the UI; call before Engine::RunFrame.
   /// `dt` is the real time of the coming frame.
   void BeforeFrame(double dt);
+  /// Forgets what went down or up since the events were read (held keys stay held): a frame of
+  /// several steps (StepLoop.h) shows a tap to its first step only, so it never acts twice.
+  void ForgetPresses();
   /// The player closed the window.
   bool quitRequested() const;
   /// Keeps a copy of each frame shown from now on, so SaveScreenshot can write it (costs a

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "platform/core/FileRead.h"
 #include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
+#include "platform/ui/PanelKeys.h"
 #include "platform/ui/UiModal.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/DrivingInput.h"
@@ -61,8 +63,8 @@ class ReadingIterator {
 
 // A step's keys in the order a fault among them is reported: alphabetical, as the keys of a parsed
 // object came, so a step with two bad values names the same one it always did.
-enum StepKey { kArg, kBrake, kHandbrake, kPress, kSteer, kT, kThrottle, kStepKeys, kNoStepKey = kStepKeys };
-constexpr std::string_view kStepKeyNames[kStepKeys] = {"arg", "brake", "handbrake", "press", "steer", "t", "throttle"};
+enum StepKey { kArg, kBack, kBrake, kHandbrake, kPress, kSteer, kT, kThrottle, kStepKeys, kNoStepKey = kStepKeys };
+constexpr std::string_view kStepKeyNames[kStepKeys] = {"arg", "back", "brake", "handbrake", "press", "steer", "t", "throttle"};
 
 StepKey FindStepKey(std::string_view key) {
   for (int k = 0; k < kStepKeys; ++k)
@@ -230,6 +232,10 @@ class TrackReader final : public json::json_sax_t {
           step.arg = static_cast<int>(v.kind == StepValue::kUnsigned ? static_cast<int64_t>(v.natural) : v.whole);
           break;
         }
+        case kBack:
+          if (v.kind != StepValue::kBool) return "\"back\" must be true or false";
+          step.back = v.boolean;
+          break;
         case kBrake:
           if (!(step.brake = number(0, 1))) return "\"brake\" must be a number from 0 to 1";
           break;
@@ -259,6 +265,7 @@ class TrackReader final : public json::json_sax_t {
     if (unknown_) return "unknown key \"" + Log::Printable(*unknown_) + "\"";
     if (values_[kT].kind == StepValue::kAbsent) return "a step needs \"t\"";
     if (step.arg && step.press.empty()) return "\"arg\" belongs to a \"press\"";
+    if (step.back && !step.press.empty()) return "a step either presses a button or goes back";
     return std::nullopt;
   }
 
@@ -319,6 +326,7 @@ std::string TrackText(const Track& track) {
     if (s.steer) j["steer"] = *s.steer;
     if (s.handbrake) j["handbrake"] = *s.handbrake;
     if (!s.press.empty()) j["press"] = s.press;
+    if (s.back) j["back"] = true;
     if (s.arg) j["arg"] = *s.arg;
     out += "  " + j.dump(-1, ' ', false, json::error_handler_t::replace) + (i + 1 < track.steps.size() ? ",\n" : "\n");
   }
@@ -355,23 +363,31 @@ bool PressButton(Engine& engine, const std::string& operation, std::optional<int
   return found->Click();
 }
 
+// Multiplied, not divided: the rounding every recorded track was made with.
+long StepOf(double t) { return std::lround(t * kStepsPerSecond); }
+
 TrackPlayer::TrackPlayer(Track track) : track_(std::move(track)) { DrivingInput::suppressed = true; }
 
-long TrackPlayer::lastFrame() const {
-  return track_.steps.empty() ? 0 : std::lround(track_.steps.back().t * 60.0);
-}
+long TrackPlayer::lastStep() const { return track_.steps.empty() ? 0 : StepOf(track_.steps.back().t); }
 
-void TrackPlayer::BeforeFrame(Engine& engine, long frame) {
-  // Between two presses of one frame only a click changes what is shown, so a press that found no
+void TrackPlayer::BeforeStep(Engine& engine, long step) {
+  // Between two presses of one step only a click changes what is shown, so a press that found no
   // button finds none again until a click succeeds: it is logged without searching every component
   // once more (a track of a million such presses took minutes).
   std::set<std::pair<std::string_view, std::optional<int>>> missing;
-  while (next_ < track_.steps.size() && std::lround(track_.steps[next_].t * 60.0) <= frame) {
+  while (next_ < track_.steps.size() && StepOf(track_.steps[next_].t) <= step) {
     const TrackStep& s = track_.steps[next_++];
     if (s.throttle) throttle_ = *s.throttle;
     if (s.brake) brake_ = *s.brake;
     if (s.steer) steer_ = *s.steer;
     if (s.handbrake) handbrake_ = *s.handbrake;
+    if (s.back) {
+      // As Escape would: a full-screen ad closes, else the top panel goes back; one line when
+      // nothing takes it.
+      if (!GoBack(engine)) Log::Warning("track: nothing on screen takes the way back");
+      missing.clear();
+      continue;
+    }
     if (s.press.empty()) continue;
     if (missing.contains({s.press, s.arg})) {
       LogNoButton(s.press, s.arg);
@@ -391,27 +407,48 @@ void TrackPlayer::BeforeFrame(Engine& engine, long frame) {
   }
 }
 
-TrackRecorder::TrackRecorder(bool inputsBeforeFrame) : inputsBeforeFrame_(inputsBeforeFrame) {
-  // The argument is kept: a replay of "stunt mode" must not press the first mode button.
+TrackRecorder::TrackRecorder(bool inputsBeforeStep) : inputsBeforeStep_(inputsBeforeStep) {
+  // The argument is kept: a replay of "stunt mode" must not press the first mode button. A click
+  // comes between two steps (a window reads the pointer before a frame's first step), so it acts
+  // before the next one, where a replay presses it.
   UiButton::onClickObserver = [this](const UiAction& action) {
     TrackStep s;
-    s.t = frame_ / 60.0;
+    s.t = TimeOfStep(nextStep_);
     s.press = action.op;
     if (action.hasArg) s.arg = action.arg;
     track_.steps.push_back(s);
   };
+  // Escape (a pad's Start or B) reaches a panel's way back without a button: recorded as its own.
+  UiModal::onBackObserver = [this] {
+    TrackStep s;
+    s.t = TimeOfStep(nextStep_);
+    s.back = true;
+    track_.steps.push_back(s);
+  };
 }
 
-TrackRecorder::~TrackRecorder() { UiButton::onClickObserver = nullptr; }
+TrackRecorder::~TrackRecorder() {
+  UiButton::onClickObserver = nullptr;
+  UiModal::onBackObserver = nullptr;
+}
 
-void TrackRecorder::AfterFrame(Engine&, long frame) {
-  frame_ = frame + 1;
-  if (frame_ > kMaxTrackSeconds * 60) {
+void TrackRecorder::Finish(long steps) {
+  if (full_) return;
+  const long last = track_.steps.empty() ? 0 : StepOf(track_.steps.back().t);
+  TrackStep end;
+  end.t = TimeOfStep(std::max(last, steps - static_cast<long>(kStepsPerSecond)));
+  track_.steps.push_back(end);
+}
+
+void TrackRecorder::AfterStep(Engine&, long step) {
+  nextStep_ = step + 1;
+  if (nextStep_ > StepOf(kMaxTrackSeconds)) {
     // A replay refuses a later step, so the recording stops where a replay can still follow it.
     if (!full_) Log::Warning("track: the recording stops at its limit of " +
                              std::to_string(static_cast<long>(kMaxTrackSeconds)) + " s");
     full_ = true;
     UiButton::onClickObserver = nullptr;
+    UiModal::onBackObserver = nullptr;
     return;
   }
   VehicleController* car = VehicleController::current;
@@ -423,10 +460,10 @@ void TrackRecorder::AfterFrame(Engine&, long frame) {
   brake_ = car->brakeInput;
   steer_ = car->steerInput;
   handbrake_ = car->handbrake;
-  // Inputs set during this frame first reach the physics in the next one, which is when a replay
-  // must apply them.
+  // Inputs set during this step's update first reach the physics in the next one, which is when a
+  // replay must apply them.
   TrackStep s;
-  s.t = (inputsBeforeFrame_ ? frame : frame + 1) / 60.0;
+  s.t = TimeOfStep(inputsBeforeStep_ ? step : step + 1);
   s.throttle = throttle_;
   s.brake = brake_;
   s.steer = steer_;

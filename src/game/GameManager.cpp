@@ -86,6 +86,13 @@ void GameManager::SetUpMode(int mode) {
   if (auto* vc = car ? car->GetComponent<VehicleController>() : nullptr) {
     vc->fuelConsumption = m.fuel;
     vc->fuelStep = &GameManager::FuelStep;
+    // A hand-edited scene's rate below zero would fill the tank as the car drives.
+    if (!(vc->fuelConsumptionRate >= 0.0f && vc->fuelConsumptionRate <= 100.0f)) {
+      Log::Warning("GameManager: " + car->path() + " has fuelConsumptionRate " +
+                   std::to_string(vc->fuelConsumptionRate) + "; driving with " +
+                   std::to_string(VehicleController::kDefaultFuelRate));
+      vc->fuelConsumptionRate = VehicleController::kDefaultFuelRate;
+    }
   }
   Show(FuelSystemUI, m.fuelUi);
   Show(TimerPanel, m.timer);

@@ -6,6 +6,7 @@
 
 #include "ads/AdmobManager.h"
 #include "game/GameManager.h"
+#include "game/LevelGrader.h"
 #include "game/TimerScript.h"
 #include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
@@ -89,6 +90,7 @@ void MyCarScript::OnTriggerBegin(GameObject& other) {
     AudioManager::PlaySound("CoinSound");
   }
   if (tag == "LevelCompleteStunt" && GameManager::End(GameManager::LevelEnd::Completed)) {
+    if (LevelGrader::live) LevelGrader::live->Finished(nullptr);
     StartSequence(LevelCompleteFun());
     if (gm) Show(gm->ControlPanel, false);
     SaveReward();
@@ -103,6 +105,7 @@ void MyCarScript::OnTriggerBegin(GameObject& other) {
 }
 
 void MyCarScript::Respawn() {
+  ResetsUsed = SaturatingAdd(ResetsUsed, 1);  // a fall costs a reset
   // Upright, at rest and facing the way the car went through the respawn point, as Reset leaves it:
   // keeping the fall's speed and tilt flung the car off again or landed it on its roof.
   const glm::quat upright = glm::angleAxis(glm::radians(RespawnYaw), glm::vec3(0, 1, 0));
@@ -155,6 +158,7 @@ void MyCarScript::OnTriggerContinue(GameObject& other) {
   }
   if (other.tag() == "LevelComplete" && PlayerSpeed() <= kStoppedKmh && StandsInside(other) &&
       GameManager::End(GameManager::LevelEnd::Completed)) {
+    if (LevelGrader::live) LevelGrader::live->Finished(&other);
     StartSequence(LevelCompleteFun());
     if (gm) {
       Show(gm->Parkind_Loading, true);
@@ -205,6 +209,7 @@ Sequence MyCarScript::LevelCompleteFun() {
     Write(prefs, keys::StuntLevelUnLock(std::max(SaturatingAdd(stuntLevel, 1), 0)), 1);
     Write(prefs, keys::StuntLevelCompleted(std::max(stuntLevel, 0)), 1);
   }
+  if (LevelGrader::live && (mode == 0 || mode == 1)) LevelGrader::live->Record(mode, std::max(mode == 0 ? parkingLevel : stuntLevel, 0));
   SaveReward();
   if (PointText) PointText->text = std::to_string(CurrentScore);
   if (gm) Show(gm->Parkind_Loading, false);
@@ -234,6 +239,7 @@ Sequence MyCarScript::LevelFailFun() {
 }
 
 void MyCarScript::CarWasReset() {
+  ResetsUsed = SaturatingAdd(ResetsUsed, 1);
   heartsAtReset_ = Health;
   StartSequence(ResetGrace(++resets_));
 }

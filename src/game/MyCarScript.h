@@ -32,6 +32,7 @@ class MyCarScript : public Component {
   std::string FullHeart = "heart_full";
   std::string EmptyHeart = "heart_empty";
   GameObject* WheelCamera = nullptr;  ///< the speed-camera view camera
+  int ResetsUsed = 0;  ///< resets and falls so far; a stunt course's grade counts them
 
   /// Speed-camera threshold in km/h for "SpeedCamera_1".."SpeedCamera_7"; 0 for other tags.
   static float SpeedCameraThreshold(std::string_view tag);

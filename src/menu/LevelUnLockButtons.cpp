@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/UiWidgets.h"
+#include "state/BestResults.h"
 #include "state/SavedKeys.h"
 
 namespace curb {
@@ -14,6 +15,7 @@ void LevelUnLockButtons::OnCreate() { Write(engine().prefs(), Key(0), 1); }
 void LevelUnLockButtons::OnStart() {
   PrefsStore& prefs = engine().prefs();
   marks_.assign(LevelButton.size(), LevelMark::Locked);
+  stars_.assign(LevelButton.size(), 0);
   for (size_t i = 0; i < LevelButton.size(); ++i) {
     UiButton* b = LevelButton[i];
     if (!b) continue;
@@ -36,7 +38,19 @@ void LevelUnLockButtons::OnStart() {
       b->whyUnusable = "Finish level " + std::to_string(level) + " to open level " + std::to_string(level + 1);
     }
     if (GameObject* mark = b->gameObject().Find(kMarkChild)) mark->SetShown(marks_[i] == LevelMark::Completed);
+    // Stars beside the tick; a level completed before grades were kept shows the tick alone.
+    if (marks_[i] == LevelMark::Completed) stars_[i] = ReadBest(prefs, BestKeys{BestStarsKey(level), "", ""}).stars;
+    if (GameObject* result = b->gameObject().Find(kResultChild)) {
+      result->SetShown(stars_[i] > 0);
+      for (int s = 0; s < 3; ++s)
+        if (GameObject* star = result->Find(kStarChild + std::to_string(s)))
+          if (auto* image = star->GetComponent<UiImage>()) image->sprite = s < stars_[i] ? kStarFull : kStarEmpty;
+    }
   }
+}
+
+int LevelUnLockButtons::Stars(int level) const {
+  return level >= 0 && size_t(level) < stars_.size() ? stars_[size_t(level)] : 0;
 }
 
 LevelMark LevelUnLockButtons::Mark(int level) const {

@@ -5,8 +5,8 @@
 //
 // Each button shows one of three marks: locked (greyed, the "lock" sprite; pressed by key or pointer
 // it says which level opens it), open (as the scene has it), or completed (its "Mark" child shown,
-// from the level's completed key). A button's "Result" child is the place for the level's best
-// result; nothing fills it yet.
+// from the level's completed key). A completed level's "Result" child shows its best grade: of its three
+// star pictures ("Star0".."Star2") as many are full as the level's best-stars key says.
 
 #include <string>
 #include <string_view>
@@ -31,22 +31,30 @@ class LevelUnLockButtons : public Component {
 
   /// The mark button i shows (Locked before the panel has started).
   LevelMark Mark(int level) const;
+  /// The best grade button i shows, 0 to 3 stars (0: none shown).
+  int Stars(int level) const;
 
   static constexpr const char* kLockedSprite = "lock";
   static constexpr glm::vec4 kLockedColor{0.32f, 0.34f, 0.38f, 1.0f};
   /// The child of a level button shown once its level has been completed.
   static constexpr const char* kMarkChild = "Mark";
-  /// The child of a level button kept for its best result.
+  /// The child of a level button that shows its best result, and its star pictures' name stem.
   static constexpr const char* kResultChild = "Result";
+  static constexpr const char* kStarChild = "Star";
+  static constexpr const char* kStarFull = "star_full";
+  static constexpr const char* kStarEmpty = "star_empty";
 
  protected:
   /// The unlock key of level n ("LevelUnLock" + n, ...).
   virtual std::string Key(int level) const = 0;
   /// The completed key of level n ("LevelCompleted" + n, ...).
   virtual std::string CompletedKey(int level) const = 0;
+  /// The best-stars key of level n ("LevelBestStars" + n, ...).
+  virtual std::string BestStarsKey(int level) const = 0;
 
  private:
   std::vector<LevelMark> marks_;
+  std::vector<int> stars_;
 };
 
 }  // namespace curb

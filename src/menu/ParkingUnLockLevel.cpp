@@ -8,6 +8,7 @@ namespace curb {
 
 std::string ParkingUnLockLevel::Key(int level) const { return keys::LevelUnLock(level); }
 std::string ParkingUnLockLevel::CompletedKey(int level) const { return keys::LevelCompleted(level); }
+std::string ParkingUnLockLevel::BestStarsKey(int level) const { return keys::LevelBestStars(level); }
 
 void ParkingUnLockLevel::Register(ComponentRegistry& registry) {
   registry.Register<ParkingUnLockLevel>("ParkingUnLockLevel").Field("LevelButton", &ParkingUnLockLevel::LevelButton);

@@ -14,6 +14,7 @@ class ParkingUnLockLevel : public LevelUnLockButtons {
  protected:
   std::string Key(int level) const override;
   std::string CompletedKey(int level) const override;
+  std::string BestStarsKey(int level) const override;
 };
 
 }  // namespace curb

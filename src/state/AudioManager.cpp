@@ -75,6 +75,16 @@ void AudioManager::StopSound(std::string_view sound) {
   if (instance) instance->Stop(sound);
 }
 
+float AudioManager::HeardLevel(std::string_view sound) {
+  if (!instance) return 0.0f;
+  for (const Sound& s : instance->sounds) {
+    if (s.name != sound) continue;
+    // The channel is heard at its volume times its group's gain: the settings are the second part.
+    return s.volume > 0 ? instance->engine().audio().Gain(s.source) / s.volume : 0.0f;
+  }
+  return 0.0f;
+}
+
 void AudioManager::Register(ComponentRegistry& registry) {
   registry.Register<AudioManager>("AudioManager").Field("sounds", &AudioManager::sounds);
 }

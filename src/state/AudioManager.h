@@ -47,6 +47,9 @@ class AudioManager : public Component {
   /// Play / Stop on the registry in use; nothing (and one log line) when no registry exists.
   static void PlaySound(std::string_view sound);
   static void StopSound(std::string_view sound);
+  /// The share of full loudness the player's volume settings leave the named sound (its mixer
+  /// group's gain, 0..1); 0 without a registry or a sound of that name.
+  static float HeardLevel(std::string_view sound);
 
   static void Register(ComponentRegistry& registry);
 

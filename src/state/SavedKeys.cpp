@@ -19,6 +19,11 @@ std::string LevelUnLock(int n) { return Composed("LevelUnLock", n); }
 std::string StuntLevelUnLock(int n) { return Composed("StuntLevelUnLock", n); }
 std::string LevelCompleted(int n) { return Composed("LevelCompleted", n); }
 std::string StuntLevelCompleted(int n) { return Composed("StuntLevelCompleted", n); }
+std::string LevelBestStars(int n) { return Composed("LevelBestStars", n); }
+std::string LevelBestTime(int n) { return Composed("LevelBestTime", n); }
+std::string LevelBestPrecision(int n) { return Composed("LevelBestPrecision", n); }
+std::string StuntLevelBestStars(int n) { return Composed("StuntLevelBestStars", n); }
+std::string StuntLevelBestTime(int n) { return Composed("StuntLevelBestTime", n); }
 std::string IAS_ADSlot(int n) { return Composed("IAS_ADSlot_", n); }
 std::string KeyBinding(std::string_view action) { return "Key" + std::string(action); }
 std::string PadBinding(std::string_view action) { return "Pad" + std::string(action); }

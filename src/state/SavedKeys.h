@@ -60,6 +60,16 @@ std::string StuntLevelUnLock(int n);
 std::string LevelCompleted(int n);
 /// 1: stunt level n has been completed at least once.
 std::string StuntLevelCompleted(int n);
+/// Parking level n's best grade, 1 to 3 stars (0: never completed).
+std::string LevelBestStars(int n);
+/// Parking level n's quickest park, milliseconds from the start to standing in the bay (0: none).
+std::string LevelBestTime(int n);
+/// Parking level n's most exact park, the precision in percent, 0 to 100 (never written: none).
+std::string LevelBestPrecision(int n);
+/// Stunt level n's best grade, 1 to 3 stars (0: never completed).
+std::string StuntLevelBestStars(int n);
+/// Stunt level n's quickest run, milliseconds from the start to the finish (0: none).
+std::string StuntLevelBestTime(int n);
 /// Cross-promotion rotation position of promotion screen n + 1.
 std::string IAS_ADSlot(int n);
 /// The key bound to a driving or panel action ("KeyThrottle"): a USB HID usage id; never written or

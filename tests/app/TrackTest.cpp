@@ -4,12 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "app/Track.h"
 #include "platform/core/Log.h"
 #include "menu/MenuWorld.h"
+#include "support/GameWorld.h"
+#include "support/KeyboardPlayer.h"
 #include "platform/vehicle/DrivingInput.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace curb {
 namespace {
@@ -133,6 +138,94 @@ TEST(Track, TheLongestAllowedDriveReadsAndKeepsItsLastFrame) {
   auto track = ReadTrack(file, error);
   ASSERT_TRUE(track) << error;
   EXPECT_EQ(TrackPlayer(std::move(*track)).lastFrame(), 14400L * 60);
+  DrivingInput::suppressed = false;
+}
+
+// A step written (its time in seconds, to the millisecond) reads back as the same step, all the way
+// to the limit; the rounding is the one every checked-in track was made with.
+TEST(Track, EveryStepWrittenInSecondsReadsBackAsItsStep) {
+  const long last = StepOf(kMaxTrackSeconds);
+  ASSERT_EQ(last, 14400L * 60);
+  long wrong = 0, first = -1;
+  for (long step = 0; step <= last; ++step) {
+    const double written = std::round(TimeOfStep(step) * 1000) / 1000;
+    if (StepOf(written) != step && wrong++ == 0) first = step;
+  }
+  EXPECT_EQ(wrong, 0) << "first at step " << first;
+  EXPECT_EQ(StepOf(0.517), 31);  // parking-0's throttle step, as lround(t * 60) put it
+  EXPECT_EQ(StepOf(0.025), 2);   // a half step rounds as before
+}
+
+// Escape that reaches a panel's way back is kept as a "back" entry at the step it acted before, and
+// its replay goes back at that step too: a pause and its resume by the keys show the pause panel on
+// the same steps.
+TEST(Track, AnEscapeThatGoesBackReplaysAtItsStep) {
+  constexpr long kSteps = 40;
+  std::vector<bool> recordedPause, replayedPause;
+  Track track;
+  {
+    test::GameWorld w;
+    ASSERT_TRUE(w.LoadParkingLevel(0));
+    TrackRecorder recorder;
+    long step = 0;
+    test::KeyboardPlayer keys(w.engine, [&] {
+      w.Frames(1);
+      recorder.AfterStep(w.engine, step++);
+      recordedPause.push_back(w.Shown("/Canvas/LevelPasuePanel"));
+    });
+    keys.Frames(10);
+    keys.Tap(RawKey::Escape);
+    keys.Frames(10);
+    keys.Tap(RawKey::Escape);
+    keys.Frames(kSteps - step);
+    track = recorder.track();
+  }
+  std::vector<long> backs;
+  for (const TrackStep& s : track.steps)
+    if (s.back) backs.push_back(StepOf(s.t));
+  EXPECT_EQ(backs, (std::vector<long>{10, 22}));
+  ASSERT_TRUE(recordedPause.at(10) && !recordedPause.at(9) && !recordedPause.back());
+
+  test::TempDir dir;
+  std::string error;
+  ASSERT_TRUE(WriteTrack(track, dir.path() / "back.json", error)) << error;
+  auto back = ReadTrack(dir.path() / "back.json", error);
+  ASSERT_TRUE(back) << error;
+  test::GameWorld w;
+  ASSERT_TRUE(w.LoadParkingLevel(0));
+  TrackPlayer player(std::move(*back));
+  for (long step = 0; step < kSteps; ++step) {
+    player.BeforeStep(w.engine, step);
+    w.Frames(1);
+    replayedPause.push_back(w.Shown("/Canvas/LevelPasuePanel"));
+  }
+  EXPECT_EQ(replayedPause, recordedPause);
+  DrivingInput::suppressed = false;
+
+  for (const char* bad : {R"({"t": 1, "back": 1})", R"({"t": 1, "back": true, "press": "ResumeButton"})"}) {
+    EXPECT_FALSE(ParseTrack(std::string("{\"steps\": [") + bad + "]}", "bad.json", error)) << bad;
+  }
+  EXPECT_NE(error.find("a step either presses a button or goes back"), std::string::npos) << error;
+}
+
+// A recording ends with an empty entry a second before it stopped, so its replay (a second past the
+// last entry) stops where it did; an input in that last second ends it at the input.
+TEST(Track, ARecordingEndsSoItsReplayStopsWhereItDid) {
+  for (const long change : {50L, 180L}) {
+    SCOPED_TRACE(change);
+    test::GameWorld w;
+    ASSERT_TRUE(w.LoadParkingLevel(0));
+    TrackRecorder recorder;
+    for (long step = 0; step < 200; ++step) {
+      if (step == change) w.vehicle().throttleInput = 1;
+      recorder.AfterStep(w.engine, step);
+    }
+    recorder.Finish(200);
+    const Track& track = recorder.track();
+    ASSERT_GE(track.steps.size(), 3u);
+    EXPECT_FALSE(track.steps.back().throttle);
+    EXPECT_EQ(TrackPlayer(track).lastStep(), std::max(140L, change + 1));
+  }
   DrivingInput::suppressed = false;
 }
 

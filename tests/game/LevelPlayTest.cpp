@@ -10,6 +10,7 @@
 #include "game/LevelSummary.h"
 #include "game/MyCarScript.h"
 #include "game/TimerScript.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/vehicle/DrivingControls.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/UiWidgets.h"
@@ -304,6 +305,7 @@ TEST_F(HeartsFixture, ThirdLostHeartFailsTheLevelOnALaterFrame) {
   EXPECT_EQ(w.Pref("NumberOfCoin"), coins);
   EXPECT_EQ(w.Pref("LevelUnLock1"), 0);
   EXPECT_EQ(w.LogCount(kShowAd), 1);
+  EXPECT_FALSE(w.engine.prefs().HasKey("LevelBestStars0")) << "a failed level grades nothing";
 }
 
 TEST_F(HeartsFixture, StoppingCountsAtATenthOfAKilometrePerHourAndNotAbove) {
@@ -410,13 +412,19 @@ TEST(Coins, OneCoinRaisesTheScoreAndTheSavedCountByTwoAndARewardDoesNotStick) {
 TEST(Fuel, RecordedDriveEmptiesTheTankAndRefuelResumes) {
   GameWorld w;
   ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 2}}));
+  // A thirsty car (six times the hatch's rate) runs the circle dry in about a minute instead of six.
+  w.Frames(1);
+  w.vehicle().fuelConsumptionRate = 5;
   float lastGauge = 100;
   bool gaugeFollows = true;
-  w.Drive("free-fuel", [&] {
+  const bool ranDry = w.DriveUntil("free-fuel", [&] {
     const float gauge = w.gm().MyFuelSlider->value;
     gaugeFollows = gaugeFollows && gauge <= lastGauge && gauge >= w.vehicle().fuelLevel;
     lastGauge = gauge;
+    return w.Shown("/Canvas/Fuelpanel");
   });
+  ASSERT_TRUE(ranDry) << "the drive ended with fuel left: " << w.vehicle().fuelLevel;
+  EXPECT_GT(w.engine.time().time, 50.0) << "a rate of 5 lasts about a minute on this circle";
   EXPECT_TRUE(gaugeFollows);
   EXPECT_EQ(w.vehicle().fuelLevel, 0.0f);
   EXPECT_TRUE(w.Shown("/Canvas/Fuelpanel"));
@@ -547,6 +555,8 @@ TEST(Countdown, ParkingAfterTheTimeRanOutCompletesNothing) {
   EXPECT_EQ(w.Pref("LevelUnLock1"), 0);
   EXPECT_LT(w.Pref("NumberOfCoin"), 100) << "no reward after the time ran out";
   EXPECT_EQ(w.LogCount("parking value is0"), 0);
+  EXPECT_FALSE(w.engine.prefs().HasKey("LevelBestStars0")) << "nor a grade";
+  EXPECT_FALSE(w.engine.prefs().HasKey("LevelBestTime0"));
 }
 
 }  // namespace

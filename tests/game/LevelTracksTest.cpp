@@ -52,6 +52,16 @@ TEST_P(RecordedDrive, CompletesTheLevelAndUnlocksTheNext) {
     EXPECT_GT(TimerScript::timer->timeRemaining, 0.0f);
     EXPECT_EQ(w.car().Health, 3);
   }
+  // The grade is saved: the autopilot's clean drive, which the thresholds were derived from, earns three
+  // stars, and a course drive that fell once two (after new drives are recorded: tools/regen --only
+  // grades derives the thresholds again).
+  const std::string stem = (c.mode == 0 ? "LevelBest" : "StuntLevelBest");
+  EXPECT_EQ(w.Pref(stem + "Stars" + std::to_string(c.level)), w.car().ResetsUsed == 0 ? 3 : 2);
+  EXPECT_LE(w.car().ResetsUsed, c.mode == 0 ? 0 : 1);
+  EXPECT_GT(w.Pref(stem + "Time" + std::to_string(c.level)), 0);
+  if (c.mode == 0) {
+    EXPECT_GT(w.Pref("LevelBestPrecision" + std::to_string(c.level)), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RecordedDrive, ::testing::ValuesIn(AllLevels()),

@@ -135,7 +135,8 @@ TEST(RebindByKeyboard, EveryDrivingAndPanelKeyConfirmAndBackToo) {
   // In Action order; Throttle takes Enter while Enter still confirms (they are never used together).
   const Case cases[] = {{Action::Throttle, RawKey::Enter}, {Action::Reverse, RawKey::K}, {Action::SteerLeft, RawKey::J},
                         {Action::SteerRight, RawKey::L},   {Action::Brake, RawKey::B},   {Action::Back, RawKey::Q},
-                        {Action::Confirm, RawKey::F},      {Action::Previous, RawKey::U}, {Action::Next, RawKey::O}};
+                        {Action::Confirm, RawKey::F},      {Action::Previous, RawKey::U}, {Action::Next, RawKey::O},
+                        {Action::ParkView, RawKey::V}};
   for (const Case& c : cases) {
     const std::string name = KeyBindings::Name(c.action);
     SCOPED_TRACE(name);

@@ -133,5 +133,42 @@ TEST(LevelSelect, CompletingALevelMarksItCompleted) {
   EXPECT_EQ(w.Pref("StuntLevelCompleted0"), 0);
 }
 
+// A completed level's button shows its best grade in stars beside the tick; a level without a grade
+// (completed before grades were kept), or with a damaged one, or not completed, shows none.
+TEST(LevelSelect, CompletedLevelsShowTheirBestStars) {
+  MenuWorld w;
+  for (auto [key, value] : std::initializer_list<std::pair<const char*, int>>{
+           {"LevelUnLock1", 1}, {"LevelUnLock2", 1}, {"LevelUnLock3", 1}, {"LevelUnLock4", 1},
+           {"LevelCompleted0", 1}, {"LevelBestStars0", 3}, {"LevelCompleted1", 1}, {"LevelBestStars1", 1},
+           {"LevelCompleted2", 1}, {"LevelBestStars3", 2}, {"LevelCompleted4", 1}, {"LevelBestStars4", 7},
+           {"StuntLevelUnLock1", 1}, {"StuntLevelCompleted0", 1}, {"StuntLevelBestStars0", 2}})
+    w.engine().prefs().SetInt(key, value);
+  w.Relaunch();
+  ToModePanel(w);
+  const struct {
+    int mode, level, stars;
+  } cases[] = {{0, 0, 3}, {0, 1, 1}, {0, 2, 0}, {0, 3, 0}, {0, 4, 0}, {0, 5, 0}, {1, 0, 2}, {1, 1, 0}};
+  for (int mode : {0, 1}) {
+    ASSERT_TRUE(w.Press("ModeSelection", mode));
+    w.Frames(1);
+    const char* panel = mode == 0 ? "/Canvas/ParkingPanel" : "/Canvas/StuntPanel";
+    auto* select = w.engine().Find(panel)->GetComponent<LevelUnLockButtons>();
+    for (const auto& c : cases) {
+      if (c.mode != mode) continue;
+      SCOPED_TRACE(std::string(panel) + " level " + std::to_string(c.level));
+      EXPECT_EQ(select->Stars(c.level), c.stars);
+      const std::string result = std::string(panel) + "/Grid/Level" + std::to_string(c.level) + "/" +
+                                 LevelUnLockButtons::kResultChild;
+      EXPECT_EQ(w.Shown(result), c.stars > 0);
+      for (int s = 0; s < 3 && c.stars > 0; ++s) {
+        auto* star = w.engine().Find(result + "/" + LevelUnLockButtons::kStarChild + std::to_string(s))->GetComponent<UiImage>();
+        EXPECT_EQ(star->sprite, s < c.stars ? LevelUnLockButtons::kStarFull : LevelUnLockButtons::kStarEmpty) << s;
+      }
+    }
+    ASSERT_TRUE(w.Press(mode == 0 ? "BackParkingPanel" : "BackStuntPanel"));
+  }
+  EXPECT_EQ(w.Pref("LevelBestStars4"), 7) << "a damaged value is shown as none, not rewritten";
+}
+
 }  // namespace
 }  // namespace curb

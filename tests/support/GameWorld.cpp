@@ -63,6 +63,13 @@ void GameWorld::Frames(int n) {
 }
 
 void GameWorld::Drive(const std::string& trackName, const std::function<void()>& afterFrame) {
+  DriveUntil(trackName, [&] {
+    if (afterFrame) afterFrame();
+    return false;
+  });
+}
+
+bool GameWorld::DriveUntil(const std::string& trackName, const std::function<bool()>& done) {
   std::string error;
   auto track = ReadTrack(std::filesystem::path(CURB_TEST_ASSETS) / "tracks" / (trackName + ".json"), error);
   if (!track) throw std::runtime_error(error);
@@ -71,8 +78,9 @@ void GameWorld::Drive(const std::string& trackName, const std::function<void()>&
   for (long f = 0; f <= last; ++f) {
     player.BeforeFrame(engine, f);
     Frames(1);
-    if (afterFrame) afterFrame();
+    if (done()) return true;
   }
+  return false;
 }
 
 bool GameWorld::Press(const std::string& operation) { return PressButton(engine, operation); }

@@ -63,6 +63,8 @@ struct GameWorld {
   }
   /// Plays a track file from assets/tracks/ until its last step has run; `afterFrame` sees every frame.
   void Drive(const std::string& trackName, const std::function<void()>& afterFrame = {});
+  /// Plays the track until `done` holds after a frame (true) or its last step has run (false).
+  bool DriveUntil(const std::string& trackName, const std::function<bool()>& done);
   bool Press(const std::string& operation);
 
   int Pref(const std::string& key) const;

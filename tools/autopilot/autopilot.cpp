@@ -9,6 +9,14 @@
 // With --from-checkpoints 1 (stunt) it starts at rest at each checkpoint in turn, as a fall leaves the
 // car, and reports whether the course can still be finished from there; it writes no track then.
 // Exit code 0 when the drive did what its style asks (drive: completed; ram: did not), else 1.
+//
+//   curb_autopilot --grades FILE [--tracks DIR] [--assets DIR]
+//
+// derives every level's grade thresholds from the autopilot's shipped drives (assets/tracks/parking-N
+// and stunt-N, replayed): the time each took, its precision in the bay, and from them, with the margins
+// below, the times and precision that three and two stars ask for. It writes FILE (tools/level_grades.json,
+// which the scene generators put on the levels); run it after the tracks are recorded again.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +31,7 @@
 
 #include "app/Track.h"
 #include "game/GameManager.h"
+#include "game/LevelGrader.h"
 #include "game/MyCarScript.h"
 #include "game/TimerScript.h"
 #include "app/Runtime.h"
@@ -53,6 +62,8 @@ struct Options {
   float speedScale = 1.0f;
   std::optional<float> lead;  // kerbside gaps: metres past the gap's centre to start reversing from
   bool fromCheckpoints = false;  // stunt: start at rest at each checkpoint, as a fall leaves the car
+  std::string grades;  // derive the grade thresholds into this file
+  std::string tracks = std::string(CURB_SOURCE_DIR) + "/assets/tracks";
 };
 
 // The world a headless run of the game builds (the runtime, over a data folder of its own), with
@@ -338,6 +349,7 @@ struct Outcome {
   int hearts = 0;
   float timeLeft = 0;
   glm::vec3 position{0};
+  LevelGrader::Grade grade;  // what the complete panel graded
 };
 
 std::vector<std::pair<std::string, int>> Prefs(const Options& o) {
@@ -355,6 +367,7 @@ Outcome Finish(long frames) {
   if (MyCarScript::CS) out.hearts = MyCarScript::CS->Health;
   if (TimerScript::timer) out.timeLeft = TimerScript::timer->timeRemaining;
   if (VehicleController::current) out.position = VehicleController::current->gameObject().position();
+  if (LevelGrader::live) out.grade = LevelGrader::live->grade();
   return out;
 }
 
@@ -501,7 +514,119 @@ int FromCheckpoints(const Options& o, const std::vector<Point>& route, float lim
   return all ? 0 : 1;
 }
 
+// The margins of the thresholds over the autopilot's drive. The autopilot drives cleanly and slowly
+// (route speeds of 4 to 14 km/h in a car park), so three stars allow a player a quarter more time than
+// it took and two seconds besides, and 10 points less precision than its own (it leaves the car some
+// 4 degrees askew in a bay); two stars ask for no
+// more than finishing well inside the countdown and a car plainly in its bay.
+constexpr float kThreeStarTime = 1.25f, kThreeStarExtraSeconds = 2.0f;  // parking: time taken at most
+constexpr float kTwoStarTime = 1.75f, kTwoStarExtraSeconds = 4.0f;
+constexpr int kThreeStarPrecisionBelow = 10, kTwoStarPrecisionBelow = 35;  // points under the autopilot's
+constexpr int kThreeStarPrecisionMax = 85, kTwoStarPrecisionMax = 60;      // never asking more than these
+constexpr float kPar = 1.15f, kTwoStarStunt = 1.5f;                        // stunt: the autopilot's time times
+
+double Tenths(float v) { return std::round(double(v) * 10) / 10; }
+
+int DeriveGrades(const Options& base) {
+  nlohmann::json parking = nlohmann::json::array(), stunt = nlohmann::json::array();
+  bool all = true;
+  for (int mode = 0; mode < 2; ++mode) {
+    for (int level = 0; level <= 19; ++level) {
+      Options o = base;
+      o.mode = mode;
+      o.level = level;
+      const std::string file = o.tracks + "/" + (mode == 0 ? "parking-" : "stunt-") + std::to_string(level) + ".json";
+      std::string why;
+      const std::optional<Track> track = ReadTrack(file, why);
+      if (!track) {
+        std::fprintf(stderr, "curb_autopilot: %s\n", why.c_str());
+        return 2;
+      }
+      const Outcome out = Replay(o, *track);
+      if (!out.loaded) {
+        std::fprintf(stderr, "curb_autopilot: the gameplay scene cannot be loaded from %s\n", o.assets.c_str());
+        return 2;
+      }
+      if (!out.grade.graded || !out.completed) {
+        std::fprintf(stderr, "curb_autopilot: %s does not complete its level; record the tracks first\n", file.c_str());
+        all = false;
+        continue;
+      }
+      LevelGrader::Grade g = out.grade;
+      bool clean = g.resets == 0;
+      if (!clean) {
+        // A shipped course drive that fell and went on from a checkpoint says little about a clean run:
+        // the autopilot flies the course again, a little slower or faster, for one without a reset.
+        for (float scale : {1.0f, 0.95f, 1.05f, 0.9f, 1.1f, 0.85f, 1.15f, 0.8f, 1.2f}) {
+          Options fly = o;
+          fly.speedScale = scale;
+          float countdown = 0;
+          Kerbside kerb;
+          const auto route = ReadRoute(fly, countdown, kerb);
+          Track flown;
+          const Outcome again = route ? Fly(fly, *route, kerb, 0, 120.0f, flown) : Outcome{.loaded = false};
+          if (again.completed && again.grade.graded && again.grade.resets == 0) {
+            g = again.grade;
+            clean = true;
+            break;
+          }
+        }
+      }
+      const float seconds = g.result.timeMs / 1000.0f;
+      if (mode == 0) {
+        float countdown = 0;
+        Kerbside kerb;
+        if (!ReadRoute(o, countdown, kerb) || countdown <= 0) {
+          std::fprintf(stderr, "curb_autopilot: no countdown for parking level %d in %s\n", level, o.routes.c_str());
+          return 2;
+        }
+        auto timeLeft = [&](float factor, float extra) {
+          return std::max(0.0f, std::floor(countdown - (seconds * factor + extra)));
+        };
+        const int p = g.result.precision;
+        parking.push_back({{"level", level},
+                           {"autopilot", {{"seconds", Tenths(seconds)}, {"precision", p}, {"hearts", out.hearts},
+                                          {"offset", std::round(double(g.offset) * 100) / 100}, {"angle", Tenths(g.angle)}}},
+                           {"countdown", countdown},
+                           {"threeStarTimeLeft", timeLeft(kThreeStarTime, kThreeStarExtraSeconds)},
+                           {"twoStarTimeLeft", timeLeft(kTwoStarTime, kTwoStarExtraSeconds)},
+                           {"threeStarPrecision", std::clamp(p - kThreeStarPrecisionBelow, 0, kThreeStarPrecisionMax)},
+                           {"twoStarPrecision", std::clamp(p - kTwoStarPrecisionBelow, 0, kTwoStarPrecisionMax)}});
+      } else {
+        stunt.push_back({{"level", level},
+                         {"autopilot", {{"seconds", Tenths(seconds)}, {"resets", g.resets},
+                                        {"shippedDriveResets", out.grade.resets}}},
+                         {"par", std::ceil(seconds * kPar)},
+                         {"twoStarTime", std::ceil(seconds * kTwoStarStunt)}});
+      }
+      if (!clean) std::fprintf(stderr, "curb_autopilot: no drive of stunt level %d without a reset; its par counts the fall\n", level);
+      std::printf("%s level %d: %.1f s%s\n", mode == 0 ? "parking" : "stunt", level, seconds,
+                  mode == 0 ? (", precision " + std::to_string(g.result.precision) + "%").c_str() : "");
+    }
+  }
+  if (!all) return 1;
+  const nlohmann::json doc = {
+      {"about", "Grade thresholds of every level, derived by curb_autopilot --grades from the shipped drives; "
+                "the scene generators put them on the levels."},
+      {"margins",
+       {{"parkingThreeStars", "time taken at most 1.25 x the autopilot's + 2 s; precision 10 points under its own, 85 % at most"},
+        {"parkingTwoStars", "time taken at most 1.75 x the autopilot's + 4 s; precision 35 points under its own, 60 % at most"},
+        {"stuntPar", "1.15 x the autopilot's time, whole seconds up"},
+        {"stuntTwoStars", "1.5 x the autopilot's time, whole seconds up"}}},
+      {"parking", parking},
+      {"stunt", stunt}};
+  std::ofstream f(base.grades);
+  f << doc.dump(1) << "\n";
+  f.close();
+  if (!f) {
+    std::fprintf(stderr, "curb_autopilot: cannot write %s\n", base.grades.c_str());
+    return 2;
+  }
+  return 0;
+}
+
 int Run(const Options& o) {
+  if (!o.grades.empty()) return DeriveGrades(o);
   float countdown = 0;
   Kerbside kerb;
   auto route = ReadRoute(o, countdown, kerb);
@@ -560,6 +685,8 @@ int main(int argc, char** argv) {
     else if (a == "--speed-scale") o.speedScale = std::stof(v);
     else if (a == "--lead") o.lead = std::stof(v);
     else if (a == "--from-checkpoints") o.fromCheckpoints = v == "1";
+    else if (a == "--grades") o.grades = v;
+    else if (a == "--tracks") o.tracks = v;
     else {
       std::fprintf(stderr, "curb_autopilot: unknown option %s\n", a.c_str());
       return 2;

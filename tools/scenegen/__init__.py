@@ -10,6 +10,7 @@ JSON they write.
   freestarts    the free-drive panel's start buttons
   car_data      the cars' files, assets/cars/<id>.json, and what the car lab measured of them
   driver_rig    the driver's bones, steering wheel and pedals at a car's driver points
+  parking_view  the parking levels' high rear camera and proximity beeps
   models        the models and textures of the finished trees, and the drivers' looks
   panels        panel stacking, feedback and what Escape does; settings: the settings screen;
                 promo: the promotion banners

@@ -9,7 +9,9 @@ A car file holds ("comment" may say why, as in the prefab files):
            never renumber a car, a player's purchases are kept by it
   model    the body's glTF file in assets/models (made by tools/art from "body")
   paint    the body colour, RGBA
-  tuning   the VehicleController fields the car drives with (RigidBody mass follows "mass")
+  tuning   the VehicleController fields the car drives with (RigidBody mass follows "mass"), its
+           fuelConsumptionRate among them: the free-drive tank lasts 100 / (rpm / 10000 x rate)
+           seconds, so a rate near 1 gives about five minutes of mixed driving
   body     the body's shape for the art pipeline: length, halfWidth, the heights of nose, bonnet, belt,
            roof (null: open top) and tail, where the windscreen, roof and rear window meet (windBase,
            roofFront, roofBack, rearBase), and optional boot, spoiler, stripes, bed
@@ -64,6 +66,9 @@ def load(folder=FOLDER):
             _fault(path, "lacks " + ", ".join(missing))
         if "mass" not in fields["tuning"]:
             _fault(path, "lacks tuning.mass")
+        rate = fields["tuning"].get("fuelConsumptionRate")
+        if isinstance(rate, bool) or not isinstance(rate, (int, float)) or not 0 < rate <= 10:
+            _fault(path, f"needs tuning.fuelConsumptionRate, a number above 0 and at most 10 (found {rate!r})")
         cars.append(Car(fn[:-len(".json")], fields))
     cars.sort(key=lambda c: c.index)
     if [c.index for c in cars] != list(range(len(cars))):

@@ -95,6 +95,14 @@ def park(bx, bz):
     return kids
 
 
+def fuel_pumps():
+    """The forecourt under the station's canopy, both lanes beside the pump island (the station is
+    turned 90 degrees, so its 16 m run along z): a car that stops there is filled up (FuelPump)."""
+    o = kit.volume("FuelPumps", "FuelPump", (STATION[0], 1.5, STATION[1]), (7.6, 3, 12))
+    o["components"] = [{"type": "FuelPump"}]
+    return o
+
+
 def speed_cameras():
     kids = []
     for i, z in enumerate(CAMERA_Z, start=1):
@@ -141,7 +149,7 @@ def free_levels():
 def city_items():
     """Extras shown only in free drive: the fuel station, the speed cameras down the straight, bins along
     the streets."""
-    kids = [kit.fuel_station("FuelStation", (STATION[0], 0, STATION[1]), 90)] + speed_cameras()
+    kids = [kit.fuel_station("FuelStation", (STATION[0], 0, STATION[1]), 90), fuel_pumps()] + speed_cameras()
     # The old name of the station's roof, which the free-drive arrow points at.
     kids.append({"name": "StationRoof", "position": [STATION[0], 5.2, STATION[1]]})
     for i in range(16):

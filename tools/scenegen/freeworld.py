@@ -7,9 +7,11 @@ import os
 
 from . import ads  # ad service and loading-advert panel
 from . import car_data  # the cars' files
+from . import grades as scene_grades  # level grades, the complete panel's stars, the stunt clock
 from . import levels as scene_levels  # the level layouts
 from . import models as scene_models  # models and textures of the finished tree
 from . import panels as scene_panels  # modal panels and what Escape does
+from . import parking_view  # the parking levels' rear camera and beeps
 from . import replay as scene_replay  # the ghost car and the replay viewer
 from . import settings as scene_settings  # the settings screen
 from .driver_rig import driver_parts
@@ -365,6 +367,7 @@ def visual_pass(doc):
     decorate_coins(objects)
     add_arrows(objects)
     add_camera(objects)
+    parking_view.add(objects, at)
     scene_models.apply_freeworld(objects)
     return doc
 
@@ -375,6 +378,7 @@ def write():
         scene_panels.add_game_panels(doc["objects"])
         scene_replay.add_game_replay(doc["objects"])
         scene_panels.add_game_feedback(doc["objects"])
+        scene_grades.add_game_grades(doc["objects"])
         scene_settings.add_game_settings(doc["objects"])
         f.write(dump(doc) + "\n")
     print("wrote", os.path.relpath(OUT, ROOT))

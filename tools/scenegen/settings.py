@@ -90,12 +90,13 @@ def settings_panel(layer, time_scale=None):
 # The key screen: a row per action, in KeyBindings' Action order, with its key and its gamepad button.
 KEYS = "/Canvas/KeysPanel"
 ACTIONS = ["Throttle", "Reverse", "Steer left", "Steer right", "Brake", "Back", "Confirm", "Previous",
-           "Next"]
+           "Next", "Parking view"]
+KEY_ROW_STEP, KEY_ROW_H = 41, 38  # ten rows between the column heads and the bottom buttons
 
 
 def _key_button(name, slot, x):
     return {"prefab": "button", "name": name, "components": [
-        {"type": "UiButton", "label": "", "anchor": [0.5, 0], "pivot": [0.5, 0], "offset": [x, 0], "size": [220, 40],
+        {"type": "UiButton", "label": "", "anchor": [0.5, 0], "pivot": [0.5, 0], "offset": [x, 0], "size": [220, KEY_ROW_H],
          "color": BLUE, "fontSize": 24,
          "onClick": [{"target": KEYS, "component": "KeyBindingScript", "op": "Rebind", "arg": slot, "hasArg": True}]}]}
 
@@ -115,9 +116,9 @@ def keys_panel(layer, time_scale=None):
     for i, label in enumerate(ACTIONS):
         kids.append({"name": f"Row{i}", "layer": "UI",
                      "components": [{"type": "UiElement", "anchor": [0.5, 0], "pivot": [0.5, 0],
-                                     "offset": [0, 146 + i * 45], "size": [820, 40]}],
+                                     "offset": [0, 146 + i * KEY_ROW_STEP], "size": [820, KEY_ROW_H]}],
                      "children": [
-                         _ui("Label", "UiText", text=label, anchor=[0, 0.5], pivot=[0, 0.5], size=[300, 40],
+                         _ui("Label", "UiText", text=label, anchor=[0, 0.5], pivot=[0, 0.5], size=[300, KEY_ROW_H],
                              fontSize=26, color=SOFT, bold=False, align=0),
                          _key_button("Key", 2 * i, 40), _key_button("Pad", 2 * i + 1, 290)]})
     for name, label, actions, x, color in (

@@ -8,4 +8,6 @@ SOUNDS = [
     {"name": "FailSound", "clip": "fail", "mixer": "Effects", "volume": 1.0},
     {"name": "HitSound", "clip": "hit", "mixer": "Effects", "volume": 1.0},
     {"name": "BoostSound", "clip": "boost", "mixer": "Effects", "volume": 0.9},
+    {"name": "ParkBeepSound", "clip": "beep", "mixer": "Effects", "volume": 0.6},
+    {"name": "FuelPumpSound", "clip": "beep", "mixer": "Effects", "volume": 0.8, "pitch": 0.5},
 ]

@@ -119,13 +119,21 @@ AudioClip Boost() {
   return synth.Finish("boost", 0.75f);
 }
 
+// A short bright pip: the parking sensor's beep, and at a lower pitch the fuel pump's.
+AudioClip Beep() {
+  ClipSynth synth(kRate, 0.09);
+  synth.Add({.length = 0.09, .hz = 1760, .amplitude = 0.6f, .attack = 0.004, .release = 0.03,
+             .harmonics = {1.0f, 0.12f}});
+  return synth.Finish("beep", 0.7f);
+}
+
 }  // namespace
 
 namespace {
 std::atomic<int> built{0};
 }  // namespace
 
-ClipLibrary::ClipLibrary() : clips_{Click(), Coin(), Win(), Fail(), Music(), Engine(), Hit(), Boost()} { ++built; }
+ClipLibrary::ClipLibrary() : clips_{Click(), Coin(), Win(), Fail(), Music(), Engine(), Hit(), Boost(), Beep()} { ++built; }
 
 const ClipLibrary& ClipLibrary::Shared() {
   static const ClipLibrary library;

@@ -1,7 +1,8 @@
 #pragma once
 // The game's sounds, made at start-up so that no sound files ship: "click" (UI tick), "coin"
 // (two-note chime), "win" (rising fanfare), "fail" (falling tones), "music" (background tune) and
-// "engine" (hum; the car raises its pitch with RPM). "music" and "engine" loop without a seam.
+// "engine" (hum; the car raises its pitch with RPM), "hit" (a thump) and "beep" (a short pip). "music"
+// and "engine" loop without a seam.
 
 #include <string_view>
 #include <vector>

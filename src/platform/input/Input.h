@@ -10,8 +10,9 @@
 
 namespace curb {
 
+/// View: the parking levels' camera key (bound like the driving keys).
 enum class Key : uint8_t {
-  Unknown, Up, Down, Left, Right, W, A, S, D, Space, Escape, Enter, R, P, F, M, Tab, Backspace, G,
+  Unknown, Up, Down, Left, Right, W, A, S, D, Space, Escape, Enter, R, P, F, M, Tab, Backspace, G, View,
   Count
 };
 

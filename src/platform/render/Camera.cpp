@@ -21,7 +21,8 @@ void Camera::Register(ComponentRegistry& registry) {
       .Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClip", &Camera::nearClip)
       .Field("farClip", &Camera::farClip)
-      .Field("depth", &Camera::depth);
+      .Field("depth", &Camera::depth)
+      .Field("drawOnly", &Camera::drawOnly);
 }
 
 }  // namespace curb

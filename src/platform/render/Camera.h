@@ -1,7 +1,8 @@
 #pragma once
 // A camera on a scene object: a perspective view down the object's −Z. Every shown camera takes part
 // in visibility (a renderer is visible while any of them sees it); the shown camera with the highest
-// depth is the one drawn on screen (the later one in the hierarchy on a tie).
+// depth is the one drawn on screen (the later one in the hierarchy on a tie). A draw-only camera takes
+// no part in visibility.
 
 #include <array>
 
@@ -20,6 +21,9 @@ class Camera : public Component {
   float nearClip = 0.3f;      ///< metres
   float farClip = 1000.0f;    ///< metres
   float depth = 0.0f;         ///< drawing order; the highest shown camera is on screen
+  /// Only draws: what it sees sends no visibility notifications (the other shown cameras' views
+  /// decide them), so switching the screen to it changes nothing that the game does.
+  bool drawOnly = false;
   /// Drawing distance per render layer, metres; 0 leaves the layer at farClip.
   std::array<float, kRenderLayers> layerCullDistances{};
 

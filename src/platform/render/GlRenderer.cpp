@@ -130,6 +130,8 @@ constexpr int kMaxShadowKernel = 2;
 
 struct GlRenderer::Gl {
   GlProgram shadow, sky, post, copy;
+  ProgramBinaryStore store;
+  bool postTried = false;
   // The lit pass per shadow kernel and lighting (per pixel, per vertex), built when a quality level
   // first needs it.
   std::array<std::unique_ptr<GlProgram>, 2 * (kMaxShadowKernel - shaders::kNoShadows + 1)> scenes;
@@ -191,8 +193,9 @@ struct GlRenderer::Gl {
     if (p) return p.get();
     auto built = std::make_unique<GlProgram>();
     std::string error;
-    if (!built->Build("scene", shaders::SceneVertex(kernel, vertexLight).c_str(),
-                      shaders::SceneFragment(kernel, vertexLight).c_str(), &error)) {
+    const std::string name = "scene" + std::to_string(kernel) + (vertexLight ? "v" : "p");
+    if (!built->Build(name.c_str(), shaders::SceneVertex(kernel, vertexLight).c_str(),
+                      shaders::SceneFragment(kernel, vertexLight).c_str(), &error, &store)) {
       if (why) *why = error;
       if (!why && !reportedScene) Log::Error("Render: the 3D pass's shader does not build (" + error + "); it is not drawn");
       reportedScene = true;
@@ -200,6 +203,18 @@ struct GlRenderer::Gl {
     }
     p = std::move(built);
     return p.get();
+  }
+
+  // The smoothing pass, built when a quality level first asks for it (most never do on a software
+  // GL); null when it does not build (logged once), and the frame is copied unsmoothed.
+  const GlProgram* Post() {
+    if (!postTried) {
+      postTried = true;
+      std::string error;
+      if (!post.Build("post", shaders::kPostVertex, shaders::kPostFragment, &error, &store))
+        Log::Error("Render: the smoothing pass's shader does not build (" + error + "); frames are not smoothed");
+    }
+    return post.linked() ? &post : nullptr;
   }
 
   GLuint TextureFor(int id) const {
@@ -311,11 +326,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
   std::unique_ptr<GlRenderer> r(new GlRenderer(window));
   Gl& gl = *r->gl_;
   const QualitySettings start = QualityForLevel(options.quality, IsSoftwareRasteriser(r->gpuName()));
+  gl.store = {options.programBinaries, options.gameVersion};
   if (!gl.Scene(start.shadowMapSize > 0 ? start.shadowSoftness : shaders::kNoShadows, start.vertexLighting, &why) ||
-      !gl.shadow.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, &why) ||
-      !gl.sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, &why) ||
-      !gl.post.Build("post", shaders::kPostVertex, shaders::kPostFragment, &why) ||
-      !gl.copy.Build("copy", shaders::kPostVertex, shaders::kCopyFragment, &why)) {
+      !gl.shadow.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, &why, &gl.store) ||
+      !gl.sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, &why, &gl.store) ||
+      !gl.copy.Build("copy", shaders::kPostVertex, shaders::kCopyFragment, &why, &gl.store)) {
     return nullptr;
   }
   glGenVertexArrays(1, &gl.meshVao);
@@ -495,10 +510,10 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   PresentPending();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, size.x, size.y);
-  if (q.fxaa) {
-    gl.post.Use();
-    gl.post.Set("uScene", 0);
-    gl.post.Set("uTexel", 1.0f / glm::vec2(sceneSize));
+  if (const GlProgram* post = q.fxaa ? gl.Post() : nullptr) {
+    post->Use();
+    post->Set("uScene", 0);
+    post->Set("uTexel", 1.0f / glm::vec2(sceneSize));
     glBindTexture(GL_TEXTURE_2D, gl.targets.sceneTexture());
     glBindVertexArray(gl.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);

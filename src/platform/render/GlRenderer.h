@@ -20,6 +20,10 @@ struct GlRendererOptions {
   bool singleDraws = false;  ///< one draw call per batch even where the GL has multi-draw (to compare the two)
   /// The UI's fonts, when the caller started baking them (BakeFonts with `ui`) before the window.
   std::future<std::unique_ptr<BakedFonts>> fonts;
+  /// Where linked shader programs are kept for the next start (empty: compiled every start), and the
+  /// game version a kept one must come from.
+  std::filesystem::path programBinaries;
+  std::string gameVersion;
 };
 
 class GlRenderer : public Renderer {

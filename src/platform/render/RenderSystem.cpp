@@ -308,11 +308,13 @@ void RenderSystem::SetUpFrame() {
 
 void RenderSystem::UpdateVisibility() {
   const std::vector<uint8_t>& onScreen = renderer_.visibility();
+  // A draw-only camera on screen wakes nothing: what the others see decides, as if it were not there.
+  const bool screenSees = !screenCamera_ || !screenCamera_->drawOnly;
   // Other shown cameras see things too (a renderer is visible to any camera).
   extra_.assign(frame_.items.size(), 0);
   bool anyExtra = false;
   for (auto& [camera, world] : cameras_) {
-    if (camera == screenCamera_) continue;
+    if (camera == screenCamera_ || camera->drawOnly) continue;
     std::vector<uint8_t> seen;
     ComputeVisibility(camera->View(), renderer_.Aspect(), renderer_.worldBoxes(), seen,
                       renderer_.qualitySettings().drawDistance);
@@ -327,7 +329,7 @@ void RenderSystem::UpdateVisibility() {
   for (const Tracked& t : tracked_) {
     bool now = false;
     for (int i = t.item; i >= 0 && i < t.item + t.count && !now; ++i) {
-      now = onScreen[size_t(i)] || (anyExtra && extra_[size_t(i)]);
+      now = (screenSees && onScreen[size_t(i)]) || (anyExtra && extra_[size_t(i)]);
     }
     stats_.visible += now;
     if (now == t.renderer->visible) continue;

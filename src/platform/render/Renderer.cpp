@@ -39,6 +39,7 @@ void Renderer::Render(const FrameDesc& frame) {
     boxes_[i] = {Aabb::Transformed(BoundsOf(item.mesh), item.model), item.layer};
   }
   ComputeVisibility(camera, Aspect(), boxes_, visible_, settings_.drawDistance);
+  if (!drawing_) return;  // the stats stay the last drawn frame's
   BuildBatches(frame.items, visible_, {textureCount_, false, meshCount(), boxes_, camera.position}, plan_.scene);
   for (const DrawBatch& b : plan_.scene.batches) {
     if (b.texture == kPlaceholderTexture) {

@@ -48,8 +48,12 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
 
-  /// Works out visibility, then draws (GL) the 3D pass and the UI.
+  /// Works out visibility, then draws (GL) the 3D pass and the UI; with drawing off, visibility only.
   void Render(const FrameDesc& frame);
+  /// Off for a step the window will not show (StepClock.h): its visibility is still worked out, so
+  /// what a step sees never depends on whether it was drawn.
+  void SetDrawing(bool on) { drawing_ = on; }
+  bool drawing() const { return drawing_; }
 
   /// A texture from RGBA8 pixels, top row first. Bad sizes give the checker placeholder and a log line.
   int CreateTexture(int width, int height, std::span<const uint8_t> rgba);
@@ -140,6 +144,7 @@ class Renderer {
   bool reportedLayer_ = false;
   bool reportedCamera_ = false;
   bool reportedMesh_ = false;
+  bool drawing_ = true;
 };
 
 }  // namespace curb

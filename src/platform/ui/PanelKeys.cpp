@@ -1,6 +1,7 @@
 #include "platform/ui/PanelKeys.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/scene/Engine.h"
 #include "platform/input/Input.h"
@@ -43,18 +44,25 @@ PanelKeyFrame ReadPanelKeys(const InputState& in, bool panelUp) {
   return f;
 }
 
+bool GoBack(Engine& engine) {
+  // The clicks a Back makes (a panel's way back may click a button) are its own: a recording keeps
+  // the Back alone, and its replay makes them again.
+  auto clicks = std::exchange(UiButton::onClickObserver, nullptr);
+  const std::vector<UiOverlay*> overlays = engine.FindSystems<UiOverlay>();
+  const bool took = std::any_of(overlays.rbegin(), overlays.rend(), [](UiOverlay* o) { return o->aboveUi() && o->Back(); }) ||
+                    (!engine.held() && PressBack());
+  UiButton::onClickObserver = std::move(clicks);
+  if (took && UiModal::onBackObserver) UiModal::onBackObserver();
+  return took;
+}
+
 void ApplyPanelKeys(Engine& engine, GameUi& ui, const InputState& input) {
   if (engine.input().capture()) return;
   const bool held = engine.held();
   const PanelKeyFrame keys = ReadPanelKeys(input, TopModal() != nullptr);
   // Back goes to the overlays above the panels first: a full-screen ad closes before any panel. While
   // an ad holds the game, it is the ad's alone.
-  if (keys.back) {
-    const std::vector<UiOverlay*> overlays = engine.FindSystems<UiOverlay>();
-    if (std::none_of(overlays.rbegin(), overlays.rend(), [](UiOverlay* o) { return o->aboveUi() && o->Back(); }) &&
-        !held)
-      PressBack();
-  }
+  if (keys.back) GoBack(engine);
   if (!held) ui.Keys(keys.keys);
 }
 

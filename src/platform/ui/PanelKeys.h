@@ -21,6 +21,11 @@ struct PanelKeyFrame {
 
 PanelKeyFrame ReadPanelKeys(const InputState& input, bool panelUp);
 
+/// Back as the keys give it: the overlays above the panels first (a full-screen ad closes, or waits
+/// while it loads), else back one panel while nothing holds the game. True when something took it,
+/// and then UiModal::onBackObserver is told (a recording keeps it; a replay calls this again).
+bool GoBack(Engine& engine);
+
 /// One frame of panel keys as the window applies them, after GameUi::Pointer: Back goes to the
 /// overlays above the panels first (a full-screen ad closes), else back one panel; the others move
 /// the focus and press.

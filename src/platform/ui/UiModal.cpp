@@ -98,6 +98,8 @@ float PanelTimeScale() {
   return 1.0f;
 }
 
+std::function<void()> UiModal::onBackObserver;
+
 bool PressBack() {
   for (UiModal* m : ModalList::ShownTopFirst()) {
     if (m->onBack.empty()) {

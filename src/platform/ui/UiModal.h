@@ -10,6 +10,7 @@
 // canvas) with only a back action says what Escape does when no panel is up.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -40,6 +41,10 @@ class UiModal : public Component {
   bool Below(const UiModal& other) const;
 
   static void Register(class ComponentRegistry& registry);
+
+  /// Told of every Back the keys give that an overlay or a panel took (GoBack, PanelKeys.h), for
+  /// recording a drive; empty when nobody listens.
+  static std::function<void()> onBackObserver;
 
  private:
   friend struct ModalList;

@@ -29,7 +29,7 @@ glm::vec4 Grey(glm::vec4 c) {
 constexpr std::string_view kBuiltIn[] = {"coin",     "heart_full", "heart_empty", "arrow_left", "arrow_right",
                                          "arrow_up", "arrow_down", "pause",       "fuel",       "steering_wheel",
                                          "lock",     "option_on",  "option_off",  "ramp_jump",  "bar",
-                                         "done"};
+                                         "done",     "star_full",  "star_empty"};
 
 void Heart(ImDrawList* dl, ImVec2 c, float s, ImU32 col) {
   // Two lobes and a point: a heart that fits a square of side 2s around c.
@@ -40,6 +40,17 @@ void Heart(ImDrawList* dl, ImVec2 c, float s, ImU32 col) {
                         ImVec2(c.x, c.y + s * 0.9f)};
   dl->AddConvexPolyFilled(pts, 3, col);
   dl->AddRectFilled(ImVec2(c.x - s * 0.5f, c.y - s * 0.3f), ImVec2(c.x + s * 0.5f, c.y + s * 0.1f), col);
+}
+
+void Star(ImDrawList* dl, ImVec2 c, float s, ImU32 col) {
+  // Five points: a fan of triangles from the centre, as ImGui fills only convex shapes.
+  ImVec2 p[10];
+  for (int i = 0; i < 10; ++i) {
+    const float a = -1.5708f + float(i) * 0.6283f;
+    const float r = i % 2 ? s * 0.42f : s;
+    p[i] = ImVec2(c.x + std::cos(a) * r, c.y + std::sin(a) * r);
+  }
+  for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(c, p[i], p[(i + 1) % 10], col);
 }
 
 void Arrow(ImDrawList* dl, ImVec2 c, float s, float angle, ImU32 col) {
@@ -174,6 +185,13 @@ void UiPainter::Sprite(ImDrawList* dl, std::string_view name, const UiRect& rect
     const ImVec2 tick[] = {ImVec2(c.x - s * 0.45f, c.y + s * 0.02f), ImVec2(c.x - s * 0.12f, c.y + s * 0.34f),
                            ImVec2(c.x + s * 0.48f, c.y - s * 0.32f)};
     dl->AddPolyline(tick, 3, IM_COL32_WHITE, 0, s * 0.2f);
+  } else if (name == "star_full") {
+    // A grade's star: gold on a dark rim; an empty one is the rim with a dim fill.
+    Star(dl, ImVec2(c.x, c.y + s * 0.06f), s, IM_COL32(90, 55, 0, 200));
+    Star(dl, c, s * 0.9f, or_(IM_COL32(255, 200, 40, 255)));
+  } else if (name == "star_empty") {
+    Star(dl, c, s, IM_COL32(20, 20, 25, 180));
+    Star(dl, c, s * 0.7f, or_(IM_COL32(95, 95, 105, 210)));
   } else if (name == "option_on" || name == "option_off") {
     // Drawn over a button's face: the chosen option gets a green rim inside its edge and a tick badge
     // at its left, the others a veil. The key focus is a white ring outside the button, so the two

@@ -62,7 +62,10 @@ class VehicleController : public Component, public SteppedBody {
   float tankCapacity = 100.0f;
   float fuelInput = 1.0f;      ///< 0..1, scales the drive
   bool engineRunning = true;
-  float fuelConsumptionRate = 5.0f;
+  /// Tank units per second at 10000 rpm; each car's data sets its own (about five minutes of
+  /// mixed driving on a tank of 100).
+  static constexpr float kDefaultFuelRate = 1.0f;
+  float fuelConsumptionRate = kDefaultFuelRate;
 
   /// The speed the car reports until its next physics step: for tools and tests that check the speed
   /// rules at exact values.

@@ -26,12 +26,13 @@ Binding KeyBindings::Default(Action a) {
     case Action::Confirm: return {RawKey::Enter, PadButton::A};
     case Action::Previous: return {RawKey::Up, PadButton::DPadUp};
     case Action::Next: return {RawKey::Down, PadButton::DPadDown};
+    case Action::ParkView: return {RawKey::C, PadButton::Y};
     default: return {RawKey(0), PadButton::Count};
   }
 }
 
 bool KeyBindings::Clash(Action a, Action b) {
-  auto driving = [](Action x) { return x <= Action::Brake; };
+  auto driving = [](Action x) { return x <= Action::Brake || x == Action::ParkView; };
   if (a == b) return false;
   return a == Action::Back || b == Action::Back || driving(a) == driving(b);
 }
@@ -57,7 +58,7 @@ Action KeyBindings::SwapPad(Action a, PadButton button) { return Swap(a, &Bindin
 
 const char* KeyBindings::Name(Action a) {
   static constexpr const char* kNames[kActionCount] = {"Throttle", "Reverse", "SteerLeft", "SteerRight", "Brake",
-                                                      "Back",     "Confirm", "Previous",  "Next"};
+                                                      "Back",     "Confirm", "Previous",  "Next", "ParkView"};
   const int i = static_cast<int>(a);
   return i >= 0 && i < kActionCount ? kNames[i] : "?";
 }

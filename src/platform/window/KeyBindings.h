@@ -10,7 +10,11 @@
 
 namespace curb {
 
-enum class Action : uint8_t { Throttle, Reverse, SteerLeft, SteerRight, Brake, Back, Confirm, Previous, Next, Count };
+/// In the order of the Keys screen's rows. ParkView (the parking levels' high rear camera) is used
+/// while driving, so it never shares a key with a driving action.
+enum class Action : uint8_t {
+  Throttle, Reverse, SteerLeft, SteerRight, Brake, Back, Confirm, Previous, Next, ParkView, Count
+};
 inline constexpr int kActionCount = static_cast<int>(Action::Count);
 
 struct Binding {
@@ -33,7 +37,7 @@ class KeyBindings {
   Action SwapKey(Action a, RawKey key);
   /// The same for a gamepad button.
   Action SwapPad(Action a, PadButton button);
-  /// Back to the arrows, space, Escape and Enter; A, B, X, Start and the d-pad.
+  /// Back to the arrows, space, Escape, Enter and C; A, B, X, Y, Start and the d-pad.
   void Reset();
 
   static Binding Default(Action a);

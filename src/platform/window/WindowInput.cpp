@@ -17,6 +17,7 @@ bool ActionOf(Key key, Action* action) {
     case Key::Space: *action = Action::Brake; return true;
     case Key::Escape: *action = Action::Back; return true;
     case Key::Enter: *action = Action::Confirm; return true;
+    case Key::View: *action = Action::ParkView; return true;
     default: return false;
   }
 }

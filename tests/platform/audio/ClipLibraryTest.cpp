@@ -21,7 +21,7 @@ struct Expected {
 const Expected kBuiltIns[] = {
     {"click", 0.01, 0.1, false}, {"coin", 0.2, 1.0, false}, {"win", 1.2, 2.0, false},
     {"fail", 0.8, 2.0, false},   {"music", 2.0, 10.0, true}, {"engine", 0.25, 2.0, true},
-    {"hit", 0.2, 0.5, false},    {"boost", 0.3, 0.8, false},
+    {"hit", 0.2, 0.5, false},    {"boost", 0.3, 0.8, false}, {"beep", 0.05, 0.2, false},
 };
 
 int Step(const std::vector<int16_t>& s, size_t i) { return std::abs(s[i + 1] - s[i]); }
