@@ -1,8 +1,7 @@
 #include "replay/CarFiles.h"
 
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "platform/core/FileRead.h"
 

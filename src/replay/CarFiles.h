@@ -4,10 +4,9 @@
 // the game does not have.
 
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
-
-#include <glm/glm.hpp>
 
 namespace curb {
 

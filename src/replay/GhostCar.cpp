@@ -36,7 +36,8 @@ void PlaceWheels(const std::vector<GameObject*>& wheels, const CarLook& car) {
     if (wheels[i]) wheels[i]->transform().localPosition = at[i];
 }
 
-void ForEachLook(GameObject& ghost, const std::vector<GameObject*>& wheels, const std::function<void(MeshRenderer&)>& fn) {
+void ForEachLook(GameObject& ghost, const std::vector<GameObject*>& wheels,
+                 const std::function<void(MeshRenderer&)>& fn) {
   if (auto* body = ghost.GetComponent<MeshRenderer>()) fn(*body);
   for (GameObject* w : wheels)
     if (auto* r = w ? w->GetComponent<MeshRenderer>() : nullptr) fn(*r);

@@ -17,8 +17,8 @@ class MeshRenderer;
 
 class GhostCar : public Component {
  public:
-  static GhostCar* live;  ///< the ghost of the gameplay scene
-  float alpha = 0.35f;    ///< how see-through the racing ghost is
+  static GhostCar* live;            ///< the ghost of the gameplay scene
+  float alpha = 0.35f;              ///< how see-through the racing ghost is
   std::vector<GameObject*> Wheels;  ///< front left, front right, rear left, rear right
 
   ~GhostCar() override;

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/DataFile.h"
@@ -76,6 +75,7 @@ std::string GhostText(const GhostRun& run) {
   header["version"] = run.header.version;
   header["date"] = run.header.date;
   header["runSteps"] = run.header.runSteps;
+  if (run.header.stars > 0) header["stars"] = run.header.stars;
   // The track's own writer lays out the steps; the header goes before and the poses after them.
   std::string track;
   {
@@ -122,8 +122,8 @@ std::optional<GhostRun> ParseGhost(const std::string& text, const std::string& f
   if (doc.is_discarded() || !doc.is_object()) return fail("not a ghost: not a JSON object");
   auto header = doc.find("ghost");
   if (header == doc.end() || !header->is_object()) return fail("not a ghost: no \"ghost\" header");
-  auto level = HeaderText(*header, "level"), car = HeaderText(*header, "car"),
-       version = HeaderText(*header, "version"), date = HeaderText(*header, "date");
+  auto level = HeaderText(*header, "level"), car = HeaderText(*header, "car"), version = HeaderText(*header, "version"),
+       date = HeaderText(*header, "date");
   if (!level || !car || !version || !date)
     return fail("the header needs \"level\", \"car\", \"version\" and \"date\" as short printable texts");
   auto steps = header->find("runSteps");
@@ -131,6 +131,11 @@ std::optional<GhostRun> ParseGhost(const std::string& text, const std::string& f
       steps->get<long long>() > kMaxGhostSteps)
     return fail("\"runSteps\" must be a whole number from 1 to " + std::to_string(kMaxGhostSteps));
   run.header = {*level, *car, *version, *date, static_cast<int>(steps->get<long long>())};
+  if (auto stars = header->find("stars"); stars != header->end()) {
+    if (!stars->is_number_integer() || stars->get<long long>() < 0 || stars->get<long long>() > 3)
+      return fail("\"stars\" must be a whole number from 0 to 3");
+    run.header.stars = static_cast<int>(stars->get<long long>());
+  }
   auto poses = doc.find("poses");
   if (poses == doc.end() || !poses->is_array() || poses->size() != static_cast<size_t>(run.header.runSteps))
     return fail("\"poses\" must list one pose for each of the " + std::to_string(run.header.runSteps) + " steps");
@@ -205,7 +210,8 @@ bool WriteGhost(const GhostRun& run, const std::filesystem::path& file, std::str
     return false;
   }
   // The rename itself reaches the disk with the folder.
-  if (int dir = ::open(file.parent_path().empty() ? "." : file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (int dir =
+          ::open(file.parent_path().empty() ? "." : file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       dir >= 0) {
     ::fsync(dir);
     ::close(dir);

@@ -2,7 +2,7 @@
 // A ghost: one run of a level, kept so that a later try can race it and the viewer can show it. The
 // file is a recorded drive (app/Track.h) with two more keys that a plain replay passes over:
 //   {"ghost": {"level": "parking-3", "car": "coupe", "version": "0.1.0", "date": "2027-01-02T09:41:07Z",
-//              "runSteps": 1412},
+//              "runSteps": 1412, "stars": 2},
 //    "steps": [...the inputs, by physics step...],
 //    "poses": [[x, y, z, qx, qy, qz, qw], ...one per physics step...]}
 // The inputs let anyone drive the run again with --drive; the poses let the ghost car and the viewer
@@ -10,12 +10,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "app/Track.h"
 
@@ -34,6 +33,7 @@ struct GhostHeader {
   std::string version;  ///< the game version that drove it
   std::string date;     ///< UTC, ISO 8601
   int runSteps = 0;     ///< physics steps from the start of the level to its completion
+  int stars = 0;        ///< the level's grade for the run, 1 to 3; 0 when it was not graded
 };
 
 struct GhostPose {

@@ -1,6 +1,7 @@
 #include "replay/GhostRecorder.h"
 
 #include "game/GameManager.h"
+#include "game/LevelGrader.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
@@ -55,6 +56,21 @@ void GhostRecorder::OnFixedStep() {
 
 void GhostRecorder::OnUpdate() {
   if (recording_ && GameManager::GM && GameManager::GM->levelEnd() != GameManager::LevelEnd::None) Finish();
+  if (keepPending_) Keep(false);
+}
+
+void GhostRecorder::OnDestroy() {
+  if (keepPending_) Keep(true);
+}
+
+void GhostRecorder::Keep(bool leaving) {
+  const LevelGrader* grader = LevelGrader::live;
+  const bool graded = grader && grader->grade().graded &&
+                      GhostLevelName(grader->grade().mode, grader->grade().level) == run_.header.level;
+  if (grader && !graded && !leaving) return;  // the grade comes with the complete panel
+  keepPending_ = false;
+  run_.header.stars = graded ? grader->grade().result.stars : 0;
+  KeepIfBetter(engine().config().dataDir, engine().config().assetsDir, run_);
 }
 
 void GhostRecorder::Finish() {
@@ -67,7 +83,8 @@ void GhostRecorder::Finish() {
   end.t = (run_.header.runSteps + kGhostAfterSteps) / 60.0;
   run_.track.steps.push_back(end);
   run_.header.date = GhostDate();
-  KeepIfBetter(engine().config().dataDir, engine().config().assetsDir, run_);
+  keepPending_ = true;
+  Keep(false);
 }
 
 void GhostRecorder::Register(ComponentRegistry& registry) { registry.Register<GhostRecorder>("GhostRecorder"); }

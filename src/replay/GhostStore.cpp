@@ -38,7 +38,10 @@ std::filesystem::path GhostPath(const std::filesystem::path& dataDir, const std:
   return dataDir / "ghosts" / (level + ".json");
 }
 
-bool IsBetterRun(const GhostHeader& run, const GhostHeader& kept) { return run.runSteps < kept.runSteps; }
+bool IsBetterRun(const GhostHeader& run, const GhostHeader& kept) {
+  if (run.stars != kept.stars) return run.stars > kept.stars;
+  return run.runSteps < kept.runSteps;
+}
 
 std::optional<GhostRun> LoadGhost(const std::filesystem::path& dataDir, const std::filesystem::path& assetsDir,
                                   const std::string& level, bool quiet) {
@@ -74,8 +77,11 @@ KeepResult KeepIfBetter(const std::filesystem::path& dataDir, const std::filesys
     Log::Warning("ghost: cannot write " + Log::Printable(why) + "; the kept run stays");
     return KeepResult::Failed;
   }
-  Log::Info("ghost: kept the run of " + run.header.level + " in " + std::to_string(run.header.runSteps) +
-            " steps as the best");
+  Log::Info("ghost: kept the run of " + run.header.level + " in " + std::to_string(run.header.runSteps) + " steps" +
+            (run.header.stars > 0
+                 ? " (" + std::to_string(run.header.stars) + (run.header.stars == 1 ? " star)" : " stars)")
+                 : "") +
+            " as the best");
   return KeepResult::Kept;
 }
 

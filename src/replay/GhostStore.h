@@ -17,7 +17,8 @@ std::string GhostLevelName(int mode, int level);
 /// Where the level's ghost is kept.
 std::filesystem::path GhostPath(const std::filesystem::path& dataDir, const std::string& level);
 
-/// Whether `run` beats `kept`. Today by time alone (fewer steps); the one place to teach grades.
+/// Whether `run` beats `kept`: more stars, or as many in fewer steps (a run the game did not grade
+/// counts no stars).
 bool IsBetterRun(const GhostHeader& run, const GhostHeader& kept);
 
 /// The level's ghost when there is one this game can show; one log line (unless `quiet`) when there

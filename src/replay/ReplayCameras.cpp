@@ -16,10 +16,14 @@ glm::quat Looking(glm::vec3 from, glm::vec3 at) {
 
 const char* ReplayCameras::Name(Mode mode) {
   switch (mode) {
-    case kChase: return "CHASE";
-    case kOrbit: return "ORBIT";
-    case kTrackside: return "TRACKSIDE";
-    default: return "";
+    case kChase:
+      return "CHASE";
+    case kOrbit:
+      return "ORBIT";
+    case kTrackside:
+      return "TRACKSIDE";
+    default:
+      return "";
   }
 }
 

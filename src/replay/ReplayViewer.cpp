@@ -109,7 +109,8 @@ void ReplayViewer::Watch(const GhostRun& run, bool fromComplete) {
 
 void ReplayViewer::WatchReplay() {
   AudioManager::PlaySound("ButtonClickSound");
-  if (GhostRecorder::live && GhostRecorder::live->completedRun()) return Watch(*GhostRecorder::live->completedRun(), true);
+  if (GhostRecorder::live && GhostRecorder::live->completedRun())
+    return Watch(*GhostRecorder::live->completedRun(), true);
   std::optional<RunIdentity> identity = CurrentRun(engine());
   if (std::optional<GhostRun> best =
           identity ? LoadGhost(engine().config().dataDir, engine().config().assetsDir, identity->level) : std::nullopt)
@@ -253,9 +254,11 @@ void ReplayViewer::Refresh(double realSeconds, bool cut) {
   }
   if (Status) {
     const float speed = playback_.speed();
-    Status->text = std::string(speed < 1 ? "0.25x" : speed > 1 ? "4x" : "1x") + "   " +
-                   ReplayCameras::Name(cameras_.mode()) + "   step " + std::to_string(GhostCar::live->step()) + " / " +
-                   std::to_string(playback_.lastStep()) + "   " + Seconds(playback_.cursor()) +
+    Status->text = std::string(speed < 1   ? "0.25x"
+                               : speed > 1 ? "4x"
+                                           : "1x") +
+                   "   " + ReplayCameras::Name(cameras_.mode()) + "   step " + std::to_string(GhostCar::live->step()) +
+                   " / " + std::to_string(playback_.lastStep()) + "   " + Seconds(playback_.cursor()) +
                    (playback_.paused() ? "   PAUSED" : "");
   }
 }

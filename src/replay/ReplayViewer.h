@@ -76,7 +76,7 @@ class ReplayViewer : public Component {
   std::string name_;
   glm::vec2 lastMouse_{0.0f};
   bool dragging_ = false;
-  GameObject* putAway_ = nullptr;  ///< the player's car, hidden while watching
+  GameObject* putAway_ = nullptr;         ///< the player's car, hidden while watching
   std::vector<GameObject*> shownBefore_;  ///< the HUD parts put away
 };
 

@@ -5,7 +5,8 @@ namespace curb {
 std::string SanitizeRunName(std::string_view typed) {
   std::string name;
   for (char c : typed) {
-    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    const bool kept =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     if (kept && name.size() < kMaxRunName) name += c;
   }
   return name;

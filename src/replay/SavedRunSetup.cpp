@@ -13,9 +13,12 @@ namespace {
 // "parking-N" or "stunt-N": the mode and the level.
 bool LevelOf(const std::string& name, int& mode, int& level) {
   std::string_view number;
-  if (name.rfind("parking-", 0) == 0) mode = 0, number = std::string_view(name).substr(8);
-  else if (name.rfind("stunt-", 0) == 0) mode = 1, number = std::string_view(name).substr(6);
-  else return false;
+  if (name.rfind("parking-", 0) == 0)
+    mode = 0, number = std::string_view(name).substr(8);
+  else if (name.rfind("stunt-", 0) == 0)
+    mode = 1, number = std::string_view(name).substr(6);
+  else
+    return false;
   auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), level);
   return ec == std::errc() && end == number.data() + number.size() && level >= 0 && level <= keys::kLastLevelIndex;
 }

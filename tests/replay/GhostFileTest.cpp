@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,8 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
 #include "platform/core/Log.h"
@@ -88,11 +87,12 @@ TEST(GhostStore, DamagedAndForeignGhostsAreRefusedWithOneLine) {
       {"cut short", good.substr(0, good.size() / 2), "not valid JSON"},
       {"no header", edit("\"ghost\"", "\"ghosts\""), "no \"ghost\" header"},
       {"a pose missing", edit("\"runSteps\":3", "\"runSteps\":4"), "one pose for each"},
-      {"a rotation of no length", edit(firstPose, "[1,0.5,0,0,0,0,0]"),
-       "unit rotation"},
+      {"a rotation of no length", edit(firstPose, "[1,0.5,0,0,0,0,0]"), "unit rotation"},
       {"a bad input", edit("\"steer\":-0.25", "\"steer\":-7"), "\"steer\" must be"},
       {"a control byte in the header", edit("\"car\":\"hatch\"", "\"car\":\"ha\\u0007ch\""), "short printable"},
-      {"another level", edit("\"level\":\"parking-2\"", "\"level\":\"stunt-2\""), "is a run of stunt-2, not of parking-2"},
+      {"a grade past three stars", edit("\"runSteps\":3", "\"runSteps\":3,\"stars\":4"), "\"stars\" must be"},
+      {"another level", edit("\"level\":\"parking-2\"", "\"level\":\"stunt-2\""),
+       "is a run of stunt-2, not of parking-2"},
       {"another game version", edit(std::string("\"version\":\"") + GameVersion() + "\"", "\"version\":\"0.0.1\""),
        "game version 0.0.1"},
       {"a car the game lacks", edit("\"car\":\"hatch\"", "\"car\":\"tractor\""), "\"tractor\", which this game"},
@@ -121,20 +121,27 @@ TEST(GhostStore, DamagedAndForeignGhostsAreRefusedWithOneLine) {
 TEST(GhostStore, OnlyABetterRunReplacesTheKeptOne) {
   test::TempDir data;
   const std::filesystem::path file = GhostPath(data.path(), "parking-2");
+  // By the grade first, then by time.
   const struct {
-    int steps;
+    int steps, stars;
     KeepResult result;
     int keptSteps;
   } tries[] = {
-      {500, KeepResult::Kept, 500},       // the first run is the best so far
-      {600, KeepResult::NotBetter, 500},  // slower
-      {500, KeepResult::NotBetter, 500},  // as fast
-      {420, KeepResult::Kept, 420},       // faster
+      {500, 1, KeepResult::Kept, 500},       // the first run is the best so far
+      {600, 1, KeepResult::NotBetter, 500},  // slower
+      {500, 1, KeepResult::NotBetter, 500},  // as fast
+      {420, 1, KeepResult::Kept, 420},       // faster
+      {700, 2, KeepResult::Kept, 700},       // slower but a star more
+      {300, 1, KeepResult::NotBetter, 700},  // faster but a star less
+      {300, 0, KeepResult::NotBetter, 700},  // not graded
+      {650, 2, KeepResult::Kept, 650},
   };
   for (const auto& t : tries) {
-    SCOPED_TRACE(t.steps);
+    SCOPED_TRACE(std::to_string(t.steps) + " steps, " + std::to_string(t.stars) + " stars");
     const std::string before = std::filesystem::exists(file) ? Slurp(file) : "";
-    EXPECT_EQ(KeepIfBetter(data.path(), kAssets, MakeRun(t.steps, static_cast<float>(t.steps))), t.result);
+    GhostRun run = MakeRun(t.steps, static_cast<float>(t.steps));
+    run.header.stars = t.stars;
+    EXPECT_EQ(KeepIfBetter(data.path(), kAssets, run), t.result);
     std::string error;
     std::optional<GhostRun> kept = ReadGhost(file, error);
     ASSERT_TRUE(kept) << error;

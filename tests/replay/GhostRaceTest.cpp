@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
-#include <gtest/gtest.h>
-
 #include "game/GameManager.h"
+#include "game/LevelGrader.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -27,6 +27,7 @@ namespace {
 struct DrivenLevel {
   std::filesystem::path ghostFile;
   glm::vec3 end{0.0f};
+  int stars = -1;  ///< the complete panel's grade
 };
 
 const DrivenLevel& FirstDrive() {
@@ -39,6 +40,7 @@ const DrivenLevel& FirstDrive() {
     DrivingInput::suppressed = false;
     EXPECT_EQ(w.gm().levelEnd(), GameManager::LevelEnd::Completed);
     d->end = w.vehicle().gameObject().position();
+    if (LevelGrader::live && LevelGrader::live->grade().graded) d->stars = LevelGrader::live->grade().result.stars;
     d->ghostFile = keep.path() / "parking-0.json";
     std::filesystem::copy_file(GhostPath(w.data.path(), "parking-0"), d->ghostFile);
     return d;
@@ -59,6 +61,8 @@ TEST(GhostRace, ACompletedLevelKeepsItsRunAsTheLevelsGhost) {
   EXPECT_EQ(ghost->header.level, "parking-0");
   EXPECT_EQ(ghost->header.car, "hatch");  // garage entry 0
   EXPECT_EQ(ghost->header.version, GameVersion());
+  EXPECT_GE(ghost->header.stars, 1);
+  EXPECT_EQ(ghost->header.stars, FirstDrive().stars);  // the grade of the complete panel
   ASSERT_GT(ghost->header.runSteps, 100);
   // The run ends where the car parked.
   EXPECT_LT(glm::distance(ghost->poses.back().position, FirstDrive().end), 0.05f);
@@ -121,13 +125,12 @@ TEST(ReplayViewer, StepAndSpeedControlsMoveTheReplayByTheExpectedSteps) {
     int frames;
     double moves;  // steps
   } controls[] = {
-      {"ReplayPause", -1, 10, 10},  // play at 1x: a step a frame
-      {"ReplaySpeed", 2, 10, 40},   // 4x
-      {"ReplaySpeed", 0, 8, 2},     // 0.25x
-      {"ReplayPause", -1, 10, 0},   // paused
-      {"ReplayStep", -1, 5, 1},     // one step, and it stays paused
-      {"ReplayStep", -1, 0, 1},
-      {"ReplaySpeed", 1, 5, 0},     // a speed alone does not play
+      {"ReplayPause", -1, 10, 10},                            // play at 1x: a step a frame
+      {"ReplaySpeed", 2, 10, 40},                             // 4x
+      {"ReplaySpeed", 0, 8, 2},                               // 0.25x
+      {"ReplayPause", -1, 10, 0},                             // paused
+      {"ReplayStep", -1, 5, 1},                               // one step, and it stays paused
+      {"ReplayStep", -1, 0, 1},    {"ReplaySpeed", 1, 5, 0},  // a speed alone does not play
   };
   for (const auto& c : controls) {
     SCOPED_TRACE(std::string(c.press) + " " + std::to_string(c.arg));
@@ -158,7 +161,8 @@ TEST(SavedRun, TheProgramDrivesASavedRunToWhereItEnded) {
   test::TempDir dir;
   const std::string out = (dir.path() / "summary.json").string();
   const std::string cmd = std::string(CURB_BINARY) + " --headless --data-dir " + (dir.path() / "data").string() +
-                          " --drive " + FirstDrive().ghostFile.string() + " --summary </dev/null >" + out + " 2>/dev/null";
+                          " --drive " + FirstDrive().ghostFile.string() + " --summary </dev/null >" + out +
+                          " 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream in(out);
   const nlohmann::json summary = nlohmann::json::parse(in, nullptr, false);
@@ -204,8 +208,13 @@ TEST(RunName, ANameStaysAFileNameInsideTheReplaysFolder) {
   const struct {
     const char* typed;
     const char* kept;
-  } names[] = {{"best-lap_2", "best-lap_2"}, {"../up", "up"}, {"a/b\\c", "abc"}, {".hidden", "hidden"},
-               {"...", ""}, {"\xc3\xa9t\xc3\xa9", "t"}, {"x\ny", "xy"},
+  } names[] = {{"best-lap_2", "best-lap_2"},
+               {"../up", "up"},
+               {"a/b\\c", "abc"},
+               {".hidden", "hidden"},
+               {"...", ""},
+               {"\xc3\xa9t\xc3\xa9", "t"},
+               {"x\ny", "xy"},
                {"0123456789012345678901234567890123456789more", "0123456789012345678901234567890123456789"}};
   for (const auto& n : names) EXPECT_EQ(SanitizeRunName(n.typed), n.kept) << n.typed;
 }
