@@ -75,7 +75,7 @@ def add_game_replay(objects):
          "color": list(ORANGE), "onClick": [_op("WatchReplay")]}]})
     for c in complete["components"]:
         if c.get("type") == "UiPanel":
-            c["size"] = [c.get("size", [560, 400])[0], y + 100]
+            c["size"] = [c.get("size", [560, 400])[0], y + 84]  # a little room under the last button
     # The wheels as the car prefab has them; the ghost puts them at its car's axles.
     wheels = [obj(f"Wheel{w}", components=[
         {"type": "MeshRenderer", "model": "wheel_sport.glb", "castShadows": False,
