@@ -11,6 +11,7 @@
 #include "app/StepLoop.h"
 #include "app/Track.h"
 #include "game/LevelSummary.h"
+#include "replay/SavedRunSetup.h"
 #include "menu/StoreLinks.h"
 #include "promo/IAS_Manager.h"
 #include "platform/scene/Engine.h"
@@ -60,8 +61,14 @@ std::map<std::string, std::string, std::less<>> Settings(const CommandLine& cl) 
   return settings;
 }
 
-int RunApp(const CommandLine& cl) {
+int RunApp(const CommandLine& given) {
   const auto started = std::chrono::steady_clock::now();
+  // A saved run names its level and car; the game sets them up before it drives it.
+  CommandLine cl = given;
+  if (std::string error; !SetUpSavedRun(cl, cl.assetsDir.empty() ? DefaultAssets() : std::filesystem::path(cl.assetsDir), error)) {
+    std::fprintf(stderr, "curbline: --drive %s\n", error.c_str());
+    return 2;
+  }
   std::optional<TrackPlayer> player;
   if (!cl.drive.empty()) {
     std::string error;

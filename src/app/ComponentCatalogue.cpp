@@ -51,6 +51,7 @@
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/Speedometer.h"
 #include "platform/vehicle/BrakeLights.h"
+#include "replay/ReplayComponents.h"
 #include "platform/vehicle/VehicleController.h"
 #include "promo/IAS_Handler.h"
 #include "promo/IAS_Manager.h"
@@ -202,6 +203,7 @@ void RegisterPlatformComponents(ComponentRegistry& reg) {
       .Field("speedText", &Speedometer::speedText)
       .Field("gauge", &Speedometer::gauge)
       .Field("gaugeMaxKmh", &Speedometer::gaugeMaxKmh);
+  RegisterReplayComponents(reg);
 }
 
 }  // namespace curb

@@ -36,6 +36,7 @@ constexpr Field kFields[] = {
     {Id::HighContrast, nullptr, &PlayerSettings::highContrast},
     {Id::ReducedMotion, nullptr, &PlayerSettings::reducedMotion},
     {Id::SteerSensitivity, &PlayerSettings::steerSensitivity},
+    {Id::Ghosts, nullptr, &PlayerSettings::ghosts},
 };
 
 constexpr bool EverySavedRowHasOneField() {

@@ -39,6 +39,7 @@ struct PlayerSettings {
   bool highContrast = setting::kHighContrast.defaultValue != 0;
   bool reducedMotion = setting::kReducedMotion.defaultValue != 0;
   int steerSensitivity = setting::kSteerSensitivity.defaultValue;  ///< per cent
+  bool ghosts = setting::kGhosts.defaultValue != 0;  ///< the best run drives beside the player
 
   static PlayerSettings Load(const PrefsStore& prefs);
   void Save(PrefsStore& prefs) const;

@@ -71,8 +71,8 @@ const Route kMenuRoutes[] = {
     {"options: Down from a column goes straight down", {{"OptionBTN"}}, nullptr, "DR", "/Canvas/OptionPanel/ArrowButton"},
     {"options: Down below ARROWS keeps to the middle", {{"OptionBTN"}}, nullptr, "DRD",
      "/Canvas/OptionPanel/MediumButton"},
-    {"settings: steering, the last row, is two presses away", {{"OptionBTN"}, {"Open"}}, nullptr, "UU",
-     "/Canvas/SettingsPanel/Row12/Previous"},
+    {"settings: the ghost car, the last row, is two presses away", {{"OptionBTN"}, {"Open"}}, nullptr, "UU",
+     "/Canvas/SettingsPanel/Row13/Previous"},
     {"settings: Down keeps to the column", {{"OptionBTN"}, {"Open"}}, nullptr, "DRDD", "/Canvas/SettingsPanel/Row2/Next"},
     {"settings: Right from > stays on its row", {{"OptionBTN"}, {"Open"}}, nullptr, "DRRR",
      "/Canvas/SettingsPanel/Row0/Next"},
@@ -112,8 +112,8 @@ TEST(SpatialFocus, ArrowsGoRoundTheColumnOfAGameplayPanel) {
   const struct {
     const char* keys;
     const char* reached;
-  } routes[] = {{"D", "Next"}, {"DD", "Restart"}, {"DDD", "MainMenu"}, {"DDDD", "Next"}, {"U", "MainMenu"},
-                {"DR", "Next"}};
+  } routes[] = {{"D", "Next"},         {"DD", "Restart"}, {"DDD", "MainMenu"}, {"DDDD", "WatchReplay"},
+                {"DDDDD", "Next"},     {"U", "WatchReplay"},  {"DR", "Next"}};
   for (const auto& r : routes) {
     SCOPED_TRACE(r.keys);
     GameWorld w;

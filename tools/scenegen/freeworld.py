@@ -13,6 +13,7 @@ from . import levels as scene_levels  # the level layouts
 from . import models as scene_models  # models and textures of the finished tree
 from . import panels as scene_panels  # modal panels and what Escape does
 from . import parking_view  # the parking levels' rear camera and beeps
+from . import replay as scene_replay  # the ghost car and the replay viewer
 from . import settings as scene_settings  # the settings screen
 from .driver_rig import driver_parts
 from .json_shapes import dump, mesh, obj, text, ui
@@ -377,6 +378,7 @@ def write():
         doc = scene_levels.apply(ads.add_to_scene(visual_pass(scene()), menu=False), at)
         scene_panels.add_game_panels(doc["objects"])
         city_events.add_to_canvas(doc["objects"])
+        scene_replay.add_game_replay(doc["objects"])
         scene_panels.add_game_feedback(doc["objects"])
         scene_grades.add_game_grades(doc["objects"])
         scene_settings.add_game_settings(doc["objects"])

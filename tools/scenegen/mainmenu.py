@@ -18,6 +18,7 @@ from . import freestarts as scene_freestarts  # one button per free-drive start
 from . import models as scene_models  # models and textures of the finished tree
 from . import panels as scene_panels  # modal panels and what Escape does
 from . import promo as scene_promo  # promotion banners and their manager
+from . import replay as scene_replay  # the level select's "Watch best" switch
 from . import settings as scene_settings  # the settings screen
 from .json_shapes import dump, obj, text, ui
 from .paths import ASSETS, ROOT, SCENES
@@ -353,7 +354,8 @@ def level_panel(name, heading, op, back, unlock_type, color):
              "color": list(color), "onClick": [action(op, i)]}]})
     grid = ui("Grid", "UiElement", size=[0, 0], children=buttons)
     paths = [f"/Canvas/{name}/Grid/Level{i}" for i in range(LEVELS_PER_PANEL)]
-    return screen(name, [backdrop(), back_button(back), title(heading), grid],
+    return screen(name, [backdrop(), back_button(back), title(heading), grid,
+                         scene_replay.watch_best_button("/Canvas/" + name)],
                   extra=[{"type": unlock_type, "LevelButton": paths}])
 
 

@@ -26,9 +26,13 @@ NAVY = [0.06, 0.09, 0.16, 0.97]
 GREY = [0.35, 0.38, 0.45, 1]
 BLUE = [0.16, 0.55, 0.95, 1]
 SOFT = [0.78, 0.82, 0.9, 1]
-ROW_TOP, ROW_STEP = 92, 35
 # Both screens end above the 50-pixel strip a banner ad takes at the bottom of the window.
 PANEL_SIZE, PANEL_OFFSET = [900, 640], [0, -18]
+# The rows share what lies between the title and the BACK and KEYS buttons (60 high, 24 from the
+# bottom), closer together as the table grows.
+ROW_TOP = 92
+ROW_STEP = min(35, (PANEL_SIZE[1] - 24 - 60 - 8 - ROW_TOP) // len(ROWS))
+ROW_HEIGHT = min(34, ROW_STEP - 1)
 
 
 def _ui(name, comp, **fields):
@@ -47,20 +51,20 @@ def _action(op, arg=None):
 def _arrow(name, label, op, row, x):
     return {"prefab": "button", "name": name, "components": [
         {"type": "UiButton", "label": label, "anchor": [0.5, 0], "pivot": [0.5, 0], "offset": [x, 0],
-         "size": [52, 34], "color": BLUE, "fontSize": 26, "onClick": _action(op, row)}]}
+         "size": [52, ROW_HEIGHT], "color": BLUE, "fontSize": 26, "onClick": _action(op, row)}]}
 
 
 def _row(i, label):
     y = ROW_TOP + i * ROW_STEP
     return {"name": f"Row{i}", "layer": "UI",
             "components": [{"type": "UiElement", "anchor": [0.5, 0], "pivot": [0.5, 0], "offset": [0, y],
-                            "size": [820, 34]}],
+                            "size": [820, ROW_HEIGHT]}],
             "children": [
-                _ui("Label", "UiText", text=label, anchor=[0, 0.5], pivot=[0, 0.5], size=[340, 34], fontSize=24,
-                    color=SOFT, bold=False, align=0),
+                _ui("Label", "UiText", text=label, anchor=[0, 0.5], pivot=[0, 0.5], size=[340, ROW_HEIGHT],
+                    fontSize=24, color=SOFT, bold=False, align=0),
                 _arrow("Previous", "<", "Previous", i, -10),
-                _ui("Value", "UiText", text="", anchor=[0.5, 0], pivot=[0.5, 0], offset=[180, 0], size=[300, 34],
-                    fontSize=24, bold=True, align=1),
+                _ui("Value", "UiText", text="", anchor=[0.5, 0], pivot=[0.5, 0], offset=[180, 0],
+                    size=[300, ROW_HEIGHT], fontSize=24, bold=True, align=1),
                 _arrow("Next", ">", "Next", i, 380)]}
 
 
