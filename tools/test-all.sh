@@ -23,11 +23,12 @@ start=$SECONDS
 # and a build takes a quarter less time than with full debug information.
 ci_flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
           -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+build_targets=()  # empty: everything
 run_preset() {
   local preset=$1
   shift
   cmake --preset "$preset" -DCURB_WERROR=ON "${ci_flags[@]}" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+  cmake --build --preset "$preset" -j "$jobs" ${build_targets[@]:+--target "${build_targets[@]}"}
   leg "building $preset"
   xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset" -j "$jobs" "$@"
   leg "testing $preset"
@@ -37,8 +38,11 @@ run_preset release
 # levels 1 to 19 of each mode, which the release leg has just run and which take most of a sanitized
 # run's time, are left to it (level 0 of every kind of drive still runs sanitized), and of the rest
 # every second test runs sanitized (all of them ran in the release leg).
+# It builds only what those tests run: not the windowed tests nor the benchmarks.
 if ((cores < 8)); then
+  build_targets=(curbline curbline_tests curbline_analytics_child curb_autopilot curb_carlab)
   run_preset dev -LE 'gui|install' -E '/(Parking|Stunt)[1-9][0-9]?( |$)' -I 1,,2
+  build_targets=()
 else
   run_preset dev
 fi
