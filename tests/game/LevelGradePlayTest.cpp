@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "game/GameManager.h"
 #include "game/LevelGrader.h"
 #include "game/LevelGrades.h"
 #include "game/MyCarScript.h"
@@ -127,6 +128,21 @@ TEST(StuntHud, RunsTheClockBesideTheParAndCountsResetsAndFalls) {
   w.Frames(1);
   EXPECT_EQ(w.Text("/Canvas/StuntClock/Box/Resets"), "RESETS 2");
   EXPECT_GT(StuntClock::live->elapsed, 1.5f);
+}
+
+TEST(StuntHud, LeavesTheScreenToTheResultPanel) {
+  GameWorld w;
+  ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", 1}, {"StuntLevels", 0}}));
+  bool stoppedWhileShown = false;
+  float atFinish = -1;
+  w.Drive("stunt-0", [&] {
+    if (atFinish < 0 && w.gm().levelEnd() != GameManager::LevelEnd::None) atFinish = StuntClock::live->elapsed;
+    stoppedWhileShown = stoppedWhileShown || (atFinish >= 0 && w.Shown("/Canvas/StuntClock/Box") &&
+                                              StuntClock::live->elapsed == atFinish);
+  });
+  ASSERT_TRUE(w.Shown("/Canvas/LevelCompletePanel"));
+  EXPECT_TRUE(stoppedWhileShown) << "the stopped clock stays up until the panel comes";
+  EXPECT_FALSE(w.Shown("/Canvas/StuntClock/Box"));
 }
 
 TEST(StuntHud, ShowsOnlyOnAStuntCourse) {
