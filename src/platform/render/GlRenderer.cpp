@@ -130,6 +130,10 @@ constexpr int kMaxShadowKernel = 2;
 
 struct GlRenderer::Gl {
   GlProgram shadow, sky, post, copy;
+  // The smoothing pass for a scene of the window's size, built when a frame first needs it; null
+  // after it failed to build (the general one draws instead).
+  std::unique_ptr<GlProgram> postSameSize;
+  bool postSameSizeFailed = false;
   // The lit pass per shadow kernel and lighting (per pixel, per vertex), built when a quality level
   // first needs it.
   std::array<std::unique_ptr<GlProgram>, 2 * (kMaxShadowKernel - shaders::kNoShadows + 1)> scenes;
@@ -167,6 +171,22 @@ struct GlRenderer::Gl {
     if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
     glDeleteTextures(1, &white);
     glDeleteTextures(1, &placeholder);
+  }
+
+  // The smoothing pass for a scene of `sceneSize` drawn into a window of `size`.
+  GlProgram& Smoothing(glm::ivec2 sceneSize, glm::ivec2 size) {
+    if (sceneSize != size || postSameSizeFailed) return post;
+    if (!postSameSize) {
+      auto built = std::make_unique<GlProgram>();
+      std::string error;
+      if (!built->Build("post", shaders::kPostVertex, shaders::kPostSameSizeFragment, &error)) {
+        Log::Warning("Render: the window-sized smoothing pass does not build (" + error + "); using the general one");
+        postSameSizeFailed = true;
+        return post;
+      }
+      postSameSize = std::move(built);
+    }
+    return *postSameSize;
   }
 
   // The texture over the whole bound target (the UI pass may leave blending and scissors on).
@@ -381,20 +401,29 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   if (size.x <= 0 || size.y <= 0) return;  // minimised: nothing to show
   const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(size) * q.renderScale)), glm::ivec2(1));
   std::string why;
-  if (!gl.targets.Ensure(sceneSize, q.msaaSamples, plan.shadows ? q.shadowMapSize : 0, &why)) {
+  if (!gl.targets.Ensure(sceneSize, q.msaaSamples, plan.shadows ? plan.shadowMapSize : 0, &why)) {
     if (!gl.reportedTargets) Log::Error("Render: " + why + "; the frame is not drawn");
     gl.reportedTargets = true;
     return;
   }
 
   gl.UploadMeshes();
-  // All instances of the frame go up in one upload: the 3D pass's, then the shadow pass's.
-  const size_t sceneBytes = plan.scene.instances.size() * sizeof(InstanceData);
-  const size_t shadowBytes = plan.shadows ? plan.shadow.instances.size() * sizeof(InstanceData) : 0;
+  // All instances of the frame go up in one upload: the 3D pass's, then the shadow pass's lists.
+  const BatchList* lists[] = {&plan.scene, &plan.shadow, &plan.shadowRestoreCasters, &plan.shadowMoving};
+  size_t firstOf[std::size(lists)] = {};
+  size_t total = 0;
+  for (size_t k = 0; k < std::size(lists); ++k) {
+    firstOf[k] = total;
+    if (k == 0 || plan.shadows) total += lists[k]->instances.size();
+  }
   glBindBuffer(GL_ARRAY_BUFFER, gl.instanceVbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<size_t>(sceneBytes + shadowBytes, 64)), nullptr, GL_STREAM_DRAW);
-  if (sceneBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sceneBytes), plan.scene.instances.data());
-  if (shadowBytes) glBufferSubData(GL_ARRAY_BUFFER, GLintptr(sceneBytes), GLsizeiptr(shadowBytes), plan.shadow.instances.data());
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<size_t>(total * sizeof(InstanceData), 64)), nullptr, GL_STREAM_DRAW);
+  for (size_t k = 0; k < std::size(lists); ++k) {
+    if ((k == 0 || plan.shadows) && !lists[k]->instances.empty()) {
+      glBufferSubData(GL_ARRAY_BUFFER, GLintptr(firstOf[k] * sizeof(InstanceData)),
+                      GLsizeiptr(lists[k]->instances.size() * sizeof(InstanceData)), lists[k]->instances.data());
+    }
+  }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -405,13 +434,24 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   if (plan.shadows) {
     glBindFramebuffer(GL_FRAMEBUFFER, gl.targets.shadowFbo());
     glViewport(0, 0, gl.targets.shadowSize(), gl.targets.shadowSize());
-    glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);  // thin and open meshes cast from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     gl.shadow.Use();
     gl.shadow.Set("uLightViewProj", plan.shadowView.viewProjection);
-    gl.DrawBatches(plan.shadow, plan.scene.instances.size(), Gl::Pass::Shadow);
+    // A map kept from the last frame is drawn again only where the moving casters were.
+    const glm::ivec4& r = plan.shadowRestore;
+    if (plan.shadowRedraw) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+      gl.DrawBatches(plan.shadow, firstOf[1], Gl::Pass::Shadow);
+    } else if (r.z > r.x && r.w > r.y) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(r.x, r.y, r.z - r.x, r.w - r.y);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      gl.DrawBatches(plan.shadowRestoreCasters, firstOf[2], Gl::Pass::Shadow);
+      glDisable(GL_SCISSOR_TEST);
+    }
+    gl.DrawBatches(plan.shadowMoving, firstOf[3], Gl::Pass::Shadow);
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
@@ -496,9 +536,10 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, size.x, size.y);
   if (q.fxaa) {
-    gl.post.Use();
-    gl.post.Set("uScene", 0);
-    gl.post.Set("uTexel", 1.0f / glm::vec2(sceneSize));
+    GlProgram& smoothing = gl.Smoothing(sceneSize, size);
+    smoothing.Use();
+    smoothing.Set("uScene", 0);
+    smoothing.Set("uTexel", 1.0f / glm::vec2(sceneSize));
     glBindTexture(GL_TEXTURE_2D, gl.targets.sceneTexture());
     glBindVertexArray(gl.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -1,0 +1,71 @@
+#pragma once
+// The sun's shadow map kept from frame to frame, for a software rasteriser, where drawing it costs
+// the main thread its vertex work and the rasteriser a map-sized pass every frame. Almost every
+// caster stands still: what stands still is drawn once, when the kept view no longer holds the
+// frame's or a still caster moved; each frame only the casters that move are drawn on top, after
+// the texels they covered the frame before are drawn again from the still casters around them.
+//
+// The kept map has the quality level's texel size and grid with a margin on every side, fitted
+// around the frame's view; the frame samples it through the kept view and fades its shadows out at
+// its own radius as before, so the picture is that of a map drawn each frame.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/render/FrameDesc.h"
+#include "platform/render/ShadowFit.h"
+#include "platform/render/Visibility.h"
+
+namespace curb {
+
+/// What the map needs this frame. Item masks are indexed like the frame's items.
+struct ShadowCacheStep {
+  ShadowView view;              ///< the kept view (its matrix; centre and radius are the frame's own)
+  int mapSize = 0;              ///< texels per side of the kept map
+  bool redraw = false;          ///< clear the whole map and draw `still`
+  std::vector<uint8_t> still;   ///< on a redraw: the still casters inside the kept view
+  glm::ivec4 restore{0};        ///< texels x0, y0, x1, y1 (exclusive) to clear and draw `restoreCasters` in
+  std::vector<uint8_t> restoreCasters;
+  std::vector<uint8_t> moving;  ///< drawn on top every frame
+};
+
+class ShadowCache {
+ public:
+  /// Texels of margin per side, as a share of the quality level's map size.
+  static constexpr int kMarginDivisor = 8;
+  /// Frames an item must keep its place before it is drawn with the still casters.
+  static constexpr int kStillFrames = 10;
+
+  /// `wanted` is FitShadowView's answer for the frame at `mapSize`; `items` and `boxes` the frame's.
+  const ShadowCacheStep& Plan(const ShadowView& wanted, glm::vec3 lightDir, int mapSize, std::span<const DrawItem> items,
+                              std::span<const CullBox> boxes);
+  /// Forgets the kept map (shadows off, a new quality level): the next plan redraws it.
+  void Reset();
+
+ private:
+  struct Kept {
+    bool valid = false;
+    glm::vec3 dir{0};
+    float texel = 0;
+    int mapSize = 0;
+    glm::vec3 lightCenter{0};  // snapped, light space
+    float radius = 0;
+    ShadowView view;
+  };
+  // The texel rectangle (x0, y0, x1, y1) a world box covers in the kept map, a texel wider each side.
+  glm::ivec4 RectOf(const Aabb& box) const;
+
+  Kept kept_;
+  ShadowCacheStep step_;
+  std::vector<uint64_t> hashes_;     // each item's mesh and place last frame
+  std::vector<uint16_t> stillFor_;   // frames each item has kept them
+  std::vector<uint8_t> inMap_;       // drawn into the kept map with the still casters
+  std::vector<uint64_t> mapHashes_;  // their mesh and place then
+  glm::ivec4 movedRect_{0};          // where this frame's moving casters are drawn
+};
+
+}  // namespace curb
