@@ -40,10 +40,8 @@ bool Overlap(const glm::ivec4& a, const glm::ivec4& b) { return a.x < b.z && b.x
 
 void ShadowCache::Reset() {
   kept_.valid = false;
-  hashes_.clear();
   stillFor_.clear();
   inMap_.clear();
-  mapHashes_.clear();
   movedRect_ = glm::ivec4(0);
 }
 
@@ -95,49 +93,57 @@ const ShadowCacheStep& ShadowCache::Plan(const ShadowView& wanted, glm::vec3 lig
   step_.view.radius = wanted.radius;
 
   // Which items kept their place, and whether every caster in the kept map still stands where it was drawn.
-  if (hashes_.size() != n) {
-    hashes_.assign(n, 0);
-    stillFor_.assign(n, 0);
-    inMap_.assign(n, 0);
-    step_.redraw = true;  // the items are others: the kept map's list means nothing now
-  }
+  hashes_.resize(n);
+  still_.resize(n);
+  stillForNext_.clear();
+  casting_.clear();
   for (size_t i = 0; i < n; ++i) {
     const uint64_t h = ShadowHash(items[i]);
-    stillFor_[i] = h == hashes_[i] ? uint16_t(std::min<int>(stillFor_[i] + 1, 0xffff)) : 0;
+    const auto it = stillFor_.find(h);
+    const uint16_t frames = it == stillFor_.end() ? 0 : uint16_t(std::min<int>(it->second + 1, 0xffff));
     hashes_[i] = h;
-    if (inMap_[i] && (h != mapHashes_[i] || !Casts(items[i]))) step_.redraw = true;
+    still_[i] = frames;
+    stillForNext_[h] = frames;
+    if (Casts(items[i])) casting_.insert(h);
   }
+  stillFor_.swap(stillForNext_);
+  for (uint64_t h : inMap_) {
+    if (!casting_.count(h)) {
+      step_.redraw = true;  // a caster of the kept map moved, went or stopped casting
+      break;
+    }
+  }
+  auto inMap = [&](size_t i) { return inMap_.count(hashes_[i]) > 0; };
 
   const Frustum keptBox = Frustum::FromMatrix(kept_.view.viewProjection);
   const Frustum frameBox = Frustum::FromMatrix(wanted.viewProjection);
   if (!step_.redraw) {
     // Enough casters have come to rest outside the kept map to be worth drawing it again.
-    size_t inMap = 0, rested = 0;
+    size_t rested = 0;
     for (size_t i = 0; i < n; ++i) {
-      inMap += inMap_[i];
-      rested += !inMap_[i] && stillFor_[i] >= kStillFrames && Casts(items[i]) && frameBox.Intersects(boxes[i].box);
+      rested += still_[i] >= kStillFrames && Casts(items[i]) && !inMap(i) && frameBox.Intersects(boxes[i].box);
     }
-    step_.redraw = rested > std::max<size_t>(8, inMap / 8);
+    step_.redraw = rested > std::max<size_t>(8, inMap_.size() / 8);
   }
 
   step_.still.assign(n, 0);
   step_.restoreCasters.assign(n, 0);
   step_.moving.assign(n, 0);
   if (step_.redraw) {
-    mapHashes_ = hashes_;
+    inMap_.clear();
     for (size_t i = 0; i < n; ++i) {
-      inMap_[i] = stillFor_[i] >= kStillFrames && Casts(items[i]) && keptBox.Intersects(boxes[i].box);
-      step_.still[i] = inMap_[i];
+      step_.still[i] = still_[i] >= kStillFrames && Casts(items[i]) && keptBox.Intersects(boxes[i].box);
+      if (step_.still[i]) inMap_.insert(hashes_[i]);
     }
   } else if (!Empty(movedRect_)) {
     step_.restore = movedRect_;
     for (size_t i = 0; i < n; ++i) {
-      step_.restoreCasters[i] = inMap_[i] && Overlap(RectOf(boxes[i].box), movedRect_);
+      step_.restoreCasters[i] = Casts(items[i]) && inMap(i) && Overlap(RectOf(boxes[i].box), movedRect_);
     }
   }
   movedRect_ = glm::ivec4(0);
   for (size_t i = 0; i < n; ++i) {
-    if (inMap_[i] || !Casts(items[i]) || !frameBox.Intersects(boxes[i].box)) continue;
+    if (!Casts(items[i]) || inMap(i) || !frameBox.Intersects(boxes[i].box)) continue;
     step_.moving[i] = 1;
     movedRect_ = Union(movedRect_, RectOf(boxes[i].box));
   }

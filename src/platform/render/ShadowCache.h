@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <span>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -61,10 +63,13 @@ class ShadowCache {
 
   Kept kept_;
   ShadowCacheStep step_;
-  std::vector<uint64_t> hashes_;     // each item's mesh and place last frame
-  std::vector<uint16_t> stillFor_;   // frames each item has kept them
-  std::vector<uint8_t> inMap_;       // drawn into the kept map with the still casters
-  std::vector<uint64_t> mapHashes_;  // their mesh and place then
+  // Items are known by their mesh and place, not their index: items that come and go (a coin
+  // taken, a new prop) leave the others as they were.
+  std::unordered_map<uint64_t, uint16_t> stillFor_, stillForNext_;  // frames an item has kept its place
+  std::unordered_set<uint64_t> inMap_;  // the casters drawn into the kept map
+  std::unordered_set<uint64_t> casting_;  // this frame's casters
+  std::vector<uint64_t> hashes_;        // this frame's items
+  std::vector<uint16_t> still_;         // and how long each has kept its place
   glm::ivec4 movedRect_{0};          // where this frame's moving casters are drawn
 };
 

@@ -102,15 +102,25 @@ TEST(ShadowCache, TheKeptViewHoldsOnlyWhileTheCameraStaysInsideItsMarginUnderThe
   }
 }
 
-TEST(ShadowCache, ANewListOfItemsOrACasterThatStopsCastingRedrawsTheMap) {
+TEST(ShadowCache, ACasterOfTheMapThatGoesRedrawsItANewOneIsDrawnOnTop) {
   Street s;
   ShadowCache cache;
   for (int f = 0; f < ShadowCache::kStillFrames + 2; ++f) s.Plan(cache);
   s.items[3].castsShadow = false;
   EXPECT_TRUE(s.Plan(cache).redraw);
   EXPECT_FALSE(s.Plan(cache).redraw);
-  s.Add({30, 2, -30}, glm::vec3(4));
-  EXPECT_TRUE(s.Plan(cache).redraw);
+  // A new item in front of the others shifts every index after it: they still count as in the map.
+  s.items.insert(s.items.begin(), s.items[5]);
+  s.boxes.insert(s.boxes.begin(), s.boxes[5]);
+  s.items.front().model[3].x += 2;
+  s.boxes.front().box = Aabb::Transformed({glm::vec3(-0.5f), glm::vec3(0.5f)}, s.items.front().model);
+  const ShadowCacheStep& added = s.Plan(cache);
+  EXPECT_FALSE(added.redraw);
+  EXPECT_EQ(Count(added.moving), 1u);
+  EXPECT_TRUE(added.moving.front());
+  s.items.erase(s.items.begin() + 10);
+  s.boxes.erase(s.boxes.begin() + 10);
+  EXPECT_TRUE(s.Plan(cache).redraw) << "a caster of the map went";
   cache.Reset();
   EXPECT_TRUE(s.Plan(cache).redraw);
 }
