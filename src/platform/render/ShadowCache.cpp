@@ -43,6 +43,7 @@ void ShadowCache::Reset() {
   stillFor_.clear();
   inMap_.clear();
   movedRect_ = glm::ivec4(0);
+  lastRedraw_ = partial_ = false;
 }
 
 glm::ivec4 ShadowCache::RectOf(const Aabb& box) const {
@@ -117,6 +118,7 @@ const ShadowCacheStep& ShadowCache::Plan(const ShadowView& wanted, glm::vec3 lig
 
   const Frustum keptBox = Frustum::FromMatrix(kept_.view.viewProjection);
   const Frustum frameBox = Frustum::FromMatrix(wanted.viewProjection);
+  if (partial_) step_.redraw = true;
   if (!step_.redraw) {
     // Enough casters have come to rest outside the kept map to be worth drawing it again.
     size_t rested = 0;
@@ -130,9 +132,11 @@ const ShadowCacheStep& ShadowCache::Plan(const ShadowView& wanted, glm::vec3 lig
   step_.restoreCasters.assign(n, 0);
   step_.moving.assign(n, 0);
   if (step_.redraw) {
+    partial_ = lastRedraw_ && !holds;
+    const Frustum& box = partial_ ? frameBox : keptBox;
     inMap_.clear();
     for (size_t i = 0; i < n; ++i) {
-      step_.still[i] = still_[i] >= kStillFrames && Casts(items[i]) && keptBox.Intersects(boxes[i].box);
+      step_.still[i] = still_[i] >= kStillFrames && Casts(items[i]) && box.Intersects(boxes[i].box);
       if (step_.still[i]) inMap_.insert(hashes_[i]);
     }
   } else if (!Empty(movedRect_)) {
@@ -141,6 +145,7 @@ const ShadowCacheStep& ShadowCache::Plan(const ShadowView& wanted, glm::vec3 lig
       step_.restoreCasters[i] = Casts(items[i]) && inMap(i) && Overlap(RectOf(boxes[i].box), movedRect_);
     }
   }
+  lastRedraw_ = step_.redraw;
   movedRect_ = glm::ivec4(0);
   for (size_t i = 0; i < n; ++i) {
     if (!Casts(items[i]) || inMap(i) || !frameBox.Intersects(boxes[i].box)) continue;

@@ -71,6 +71,11 @@ class ShadowCache {
   std::vector<uint64_t> hashes_;        // this frame's items
   std::vector<uint16_t> still_;         // and how long each has kept its place
   glm::ivec4 movedRect_{0};          // where this frame's moving casters are drawn
+  // While the view moves past the kept one every frame (turning fast, a lens that zooms with speed)
+  // a redraw holds only the frame's casters, as a map drawn each frame would, and the next frame
+  // whose view holds draws the whole kept map.
+  bool lastRedraw_ = false;
+  bool partial_ = false;
 };
 
 }  // namespace curb

@@ -102,6 +102,28 @@ TEST(ShadowCache, TheKeptViewHoldsOnlyWhileTheCameraStaysInsideItsMarginUnderThe
   }
 }
 
+// A view that leaves the kept one every frame draws no more than the frame needs; once it holds,
+// the whole kept map is drawn and kept.
+TEST(ShadowCache, AViewMovingPastTheMarginEveryFrameDrawsOnlyTheFramesCasters) {
+  Street s;
+  for (int i = 0; i < 40; ++i) s.Add(glm::vec3(float(i % 8) * 30 - 120, 2, -float(i / 8) * 30 - 90), glm::vec3(4));
+  ShadowCache cache;
+  for (int f = 0; f < ShadowCache::kStillFrames + 2; ++f) s.Plan(cache);
+  size_t full = 0;
+  for (int f = 0; f < 3; ++f) {
+    s.camera.position.z -= 40;
+    const ShadowCacheStep& step = s.Plan(cache);
+    ASSERT_TRUE(step.redraw) << f;
+    if (f == 0) full = Count(step.still);
+    if (f > 0) {
+      EXPECT_LT(Count(step.still), full) << f << ": the frame's casters alone";
+    }
+  }
+  const ShadowCacheStep& settled = s.Plan(cache);
+  EXPECT_TRUE(settled.redraw) << "the view holds again: the whole kept map";
+  EXPECT_FALSE(s.Plan(cache).redraw);
+}
+
 TEST(ShadowCache, ACasterOfTheMapThatGoesRedrawsItANewOneIsDrawnOnTop) {
   Street s;
   ShadowCache cache;
