@@ -401,29 +401,20 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   if (size.x <= 0 || size.y <= 0) return;  // minimised: nothing to show
   const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(size) * q.renderScale)), glm::ivec2(1));
   std::string why;
-  if (!gl.targets.Ensure(sceneSize, q.msaaSamples, plan.shadows ? plan.shadowMapSize : 0, &why)) {
+  if (!gl.targets.Ensure(sceneSize, q.msaaSamples, plan.shadows ? q.shadowMapSize : 0, &why)) {
     if (!gl.reportedTargets) Log::Error("Render: " + why + "; the frame is not drawn");
     gl.reportedTargets = true;
     return;
   }
 
   gl.UploadMeshes();
-  // All instances of the frame go up in one upload: the 3D pass's, then the shadow pass's lists.
-  const BatchList* lists[] = {&plan.scene, &plan.shadow, &plan.shadowRestoreCasters, &plan.shadowMoving};
-  size_t firstOf[std::size(lists)] = {};
-  size_t total = 0;
-  for (size_t k = 0; k < std::size(lists); ++k) {
-    firstOf[k] = total;
-    if (k == 0 || plan.shadows) total += lists[k]->instances.size();
-  }
+  // All instances of the frame go up in one upload: the 3D pass's, then the shadow pass's.
+  const size_t sceneBytes = plan.scene.instances.size() * sizeof(InstanceData);
+  const size_t shadowBytes = plan.shadows ? plan.shadow.instances.size() * sizeof(InstanceData) : 0;
   glBindBuffer(GL_ARRAY_BUFFER, gl.instanceVbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<size_t>(total * sizeof(InstanceData), 64)), nullptr, GL_STREAM_DRAW);
-  for (size_t k = 0; k < std::size(lists); ++k) {
-    if ((k == 0 || plan.shadows) && !lists[k]->instances.empty()) {
-      glBufferSubData(GL_ARRAY_BUFFER, GLintptr(firstOf[k] * sizeof(InstanceData)),
-                      GLsizeiptr(lists[k]->instances.size() * sizeof(InstanceData)), lists[k]->instances.data());
-    }
-  }
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<size_t>(sceneBytes + shadowBytes, 64)), nullptr, GL_STREAM_DRAW);
+  if (sceneBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sceneBytes), plan.scene.instances.data());
+  if (shadowBytes) glBufferSubData(GL_ARRAY_BUFFER, GLintptr(sceneBytes), GLsizeiptr(shadowBytes), plan.shadow.instances.data());
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -434,24 +425,13 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   if (plan.shadows) {
     glBindFramebuffer(GL_FRAMEBUFFER, gl.targets.shadowFbo());
     glViewport(0, 0, gl.targets.shadowSize(), gl.targets.shadowSize());
+    glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);  // thin and open meshes cast from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     gl.shadow.Use();
     gl.shadow.Set("uLightViewProj", plan.shadowView.viewProjection);
-    // A map kept from the last frame is drawn again only where the moving casters were.
-    const glm::ivec4& r = plan.shadowRestore;
-    if (plan.shadowRedraw) {
-      glClear(GL_DEPTH_BUFFER_BIT);
-      gl.DrawBatches(plan.shadow, firstOf[1], Gl::Pass::Shadow);
-    } else if (r.z > r.x && r.w > r.y) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(r.x, r.y, r.z - r.x, r.w - r.y);
-      glClear(GL_DEPTH_BUFFER_BIT);
-      gl.DrawBatches(plan.shadowRestoreCasters, firstOf[2], Gl::Pass::Shadow);
-      glDisable(GL_SCISSOR_TEST);
-    }
-    gl.DrawBatches(plan.shadowMoving, firstOf[3], Gl::Pass::Shadow);
+    gl.DrawBatches(plan.shadow, plan.scene.instances.size(), Gl::Pass::Shadow);
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 

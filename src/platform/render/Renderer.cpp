@@ -56,10 +56,8 @@ void Renderer::Render(const FrameDesc& frame) {
   stats_.batches = static_cast<int>(plan_.scene.batches.size());
   stats_.drawCalls = 1 + (multiDraws() ? CountDrawRuns(plan_.scene) : stats_.batches);
   if (plan_.shadows) {
-    for (const BatchList* list : {&plan_.shadow, &plan_.shadowRestoreCasters, &plan_.shadowMoving}) {
-      stats_.shadowDrawCalls += multiDraws() ? CountDrawRuns(*list) : static_cast<int>(list->batches.size());
-      stats_.shadowCasters += static_cast<int>(list->instances.size());
-    }
+    stats_.shadowDrawCalls = multiDraws() ? CountDrawRuns(plan_.shadow) : static_cast<int>(plan_.shadow.batches.size());
+    stats_.shadowCasters = static_cast<int>(plan_.shadow.instances.size());
   }
   Draw(frame, camera);
   stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -69,35 +67,14 @@ void Renderer::PlanShadows(const FrameDesc& frame, const CameraView& camera) {
   glm::vec3 dir = frame.lightDir;
   // A sun at or below the horizon lights nothing from above; no shadows then.
   plan_.shadows = settings_.shadowMapSize > 0 && glm::length(dir) > 1e-6f && glm::normalize(dir).y < -0.05f;
-  for (BatchList* list : {&plan_.shadow, &plan_.shadowRestoreCasters, &plan_.shadowMoving}) {
-    list->instances.clear();
-    list->batches.clear();
-  }
-  plan_.shadowRedraw = true;
-  plan_.shadowRestore = glm::ivec4(0);
-  if (!plan_.shadows) {
-    shadowCache_.Reset();
-    return;
-  }
+  plan_.shadow.instances.clear();
+  plan_.shadow.batches.clear();
+  if (!plan_.shadows) return;
   plan_.shadowView = FitShadowView(camera, Aspect(), dir, settings_.shadowDistance, settings_.shadowMapSize);
-  plan_.shadowMapSize = settings_.shadowMapSize;
-  const BatchOptions casterOptions{textureCount_, true, meshCount()};
-  if (softwareRasteriser_) {
-    const ShadowCacheStep& step = shadowCache_.Plan(plan_.shadowView, dir, settings_.shadowMapSize, frame.items, boxes_);
-    plan_.shadowView = step.view;
-    plan_.shadowMapSize = step.mapSize;
-    plan_.shadowRedraw = step.redraw;
-    plan_.shadowRestore = step.restore;
-    if (step.redraw) BuildBatches(frame.items, step.still, casterOptions, plan_.shadow);
-    BuildBatches(frame.items, step.restoreCasters, casterOptions, plan_.shadowRestoreCasters);
-    BuildBatches(frame.items, step.moving, casterOptions, plan_.shadowMoving);
-    return;
-  }
-  shadowCache_.Reset();
   Frustum light = Frustum::FromMatrix(plan_.shadowView.viewProjection);
   casters_.resize(boxes_.size());
   for (size_t i = 0; i < boxes_.size(); ++i) casters_[i] = light.Intersects(boxes_[i].box) ? 1 : 0;
-  BuildBatches(frame.items, casters_, casterOptions, plan_.shadow);
+  BuildBatches(frame.items, casters_, {textureCount_, true, meshCount()}, plan_.shadow);
 }
 
 void Renderer::CheckFrame(const FrameDesc& frame) {

@@ -18,7 +18,6 @@
 #include "platform/render/FrameDesc.h"
 #include "platform/core/Image.h"
 #include "platform/render/Quality.h"
-#include "platform/render/ShadowCache.h"
 #include "platform/render/ShadowFit.h"
 #include "platform/render/Visibility.h"
 
@@ -40,17 +39,9 @@ struct RenderStats {
 /// The draws of one frame, worked out the same way by every renderer.
 struct FramePlan {
   BatchList scene;          ///< visible items
-  BatchList shadow;         ///< shadow casters inside the light's box (with a kept map: its still casters, on a redraw)
+  BatchList shadow;         ///< shadow casters inside the light's box
   bool shadows = false;     ///< the quality level draws shadows and the light comes from above
   ShadowView shadowView;
-  int shadowMapSize = 0;    ///< texels per side of the shadow map
-  // A software rasteriser keeps the map between frames (ShadowCache.h): then `shadow` is drawn only
-  // on a redraw, the restore rectangle is cleared and drawn again from its casters, and the moving
-  // casters go on top every frame.
-  bool shadowRedraw = true;  ///< clear the whole map and draw `shadow`
-  glm::ivec4 shadowRestore{0};  ///< texels x0, y0, x1, y1 (exclusive); empty when x1 <= x0
-  BatchList shadowRestoreCasters;
-  BatchList shadowMoving;
 };
 
 class Renderer {
@@ -145,7 +136,6 @@ class Renderer {
   std::vector<uint8_t> visible_;
   std::vector<uint8_t> casters_;
   FramePlan plan_;
-  ShadowCache shadowCache_;
   std::set<int> reportedTextures_;
   bool reportedLayer_ = false;
   bool reportedCamera_ = false;

@@ -10,11 +10,6 @@
 
 namespace curb {
 
-glm::mat4 LightView(glm::vec3 dir) {
-  const glm::vec3 up = std::fabs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  return glm::lookAt(glm::vec3(0), dir, up);
-}
-
 ShadowView FitShadowView(const CameraView& camera, float aspect, glm::vec3 lightDir, float distance, int mapSize) {
   glm::vec3 dir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : glm::vec3(0, -1, 0);
   const float near = camera.nearClip;
@@ -31,7 +26,8 @@ ShadowView FitShadowView(const CameraView& camera, float aspect, glm::vec3 light
   float radius = std::sqrt(std::max(cornerDist2(near), cornerDist2(far)));
   glm::vec3 center = camera.position + Forward(camera) * z;
 
-  const glm::mat4 view = LightView(dir);
+  glm::vec3 up = std::fabs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 view = glm::lookAt(glm::vec3(0), dir, up);
   glm::vec3 c = glm::vec3(view * glm::vec4(center, 1));
   // One texel of margin on each side, so snapping the centre to the texel grid never cuts off a corner.
   const float texel = 2 * radius / float(std::max(mapSize - 2, 1));

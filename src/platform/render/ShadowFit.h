@@ -19,9 +19,6 @@ struct ShadowView {
 /// Metres above the covered sphere from which casters still throw shadows into it.
 constexpr float kShadowCasterReach = 80;
 
-/// World to the sun's view space (looking along the unit `lightDir`), the frame the map is fitted in.
-glm::mat4 LightView(glm::vec3 lightDir);
-
 /// `lightDir` is the direction the light travels; `distance` metres along the view are covered.
 ShadowView FitShadowView(const CameraView& camera, float aspect, glm::vec3 lightDir, float distance, int mapSize);
 
