@@ -85,7 +85,22 @@ void BuildBatches(std::span<const DrawItem> items, std::span<const uint8_t> incl
     const DrawBatch& d = out.batches[b];
     return Key{d.blended, d.flat, d.mesh, d.texture}.Packed();
   };
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return packedOf(a) < packedOf(b); });
+  if (options.nearestBatchFirst && options.boxes.size() >= n) {
+    thread_local std::vector<uint32_t> nearest;
+    nearest.assign(out.batches.size(), UINT32_MAX);
+    for (size_t i = 0; i < n; ++i) {
+      if (itemSlot[i] != UINT32_MAX) nearest[itemSlot[i]] = std::min(nearest[itemSlot[i]], DistanceBits(options.boxes[i].box, options.eye));
+    }
+    auto standing = [&](uint32_t b) { return !out.batches[b].blended && !out.batches[b].flat; };
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      const uint64_t ka = packedOf(a) >> 62, kb = packedOf(b) >> 62;  // standing, flat, blended
+      if (ka != kb) return ka < kb;
+      if (standing(a) && nearest[a] != nearest[b]) return nearest[a] < nearest[b];
+      return packedOf(a) < packedOf(b);
+    });
+  } else {
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return packedOf(a) < packedOf(b); });
+  }
   std::vector<DrawBatch> sorted(out.batches.size());
   std::vector<uint32_t> newSlot(out.batches.size());
   uint32_t first = 0;

@@ -132,6 +132,10 @@ struct GlRenderer::Gl {
   GlProgram shadow, sky, post, copy;
   ProgramBinaryStore store;
   bool postTried = false;
+  // The smoothing pass for a scene of the window's size, built when a frame first needs it; null
+  // after it failed to build (the general one draws instead).
+  std::unique_ptr<GlProgram> postSameSize;
+  bool postSameSizeFailed = false;
   // The lit pass per shadow kernel and lighting (per pixel, per vertex), built when a quality level
   // first needs it.
   std::array<std::unique_ptr<GlProgram>, 2 * (kMaxShadowKernel - shaders::kNoShadows + 1)> scenes;
@@ -169,6 +173,23 @@ struct GlRenderer::Gl {
     if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
     glDeleteTextures(1, &white);
     glDeleteTextures(1, &placeholder);
+  }
+
+  // The smoothing pass for a scene of `sceneSize` drawn into a window of `size`: a cheaper variant
+  // when the two are the same size, else the general one; null when neither builds.
+  const GlProgram* Smoothing(glm::ivec2 sceneSize, glm::ivec2 size) {
+    if (sceneSize != size || postSameSizeFailed) return Post();
+    if (!postSameSize) {
+      auto built = std::make_unique<GlProgram>();
+      std::string error;
+      if (!built->Build("postSameSize", shaders::kPostVertex, shaders::kPostSameSizeFragment, &error, &store)) {
+        Log::Warning("Render: the window-sized smoothing pass does not build (" + error + "); using the general one");
+        postSameSizeFailed = true;
+        return Post();
+      }
+      postSameSize = std::move(built);
+    }
+    return postSameSize.get();
   }
 
   // The texture over the whole bound target (the UI pass may leave blending and scissors on).
@@ -510,10 +531,10 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   PresentPending();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, size.x, size.y);
-  if (const GlProgram* post = q.fxaa ? gl.Post() : nullptr) {
-    post->Use();
-    post->Set("uScene", 0);
-    post->Set("uTexel", 1.0f / glm::vec2(sceneSize));
+  if (const GlProgram* smoothing = q.fxaa ? gl.Smoothing(sceneSize, size) : nullptr) {
+    smoothing->Use();
+    smoothing->Set("uScene", 0);
+    smoothing->Set("uTexel", 1.0f / glm::vec2(sceneSize));
     glBindTexture(GL_TEXTURE_2D, gl.targets.sceneTexture());
     glBindVertexArray(gl.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);

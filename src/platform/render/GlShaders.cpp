@@ -322,7 +322,11 @@ void main() {
 }  // namespace
 const char* const kSkyFragment = skyFragment.c_str();
 
-const char* const kPostFragment = R"(#version 330 core
+namespace {
+// CENTRE_TAPS is defined in front of it: 1 when the scene has the window's size, so the middle and
+// its four diagonal neighbours lie on texel centres and read one texel each, unfiltered (the same
+// values at about half the cost on a software rasteriser).
+const char* const kPostFragmentBody = R"(
 in vec2 vNdc;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
@@ -330,13 +334,21 @@ out vec4 fragColor;
 
 vec3 Fetch(vec2 uv) { return texture(uScene, uv).rgb; }
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+#if CENTRE_TAPS
+vec3 Centre(vec2 uv, ivec2 offset) {
+  ivec2 last = textureSize(uScene, 0) - 1;
+  return texelFetch(uScene, clamp(ivec2(gl_FragCoord.xy) + offset, ivec2(0), last), 0).rgb;
+}
+#else
+vec3 Centre(vec2 uv, ivec2 offset) { return Fetch(uv + vec2(offset) * uTexel); }
+#endif
 
 vec3 Smoothed(vec2 uv) {
-  vec3 m = Fetch(uv);
-  float lNW = Luma(Fetch(uv + vec2(-1.0, -1.0) * uTexel));
-  float lNE = Luma(Fetch(uv + vec2(1.0, -1.0) * uTexel));
-  float lSW = Luma(Fetch(uv + vec2(-1.0, 1.0) * uTexel));
-  float lSE = Luma(Fetch(uv + vec2(1.0, 1.0) * uTexel));
+  vec3 m = Centre(uv, ivec2(0, 0));
+  float lNW = Luma(Centre(uv, ivec2(-1, -1)));
+  float lNE = Luma(Centre(uv, ivec2(1, -1)));
+  float lSW = Luma(Centre(uv, ivec2(-1, 1)));
+  float lSE = Luma(Centre(uv, ivec2(1, 1)));
   float lM = Luma(m);
   float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
   float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
@@ -356,6 +368,11 @@ void main() {
   fragColor = vec4(Smoothed(vNdc * 0.5 + 0.5), 1.0);
 }
 )";
+const std::string postFragment = std::string("#version 330 core\n#define CENTRE_TAPS 0\n") + kPostFragmentBody;
+const std::string postSameSizeFragment = std::string("#version 330 core\n#define CENTRE_TAPS 1\n") + kPostFragmentBody;
+}  // namespace
+const char* const kPostFragment = postFragment.c_str();
+const char* const kPostSameSizeFragment = postSameSizeFragment.c_str();
 
 // A draw, not glBlitFramebuffer: a software rasteriser compiles a shader of its own for every blit
 // (tens of milliseconds before the first frame shows), while this one comes from the shader cache.

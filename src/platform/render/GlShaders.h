@@ -18,6 +18,8 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kPostVertex;
 extern const char* const kPostFragment;
+/// The same smoothing for a scene of the window's size (its middle taps read single texels).
+extern const char* const kPostSameSizeFragment;
 // Draws a texture over the whole target: the 3D pass scaled up to the window.
 extern const char* const kCopyFragment;
 

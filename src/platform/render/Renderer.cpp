@@ -40,7 +40,8 @@ void Renderer::Render(const FrameDesc& frame) {
   }
   ComputeVisibility(camera, Aspect(), boxes_, visible_, settings_.drawDistance);
   if (!drawing_) return;  // the stats stay the last drawn frame's
-  BuildBatches(frame.items, visible_, {textureCount_, false, meshCount(), boxes_, camera.position}, plan_.scene);
+  BuildBatches(frame.items, visible_, {textureCount_, false, meshCount(), boxes_, camera.position, softwareRasteriser_},
+               plan_.scene);
   for (const DrawBatch& b : plan_.scene.batches) {
     if (b.texture == kPlaceholderTexture) {
       for (const DrawItem& item : frame.items) {

@@ -122,6 +122,32 @@ TEST(DrawBatches, DepthOrderPutsNearFirstGroundAfterAndBlendedFarFirst) {
   EXPECT_EQ(CountDrawRuns(out), 2) << "standing and flat items of one texture share a multi-draw; blending starts another";
 }
 
+// A software rasteriser orders standing batches by their nearest item, so the near occluder of a
+// later texture is drawn before what it hides; ground and blended items keep their places.
+TEST(DrawBatches, NearestBatchFirstOrdersStandingBatchesByTheirNearestItem) {
+  DrawItem ground = Item(MeshKind::Plane, 0, 0);
+  ground.model = glm::scale(glm::mat4(1), glm::vec3(200, 1, 200));
+  std::vector<DrawItem> items = {Item(MeshKind::Box, 0, 40), Item(MeshKind::Box, 0, 25), ground,
+                                 Item(MeshKind::Sphere, 1, 6), Item(MeshKind::Box, -1, 15),
+                                 Item(MeshKind::Box, 1, 9, 0.5f)};
+  std::vector<CullBox> boxes;
+  for (const DrawItem& item : items) {
+    Aabb box = Aabb::Transformed({{-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}}, item.model);
+    if (item.mesh != MeshKind::Plane) box.max.y += 1;
+    boxes.push_back({box});
+  }
+  std::vector<uint8_t> all(items.size(), 1);
+  for (bool nearest : {false, true}) {
+    BatchList out;
+    BuildBatches(items, all, {2, false, int(MeshKind::Count), boxes, glm::vec3(0, 1, 0), nearest}, out);
+    std::vector<float> firstX;
+    for (const DrawBatch& b : out.batches) firstX.push_back(out.instances[b.first].model[3].x);
+    // Without: untextured, texture 0, texture 1 (then the ground and the blended box). With: 6, 15, 25.
+    EXPECT_EQ(firstX, nearest ? (std::vector<float>{6, 15, 25, 0, 9}) : (std::vector<float>{15, 25, 6, 0, 9})) << nearest;
+    EXPECT_EQ(out.instances.size(), items.size());
+  }
+}
+
 TEST(DrawBatches, LiesFlatOnlyWhenFarLowerThanLongOrWide) {
   const struct {
     Aabb box;
