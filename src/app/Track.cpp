@@ -313,8 +313,6 @@ std::optional<Track> ParseTrack(const std::string& text, const std::string& file
   return reader.take();
 }
 
-namespace {
-
 std::string TrackText(const Track& track) {
   std::string out = "{\"steps\": [\n";
   for (size_t i = 0; i < track.steps.size(); ++i) {
@@ -332,6 +330,8 @@ std::string TrackText(const Track& track) {
   }
   return out + "]}\n";
 }
+
+namespace {
 
 }  // namespace
 

@@ -69,6 +69,8 @@ std::optional<Track> ParseTrack(const std::string& text, const std::string& file
 /// Writes a track; on failure (checked after the file is closed, so a full disk is seen) returns
 /// false and sets `error` to the reason.
 bool WriteTrack(const Track& track, const std::filesystem::path& file, std::string& error);
+/// The text WriteTrack writes: one step a line, times to the millisecond.
+std::string TrackText(const Track& track);
 
 /// Plays a track into the engine: call BeforeStep before each step runs, with the steps counted from
 /// 0 at the run's first frame.

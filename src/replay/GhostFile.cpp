@@ -77,24 +77,8 @@ std::string GhostText(const GhostRun& run) {
   header["runSteps"] = run.header.runSteps;
   if (run.header.stars > 0) header["stars"] = run.header.stars;
   // The track's own writer lays out the steps; the header goes before and the poses after them.
-  std::string track;
-  {
-    std::string out = "{\"steps\": [\n";
-    for (size_t i = 0; i < run.track.steps.size(); ++i) {
-      const TrackStep& s = run.track.steps[i];
-      json j;
-      j["t"] = std::round(s.t * 1000) / 1000;
-      if (s.throttle) j["throttle"] = *s.throttle;
-      if (s.brake) j["brake"] = *s.brake;
-      if (s.steer) j["steer"] = *s.steer;
-      if (s.handbrake) j["handbrake"] = *s.handbrake;
-      if (!s.press.empty()) j["press"] = s.press;
-      if (s.arg) j["arg"] = *s.arg;
-      out += "  " + j.dump(-1, ' ', false, json::error_handler_t::replace) +
-             (i + 1 < run.track.steps.size() ? ",\n" : "\n");
-    }
-    track = out + "]";
-  }
+  std::string track = TrackText(run.track);
+  track.erase(track.rfind('}'));  // the steps list goes on with the poses
   std::string text = "{\"ghost\": " + header.dump(-1, ' ', false, json::error_handler_t::replace) + ",\n" +
                      track.substr(1) + ",\n\"poses\": [\n";
   for (size_t i = 0; i < run.poses.size(); ++i) {

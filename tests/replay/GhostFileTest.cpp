@@ -33,6 +33,10 @@ GhostRun MakeRun(int steps, float id = 1, std::string level = "parking-2") {
   turn.t = 0.5;
   turn.steer = -0.25f;
   run.track.steps.push_back(turn);
+  TrackStep pause;  // Escape in the level, which a saved run must replay too
+  pause.t = 1.0;
+  pause.back = true;
+  run.track.steps.push_back(pause);
   return run;
 }
 
@@ -62,8 +66,9 @@ TEST(GhostFile, ReadsBackWhatItWroteAndPlaysAsATrack) {
   // The same file is a plain recorded drive too.
   std::optional<Track> track = ReadTrack(dir.path() / "g.json", error);
   ASSERT_TRUE(track) << error;
-  ASSERT_EQ(track->steps.size(), 2u);
+  ASSERT_EQ(track->steps.size(), 3u);
   EXPECT_EQ(track->steps[1].steer, -0.25f);
+  EXPECT_TRUE(track->steps[2].back);
   // No temporary file is left beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
