@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <thread>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -332,7 +333,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
   gl.store = {options.programBinaries, options.gameVersion};
   if (options.warmUp) {
     WarmUpEnvironment env = WarmUpEnvironment::FromProcess();
-    gl.warmUp = GlWarmUp::Start(window, start, PlanWarmUp(start, IsSoftwareRasteriser(r->gpuName()), env));
+    const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
+    gl.warmUp = GlWarmUp::Start(window, start, PlanWarmUp(start, IsSoftwareRasteriser(r->gpuName()), env, processors));
   }
   if (!gl.Scene(start.shadowMapSize > 0 ? start.shadowSoftness : shaders::kNoShadows, start.vertexLighting, &why) ||
       !gl.shadow.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, &why, &gl.store) ||

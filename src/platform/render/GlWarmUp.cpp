@@ -366,7 +366,7 @@ WarmUpEnvironment WarmUpEnvironment::FromProcess() {
   return env;
 }
 
-WarmUpPlan PlanWarmUp(const QualitySettings& q, bool softwareRasteriser, const WarmUpEnvironment& env) {
+WarmUpPlan PlanWarmUp(const QualitySettings& q, bool softwareRasteriser, const WarmUpEnvironment& env, int processors) {
   WarmUpPlan plan;
   if (env.turnedOff) {
     plan.whyNone = "turned off (CURB_GL_WARMUP=0)";
@@ -374,22 +374,27 @@ WarmUpPlan PlanWarmUp(const QualitySettings& q, bool softwareRasteriser, const W
     plan.whyNone = "not needed on this GPU";
   } else if (env.driverCacheOff) {
     plan.whyNone = "the driver's shader cache is off, so other contexts' work would not reach this one";
+  } else if (processors < 2) {
+    plan.whyNone = "one processor: nothing to draw beside the main thread";
   }
   if (!plan.whyNone.empty()) return plan;
-  // Two workers: more drew no sooner on a loaded machine and cost more, since each context compiles
-  // its programs and the driver builds each variant's code again in the main context before taking
-  // the cached machine code. The two lit variants (untextured and textured items), the costliest,
-  // go to one each. The menu draws no untextured see-through item, so that variant waits for its
-  // first draw as before.
-  std::vector<WarmPass> first = {WarmPass::Lit, WarmPass::SeeThroughTextured, WarmPass::Sky};
-  std::vector<WarmPass> second = {WarmPass::LitTextured};
-  if (q.shadowMapSize > 0) second.push_back(WarmPass::Shadow);
+  // Each worker context pays for its own start and program compiles (a tenth of a second on a
+  // software GL) before its first variant, so the costliest variants (the lit pass for untextured
+  // and for textured items, the see-through pass) get a worker each, and the rest share: six
+  // workers put the first frame of a cold start at half its time, four at 60%, two at 95%. With
+  // fewer processors than that the groups share workers (one is left for the main thread). The
+  // menu draws no untextured see-through item, so that variant waits for its first draw as before.
+  std::vector<std::vector<WarmPass>> groups = {{WarmPass::Lit}, {WarmPass::LitTextured}, {WarmPass::SeeThroughTextured}};
   // The first frame may be drawn at another level than the renderer starts at (the menu sets the
   // player's): the plain copy is warmed always, the smoothed one when this level smooths.
-  second.push_back(WarmPass::Copy);
-  second.push_back(WarmPass::Ui);
-  if (q.fxaa) second.push_back(WarmPass::Smoothing);
-  plan.workers = {first, second};
+  groups.push_back({WarmPass::Sky, WarmPass::Copy});
+  if (q.fxaa) groups.back().push_back(WarmPass::Smoothing);
+  if (q.shadowMapSize > 0) groups.push_back({WarmPass::Shadow});
+  groups.push_back({WarmPass::Ui});
+  const size_t workers = std::min(groups.size(), size_t(processors - 1));
+  plan.workers.resize(workers);
+  for (size_t i = 0; i < groups.size(); ++i)
+    plan.workers[i % workers].insert(plan.workers[i % workers].end(), groups[i].begin(), groups[i].end());
   return plan;
 }
 

@@ -41,10 +41,10 @@ struct WarmUpEnvironment {
   static WarmUpEnvironment FromProcess();
 };
 
-/// Which passes to warm, split over workers by their measured cost, for a first frame drawn at `q`.
-/// Only a software rasteriser compiles at the first draw at this cost, and only a driver cache lets
-/// another context's work reach the main one.
-WarmUpPlan PlanWarmUp(const QualitySettings& q, bool softwareRasteriser, const WarmUpEnvironment& env);
+/// Which passes to warm, split over workers by their measured cost, for a first frame drawn at `q`
+/// on a machine with `processors`. Only a software rasteriser compiles at the first draw at this
+/// cost, and only a driver cache lets another context's work reach the main one.
+WarmUpPlan PlanWarmUp(const QualitySettings& q, bool softwareRasteriser, const WarmUpEnvironment& env, int processors);
 
 class GlWarmUp {
  public:

@@ -23,28 +23,32 @@ TEST(GlWarmUpPlan, StandsDownWithAReasonWhenItCannotHelp) {
     const char* what;
     bool software;
     WarmUpEnvironment env;
+    int processors;
   } cases[] = {
-      {"a GPU", false, {}},
-      {"the driver's cache off", true, {.driverCacheOff = true}},
-      {"turned off", true, {.turnedOff = true}},
+      {"a GPU", false, {}, 8},
+      {"the driver's cache off", true, {.driverCacheOff = true}, 8},
+      {"turned off", true, {.turnedOff = true}, 8},
+      {"one processor", true, {}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const WarmUpPlan plan = PlanWarmUp(QualityForLevel(2, c.software), c.software, c.env);
+    const WarmUpPlan plan = PlanWarmUp(QualityForLevel(2, c.software), c.software, c.env, c.processors);
     EXPECT_TRUE(plan.workers.empty());
     EXPECT_FALSE(plan.whyNone.empty());
   }
 }
 
-TEST(GlWarmUpPlan, EveryPassOfTheLevelOnceSplitOverTwoWorkers) {
+TEST(GlWarmUpPlan, EveryPassOfTheLevelOnceOnAtMostAWorkerAProcessorBesideTheMainThread) {
   struct Case {
-    int level;
+    int level, processors;
     bool shadow, smoothing;
-  } cases[] = {{1, false, false}, {2, true, false}, {3, true, true}};
+    size_t workers;
+  } cases[] = {{1, 16, false, false, 5}, {2, 16, true, false, 6}, {3, 16, true, true, 6}, {2, 4, true, false, 3},
+               {3, 2, true, true, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.level);
-    const WarmUpPlan plan = PlanWarmUp(QualityForLevel(c.level, true), true, {});
-    ASSERT_EQ(plan.workers.size(), 2u);
+    SCOPED_TRACE(std::to_string(c.level) + " on " + std::to_string(c.processors));
+    const WarmUpPlan plan = PlanWarmUp(QualityForLevel(c.level, true), true, {}, c.processors);
+    ASSERT_EQ(plan.workers.size(), c.workers);
     EXPECT_TRUE(plan.whyNone.empty());
     const std::vector<WarmPass> all = AllPasses(plan);
     for (WarmPass p : {WarmPass::Lit, WarmPass::LitTextured, WarmPass::SeeThroughTextured, WarmPass::Sky, WarmPass::Copy,
@@ -52,9 +56,10 @@ TEST(GlWarmUpPlan, EveryPassOfTheLevelOnceSplitOverTwoWorkers) {
       EXPECT_TRUE(Has(all, p)) << int(p);
     EXPECT_EQ(Has(all, WarmPass::Shadow), c.shadow);
     EXPECT_EQ(Has(all, WarmPass::Smoothing), c.smoothing);
-    // The two costliest variants never wait for each other.
-    const auto& first = plan.workers[0];
-    EXPECT_NE(Has(first, WarmPass::Lit), Has(first, WarmPass::LitTextured));
+    // With a processor to spare the two costliest variants never wait for each other.
+    if (c.workers > 1) {
+      for (const auto& w : plan.workers) EXPECT_FALSE(Has(w, WarmPass::Lit) && Has(w, WarmPass::LitTextured));
+    }
   }
 }
 
