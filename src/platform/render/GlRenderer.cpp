@@ -334,7 +334,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
   if (options.warmUp) {
     WarmUpEnvironment env = WarmUpEnvironment::FromProcess();
     const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
-    gl.warmUp = GlWarmUp::Start(window, start, PlanWarmUp(start, IsSoftwareRasteriser(r->gpuName()), env, processors));
+    gl.warmUp = GlWarmUp::Start(start, PlanWarmUp(start, IsSoftwareRasteriser(r->gpuName()), env, processors));
   }
   if (!gl.Scene(start.shadowMapSize > 0 ? start.shadowSoftness : shaders::kNoShadows, start.vertexLighting, &why) ||
       !gl.shadow.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, &why, &gl.store) ||

@@ -19,7 +19,6 @@
 #include "platform/render/GlShaders.h"
 #include "platform/render/GlTargets.h"
 #include "platform/render/MeshData.h"
-#include "platform/window/Window.h"
 
 namespace curb {
 namespace {
@@ -402,42 +401,43 @@ struct GlWarmUp::Worker {
   SDL_Window* window = nullptr;  // hidden: a drawable of the main window's pixel format of its own
   SDL_GLContext context = nullptr;
   std::vector<WarmPass> passes;
+  std::string failure;  // why its context could not be made
   std::thread thread;
   std::atomic<bool> drawn{false};
 };
 
-std::unique_ptr<GlWarmUp> GlWarmUp::Start(Window& window, const QualitySettings& q, const WarmUpPlan& plan) {
+std::unique_ptr<GlWarmUp> GlWarmUp::Start(const QualitySettings& q, const WarmUpPlan& plan) {
   if (plan.workers.empty()) {
     Log::Info("render: passes compile at their first draw (" + plan.whyNone + ")");
     return nullptr;
   }
   std::unique_ptr<GlWarmUp> warm(new GlWarmUp());
   warm->started_ = std::chrono::steady_clock::now();
-  SDL_Window* main = window.sdlWindow();
-  auto mainContext = static_cast<SDL_GLContext>(window.glContext());
   std::string failure;
   for (const auto& passes : plan.workers) {
     auto w = std::make_unique<Worker>();
     w->passes = passes;
     w->window = SDL_CreateWindow("", 0, 0, 8, 8, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (w->window) w->context = SDL_GL_CreateContext(w->window);
-    if (!w->context) {
+    if (!w->window) {
       failure = SDL_GetError();
-      if (w->window) SDL_DestroyWindow(w->window);
       break;
     }
     warm->workers_.push_back(std::move(w));
   }
-  // Making a context makes it current; the main one goes on where it was.
-  SDL_GL_MakeCurrent(main, mainContext);
   if (warm->workers_.empty()) {
-    Log::Info("render: no second GL context (" + failure + "); passes compile at their first draw");
+    Log::Info("render: no window for a second GL context (" + failure + "); passes compile at their first draw");
     return nullptr;
   }
   for (auto& w : warm->workers_) {
     Worker* worker = w.get();
     worker->thread = std::thread([worker, q] {
-      if (SDL_GL_MakeCurrent(worker->window, worker->context) != 0) return;
+      // Made here rather than on the main thread, which has the menu to load meanwhile; making a
+      // context makes it current on this thread.
+      worker->context = SDL_GL_CreateContext(worker->window);
+      if (!worker->context) {
+        worker->failure = SDL_GetError();
+        return;
+      }
       bool all = true;
       {
         PassDraws draws(q);
@@ -462,10 +462,13 @@ bool GlWarmUp::Finish() {
     allDrawn_ = allDrawn_ && w->drawn;
   }
   const auto done = std::chrono::steady_clock::now();
+  std::string failure;
   for (auto& w : workers_) {
-    SDL_GL_DeleteContext(w->context);
+    if (!w->failure.empty()) failure = w->failure;
+    if (w->context) SDL_GL_DeleteContext(w->context);
     SDL_DestroyWindow(w->window);
   }
+  if (!failure.empty()) Log::Info("render: no second GL context (" + failure + "); passes compile at their first draw");
   char line[160];
   std::snprintf(line, sizeof line, "render: %zu warm-up contexts %s in %.0f ms, the first frame waited %.0f ms for them",
                 workers_.size(), allDrawn_ ? "drew every pass" : "missed a pass (it compiles at its first draw)",

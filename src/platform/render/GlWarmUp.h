@@ -19,8 +19,6 @@
 
 namespace curb {
 
-class Window;
-
 /// One pass of the renderer as its first draws meet it.
 /// The lit pass is split by what an item samples (the white texel or a texture), as the driver
 /// compiles each apart.
@@ -48,9 +46,11 @@ WarmUpPlan PlanWarmUp(const QualitySettings& q, bool softwareRasteriser, const W
 
 class GlWarmUp {
  public:
-  /// Needs `window`'s context current on the calling (main) thread, and leaves it current. Null,
-  /// with the reason logged once, when the plan is empty or no second context can be made.
-  static std::unique_ptr<GlWarmUp> Start(Window& window, const QualitySettings& q, const WarmUpPlan& plan);
+  /// Call on the main thread once the game's window is open (its GL attributes set); the workers
+  /// make their contexts on their own threads. Null, with the reason logged once, when the plan is
+  /// empty or no hidden window can be made; a worker whose context cannot be made is logged by
+  /// Finish.
+  static std::unique_ptr<GlWarmUp> Start(const QualitySettings& q, const WarmUpPlan& plan);
   ~GlWarmUp();
   GlWarmUp(const GlWarmUp&) = delete;
   GlWarmUp& operator=(const GlWarmUp&) = delete;
