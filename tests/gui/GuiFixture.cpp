@@ -74,7 +74,11 @@ void GuiTest::SetUp() {
   std::string why;
   window_ = Window::Open("Curbline GUI test", kWidth, kHeight, &why);
   if (!window_) GTEST_SKIP() << why;
-  renderer_ = GlRenderer::Create(*window_, &why);
+  // Each test draws a frame or two: warming the passes in other contexts would only add to its
+  // cost (GlWarmUpTest turns it on).
+  GlRendererOptions options;
+  options.warmUp = false;
+  renderer_ = GlRenderer::Create(*window_, &why, std::move(options));
   ASSERT_NE(renderer_, nullptr) << why;
   renderer_->KeepFrames(true);
 }

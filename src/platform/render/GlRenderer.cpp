@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <thread>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -15,6 +16,7 @@
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/GlTargets.h"
+#include "platform/render/GlWarmUp.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/MipChain.h"
 #include "platform/window/Window.h"
@@ -161,6 +163,8 @@ struct GlRenderer::Gl {
   bool reportedGlError = false;
   bool reportedTargets = false;
   std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
+  std::unique_ptr<GlWarmUp> warmUp;  // until the first frame
+  bool warmedUp = false;
 
   ~Gl() {
     ui.reset();
@@ -348,6 +352,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
   Gl& gl = *r->gl_;
   const QualitySettings start = QualityForLevel(options.quality, IsSoftwareRasteriser(r->gpuName()));
   gl.store = {options.programBinaries, options.gameVersion};
+  if (options.warmUp) {
+    WarmUpEnvironment env = WarmUpEnvironment::FromProcess();
+    const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
+    gl.warmUp = GlWarmUp::Start(start, PlanWarmUp(start, IsSoftwareRasteriser(r->gpuName()), env, processors));
+  }
   if (!gl.Scene(start.shadowMapSize > 0 ? start.shadowSoftness : shaders::kNoShadows, start.vertexLighting, &why) ||
       !gl.shadow.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, &why, &gl.store) ||
       !gl.sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, &why, &gl.store) ||
@@ -405,6 +414,8 @@ void GlRenderer::UploadMesh(MeshKind id, const MeshData& data) { gl_->AddMesh(si
 
 bool GlRenderer::multiDraws() const { return gl_->multiDraw; }
 
+bool GlRenderer::warmedUp() const { return gl_->warmedUp; }
+
 void GlRenderer::OnQualityChanged() {
   for (GLuint tex : gl_->textures) gl_->ApplyFiltering(tex, qualitySettings());
 }
@@ -423,6 +434,10 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
     return;
   }
 
+  if (gl.warmUp) {
+    gl.warmedUp = gl.warmUp->Finish();
+    gl.warmUp.reset();
+  }
   gl.UploadMeshes();
   // All instances of the frame go up in one upload: the 3D pass's, then the shadow pass's.
   const size_t sceneBytes = plan.scene.instances.size() * sizeof(InstanceData);

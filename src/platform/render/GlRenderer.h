@@ -24,6 +24,9 @@ struct GlRendererOptions {
   /// game version a kept one must come from.
   std::filesystem::path programBinaries;
   std::string gameVersion;
+  /// Worker contexts warm the passes while the first frame is prepared (GlWarmUp.h); off: each
+  /// pass compiles at its first draw.
+  bool warmUp = true;
 };
 
 class GlRenderer : public Renderer {
@@ -48,6 +51,8 @@ class GlRenderer : public Renderer {
   std::string gpuName() const;
   /// Each run of batches sharing a texture goes to the GL as one multi-draw (GL 4.3 and not turned off).
   bool multiDraws() const override;
+  /// Passes were warmed by worker contexts before the first frame, and every worker drew them all.
+  bool warmedUp() const;
 
  protected:
   void Draw(const FrameDesc& frame, const CameraView& camera) override;
