@@ -354,6 +354,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
   gl.store = {options.programBinaries, options.gameVersion};
   if (options.warmUp) {
     WarmUpEnvironment env = WarmUpEnvironment::FromProcess();
+    std::error_code ec;
+    env.keptPrograms = !options.programBinaries.empty() &&
+                       std::filesystem::directory_iterator(options.programBinaries, ec) != std::filesystem::directory_iterator();
     const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
     gl.warmUp = GlWarmUp::Start(start, PlanWarmUp(start, IsSoftwareRasteriser(r->gpuName()), env, processors));
   }

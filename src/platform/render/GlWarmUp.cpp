@@ -375,6 +375,9 @@ WarmUpPlan PlanWarmUp(const QualitySettings& q, bool softwareRasteriser, const W
     plan.whyNone = "the driver's shader cache is off, so other contexts' work would not reach this one";
   } else if (processors < 2) {
     plan.whyNone = "one processor: nothing to draw beside the main thread";
+  } else if (env.keptPrograms) {
+    // Most starts are these: the workers would cost a quarter more CPU for a cache already warm.
+    plan.whyNone = "an earlier start kept its programs, so the driver's cache is warm";
   }
   if (!plan.whyNone.empty()) return plan;
   // Each worker context pays for its own start and program compiles (a tenth of a second on a

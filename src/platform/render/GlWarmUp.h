@@ -32,10 +32,12 @@ struct WarmUpPlan {
 };
 
 /// What the environment says: the driver's shader cache turned off (MESA_SHADER_CACHE_DISABLE) or
-/// the warm-up turned off (CURB_GL_WARMUP=0).
+/// the warm-up turned off (CURB_GL_WARMUP=0); and whether the data folder holds programs kept by an
+/// earlier start, which drew its first frame on this machine and so left the driver's cache warm.
 struct WarmUpEnvironment {
   bool driverCacheOff = false;
   bool turnedOff = false;
+  bool keptPrograms = false;
   static WarmUpEnvironment FromProcess();
 };
 

@@ -29,6 +29,7 @@ TEST(GlWarmUpPlan, StandsDownWithAReasonWhenItCannotHelp) {
       {"the driver's cache off", true, {.driverCacheOff = true}, 8},
       {"turned off", true, {.turnedOff = true}, 8},
       {"one processor", true, {}, 1},
+      {"programs kept by an earlier start", true, {.keptPrograms = true}, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
