@@ -16,7 +16,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 }
 
-Lab::Lab(const Car& c) : spec(c) {
+Lab::Lab(const Car& c) : data(c) {
   physics::BodyDef ground;
   ground.pose.position = {0, -0.5f, 0};
   physics::ShapeDef box;
@@ -42,7 +42,7 @@ VehicleState Lab::Drive(float throttle, float brake, float steer) {
 
 VehicleState Lab::DriveKeys(float throttle, float brake, float keys) {
   float steer = keys;
-  if (spec.keys) steer = steering.Step(*spec.keys, keys, State().forwardSpeedKmh, kDt);
+  if (data.keys) steer = steering.Step(*data.keys, keys, State().forwardSpeedKmh, kDt);
   return Drive(throttle, brake, steer);
 }
 

@@ -32,7 +32,7 @@ struct Car {
 struct Lab {
   physics::PhysicsWorld world;
   physics::VehicleId car;
-  Car spec;
+  Car data;  // the car's file, as measured
   DigitalSteering steering;
   explicit Lab(const Car& car);
   /// One step with these inputs; `keys` -1, 0 or 1 goes through the car's key steering.

@@ -10,6 +10,7 @@ import os
 
 from .json_shapes import text, ui
 from .paths import TOOLS
+from . import scene_tree
 
 GRADES = os.path.join(TOOLS, "level_grades.json")
 PARKING_FIELDS = ("threeStarTimeLeft", "twoStarTimeLeft", "threeStarPrecision", "twoStarPrecision")
@@ -19,13 +20,7 @@ SOFT = (0.85, 0.9, 0.95, 1)
 
 
 def _find(objects, path):
-    names = path.strip("/").split("/")
-    found = next((o for o in objects if o.get("name") == names[0]), None)
-    for n in names[1:]:
-        found = next((c for c in found.get("children", []) if c.get("name") == n), None) if found else None
-    if found is None:
-        raise KeyError("grades: no object at " + path)
-    return found
+    return scene_tree.find(objects, path, "grades")
 
 
 def thresholds():

@@ -6,18 +6,14 @@ add_menu_panels on their finished object lists. Panels are found by path, so the
 without touching this file.
 """
 
+from . import scene_tree
+
 GAME = "/GameManager"
 MENU = "/MainMenuManager"
 
 
 def _find(objects, path):
-    names = path.strip("/").split("/")
-    found = next((o for o in objects if o.get("name") == names[0]), None)
-    for n in names[1:]:
-        found = next((c for c in found.get("children", []) if c.get("name") == n), None) if found else None
-    if found is None:
-        raise KeyError("panels: no object at " + path)
-    return found
+    return scene_tree.find(objects, path, "panels")
 
 
 def _back(target, component, op):

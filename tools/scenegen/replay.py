@@ -7,6 +7,7 @@ Called by freeworld.py (add_game_replay on the finished object list) and mainmen
 """
 
 from .json_shapes import obj, text, ui
+from . import scene_tree
 
 VIEWER = "/Replay"
 BLUE = (0.16, 0.55, 0.95, 1)
@@ -20,13 +21,7 @@ HUD = ["/Canvas/ControlPanel", "/Canvas/StartPanel", "/Canvas/TimerPanel", "/Can
 
 
 def _find(objects, path):
-    names = path.strip("/").split("/")
-    found = next((o for o in objects if o.get("name") == names[0]), None)
-    for n in names[1:]:
-        found = next((c for c in found.get("children", []) if c.get("name") == n), None) if found else None
-    if found is None:
-        raise KeyError("replay: no object at " + path)
-    return found
+    return scene_tree.find(objects, path, "replay")
 
 
 def _op(op, arg=None):
