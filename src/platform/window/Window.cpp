@@ -183,6 +183,9 @@ void Window::PumpEvents(InputState& input) {
         ((e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP) && e.cbutton.which != controllerId_)) {
       continue;  // only the first controller drives the car
     }
+    // Other windows of this process (the renderer's hidden warm-up windows) come and go; their
+    // focus is not the game's.
+    if (e.type == SDL_WINDOWEVENT && window_ && e.window.windowID != SDL_GetWindowID(window_)) continue;
     ApplySdlEvent(e, input);
   }
   input.padConnected = controller_ != nullptr;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,10 +125,11 @@ RuntimeConfig ParkingRun(const std::filesystem::path& data, bool window) {
   return config;
 }
 
-void Key(SDL_Scancode code, bool down) {
+void Key(SDL_Scancode code, bool down, bool repeat = false) {
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat ? 1 : 0;
   e.key.keysym.scancode = code;
   SDL_PushEvent(&e);
 }
@@ -158,9 +160,16 @@ TEST_F(WindowedReplay, ADriveRecordedInASlowWindowReplaysHeadlessToTheSameState)
     loop.byClock = true;
     loop.recorder = &recorder;
     size_t next = 0;
+    std::set<SDL_Scancode> held;
     loop.beforeEvents = [&](long step) {
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
-      for (; next < std::size(keys) && keys[next].step <= step; ++next) Key(keys[next].key, keys[next].down);
+      for (; next < std::size(keys) && keys[next].step <= step; ++next) {
+        Key(keys[next].key, keys[next].down);
+        if (keys[next].down) held.insert(keys[next].key); else held.erase(keys[next].key);
+      }
+      // A held key repeats, as a keyboard's does: another window of the shared test display taking
+      // the focus for a moment drops the held keys, and the drive goes on once it is back.
+      for (SDL_Scancode k : held) Key(k, true, true);
     };
     const StepLoopRun run = RunStepLoop(engine, runtime->window(), loop);
     EXPECT_EQ(run.steps, kSteps);
