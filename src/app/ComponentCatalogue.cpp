@@ -25,6 +25,7 @@
 #include "game/RotatorY.h"
 #include "game/Seesaw.h"
 #include "game/RotatorZ.h"
+#include "game/ResultPanelCover.h"
 #include "game/StuntClock.h"
 #include "game/TimerScript.h"
 #include "game/TrafficCar.h"
@@ -86,6 +87,7 @@ void RegisterAllComponents() {
   LevelGrader::Register(reg);
   LevelGrades::Register(reg);
   StuntClock::Register(reg);
+  ResultPanelCover::Register(reg);
   TimerScript::Register(reg);
   CarDriverHandler::Register(reg);
   LimitRenderDistance::Register(reg);

@@ -49,13 +49,6 @@ void StuntClock::OnUpdate() {
     TimeText->color = par_ > 0 && elapsed > par_ ? glm::vec4(1.0f, 0.6f, 0.2f, 1.0f) : glm::vec4(1.0f);
   }
   if (ResetsText) ResetsText->text = "RESETS " + std::to_string(MyCarScript::CS ? MyCarScript::CS->ResetsUsed : 0);
-  // The result panel says the time itself; the box would show through its corner.
-  if (ended && Box && Box->shown()) {
-    const GameManager* gm = GameManager::GM;
-    const bool result = (gm->LevelCompletePanel && gm->LevelCompletePanel->shown()) ||
-                        (gm->LevelFailPanel && gm->LevelFailPanel->shown());
-    if (result) Box->SetShown(false);
-  }
 }
 
 std::string StuntClock::Format(float seconds) {

@@ -74,6 +74,9 @@ TEST(GradeInPlay, AParkIsGradedFromItsStandAndNewBestShowsOnlyWhenABestImproved)
       EXPECT_EQ(star->sprite, i < p.stars ? LevelGrader::kStarFull : LevelGrader::kStarEmpty) << i;
     }
     EXPECT_TRUE(w.Drawn(std::string(kGrade) + "Star2"));
+    // The panel says the time and the hearts; their HUD boxes would show through its top.
+    for (const char* box : {"/Canvas/TimerPanel", "/Canvas/HealthBar"})
+      EXPECT_FALSE(w.Shown(box)) << box;
   }
   EXPECT_EQ(w.Pref("LevelBestStars0"), 3);
   EXPECT_GE(w.Pref("LevelBestPrecision0"), 95);

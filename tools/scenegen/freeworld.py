@@ -119,6 +119,11 @@ def canvas():
     kids.append({"prefab": "panel", "name": "Parkind_Loading", "components": [
         {"type": "UiPanel", "size": [520, 120], "color": [0.04, 0.2, 0.1, 0.9]}],
         "children": [text("Title", "Parked!", (0.5, 0.5), (480, 80), font=50)]})
+    # The countdown, the hearts and the stunt clock make way for a result panel.
+    for p in kids:
+        if p.get("name") in ("LevelCompletePanel", "LevelFailPanel"):
+            p.setdefault("components", []).append({"type": "ResultPanelCover", "Boxes": [
+                "/Canvas/TimerPanel", "/Canvas/HealthBar", "/Canvas/StuntClock/Box"]})
     return obj("Canvas", layer="UI", components=[{"type": "UiElement", "size": [0, 0]}], children=kids)
 
 
