@@ -20,9 +20,11 @@ echo "test-all: $jobs jobs on $cores cores"
 leg() { echo "test-all: $1 took $((SECONDS - start)) s"; start=$SECONDS; }
 start=$SECONDS
 # CI's builds keep line tables only (-g1): stack traces and sanitizer reports still name every line,
-# and a build takes a quarter less time than with full debug information.
+# and a build takes a quarter less time than with full debug information. Every preset here is built
+# from nothing, so each precompiles the heavy headers once (CURB_PCH) instead of parsing them per file.
+pch=(-DCURB_PCH=ON)
 ci_flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-          -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+          -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 "${pch[@]}")
 build_targets=()  # empty: everything
 run_preset() {
   local preset=$1
@@ -46,16 +48,17 @@ if ((cores < 8)); then
 else
   run_preset dev
 fi
-cmake --preset fuzz -DCURB_WERROR=ON >/dev/null
+cmake --preset fuzz -DCURB_WERROR=ON "${pch[@]}" >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 leg "building fuzz"
 # Each target stops at 20,000 inputs or its seconds; a machine of under four cores, which runs the
 # targets two at a time, gives each 20 s.
 CURB_FUZZ_JOBS=$jobs bash fuzz/run.sh "${CURB_FUZZ_SECONDS:-$((cores < 4 ? 20 : 35))}"
 leg "fuzzing"
-# ThreadSanitizer: one build of the test program, run on the tests whose work crosses threads
-# (downloads, the ad client, analytics and their hand-over to the main thread).
-cmake --preset tsan -DCURB_WERROR=ON >/dev/null
+# ThreadSanitizer: one build of a test program of only the tests whose work crosses threads
+# (downloads, the ad client, analytics, the render system's loaders and their hand-over to the main
+# thread; tests/CMakeLists.txt picks their files), run on all of them.
+cmake --preset tsan -DCURB_WERROR=ON "${pch[@]}" >/dev/null
 cmake --build --preset tsan -j "$jobs"
 leg "building tsan"
 ctest --preset tsan -j "$jobs"
