@@ -23,11 +23,17 @@ start=$SECONDS
 # and a build takes a quarter less time than with full debug information.
 ci_flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
           -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+# Each build here starts from nothing: the unoptimised sanitizer build and the clang fuzz build
+# precompile the heavy headers once (CURB_PCH) instead of parsing them in every file. The optimised
+# GCC builds (release, tsan) go without: with a precompiled header GCC 12's optimiser makes a false
+# array-bounds report inside std::string, which -Werror would turn into a failure.
+pch=(-DCURB_PCH=ON)
 build_targets=()  # empty: everything
+configure_extra=()
 run_preset() {
   local preset=$1
   shift
-  cmake --preset "$preset" -DCURB_WERROR=ON "${ci_flags[@]}" >/dev/null
+  cmake --preset "$preset" -DCURB_WERROR=ON "${ci_flags[@]}" ${configure_extra[@]:+"${configure_extra[@]}"} >/dev/null
   cmake --build --preset "$preset" -j "$jobs" ${build_targets[@]:+--target "${build_targets[@]}"}
   leg "building $preset"
   xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset" -j "$jobs" "$@"
@@ -39,6 +45,7 @@ run_preset release
 # run's time, are left to it (level 0 of every kind of drive still runs sanitized), and of the rest
 # every second test runs sanitized (all of them ran in the release leg).
 # It builds only what those tests run: not the windowed tests nor the benchmarks.
+configure_extra=("${pch[@]}")
 if ((cores < 8)); then
   build_targets=(curbline curbline_tests curbline_analytics_child curb_autopilot curb_carlab)
   run_preset dev -LE 'gui|install' -E '/(Parking|Stunt)[1-9][0-9]?( |$)' -I 1,,2
@@ -46,15 +53,16 @@ if ((cores < 8)); then
 else
   run_preset dev
 fi
-cmake --preset fuzz -DCURB_WERROR=ON >/dev/null
+cmake --preset fuzz -DCURB_WERROR=ON "${pch[@]}" >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 leg "building fuzz"
 # Each target stops at 20,000 inputs or its seconds; a machine of under four cores, which runs the
 # targets two at a time, gives each 20 s.
 CURB_FUZZ_JOBS=$jobs bash fuzz/run.sh "${CURB_FUZZ_SECONDS:-$((cores < 4 ? 20 : 35))}"
 leg "fuzzing"
-# ThreadSanitizer: one build of the test program, run on the tests whose work crosses threads
-# (downloads, the ad client, analytics and their hand-over to the main thread).
+# ThreadSanitizer: one build of a test program of only the tests whose work crosses threads
+# (downloads, the ad client, analytics, the render system's loaders and their hand-over to the main
+# thread; tests/CMakeLists.txt picks their files), run on all of them.
 cmake --preset tsan -DCURB_WERROR=ON >/dev/null
 cmake --build --preset tsan -j "$jobs"
 leg "building tsan"
