@@ -16,6 +16,7 @@
 #include "platform/vehicle/DrivingControls.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowInput.h"
+#include "state/PlayerSettings.h"
 
 namespace curb {
 struct GameWindow::Parts {
@@ -51,6 +52,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, std::string* whyNot
   // cache was emptied, skips compiling them.
   if (!engine.config().dataDir.empty()) options.programBinaries = engine.config().dataDir / "program-binaries";
   options.gameVersion = CURB_GAME_VERSION;
+  // A first launch opens on the menu, which draws at its own level (the saved one is not read yet;
+  // a later start has the programs it kept and no warm-up to aim).
+  options.firstFrameQuality = MenuQuality(engine.Setting(kQualityForTheRun, ""), -1);
   parts->window = Window::Open("Curbline", 1280, 720, whyNot);
   if (!parts->window) return nullptr;
   parts->renderer = GlRenderer::Create(*parts->window, whyNot, std::move(options));

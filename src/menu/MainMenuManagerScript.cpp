@@ -288,10 +288,7 @@ void MainMenuManagerScript::ArrowControl() { SetControlScheme(0, ArrowButton); }
 void MainMenuManagerScript::GyroControl() { SetControlScheme(1, GyroButton); }
 
 void MainMenuManagerScript::ShowQuality() {
-  const std::string forTheRun = engine().Setting(kQualityForTheRun, "");
-  const int saved = Read(engine().prefs(), keys::GraphicsQuality);
-  const setting::Row& row = setting::kGraphicsQuality;
-  const int level = std::clamp(!forTheRun.empty() ? std::atoi(forTheRun.c_str()) : saved >= 0 ? saved : 2, row.min, row.max);
+  const int level = MenuQuality(engine().Setting(kQualityForTheRun, ""), Read(engine().prefs(), keys::GraphicsQuality));
   SetQuality(level, QualityButton(level), false);
 }
 

@@ -1,6 +1,9 @@
 #include "state/PlayerSettings.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdlib>
+#include <string>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/scene/Engine.h"
@@ -99,6 +102,11 @@ void LoadBindings(const PrefsStore& prefs, KeyBindings& bindings) {
     bindings.SetKey(a, key > 0 && key < InputState::kScancodes ? RawKey(key) : KeyBindings::Default(a).key);
     bindings.SetPad(a, pad > 0 && pad <= InputState::kPadButtons ? PadButton(pad - 1) : KeyBindings::Default(a).pad);
   }
+}
+
+int MenuQuality(std::string_view forTheRun, int saved) {
+  const int level = !forTheRun.empty() ? std::atoi(std::string(forTheRun).c_str()) : saved >= 0 ? saved : kMenuQuality;
+  return std::clamp(level, setting::kGraphicsQuality.min, setting::kGraphicsQuality.max);
 }
 
 void ApplyPlayerSettings(Engine& engine, const PlayerSettings& s) {

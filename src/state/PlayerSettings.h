@@ -24,6 +24,12 @@ static_assert(kWindowSizes.size() == size_t(setting::kWindowSize.max + 1), "sett
 inline constexpr std::string_view kQualityForTheRun = "quality";
 inline constexpr std::string_view kControlsForTheRun = "controls";
 
+/// The quality level the menu puts in force while the player has chosen none (Medium).
+inline constexpr int kMenuQuality = 2;
+/// The level the menu puts in force as it opens: the run's (`forTheRun`, empty when the command
+/// line gives none), else the `saved` one (negative: none), else kMenuQuality; held to the levels.
+int MenuQuality(std::string_view forTheRun, int saved);
+
 /// One field per saved row of the settings table (defaults and ranges are the rows').
 struct PlayerSettings {
   int masterVolume = setting::kMasterVolume.defaultValue;    ///< per cent

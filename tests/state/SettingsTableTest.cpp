@@ -87,5 +87,16 @@ TEST(SettingsTable, KeysAndOptionsAreOneRowEach) {
   EXPECT_EQ(setting::FindFlag("--headless"), nullptr);
 }
 
+TEST(SettingsTable, TheMenuOpensAtTheRunsLevelElseTheSavedOneElseMedium) {
+  struct Case {
+    const char* forTheRun;
+    int saved, level;
+  } cases[] = {{"", -1, kMenuQuality}, {"", 1, 1}, {"4", 1, 4}, {"4", -1, 4}, {"9", -1, 5}, {"", 7, 5}, {"-3", 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.forTheRun) + " " + std::to_string(c.saved));
+    EXPECT_EQ(MenuQuality(c.forTheRun, c.saved), c.level);
+  }
+}
+
 }  // namespace
 }  // namespace curb

@@ -13,6 +13,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/CameraMath.h"
+#include "platform/render/GlPassStates.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/GlTargets.h"
@@ -23,11 +24,6 @@
 
 namespace curb {
 namespace {
-
-#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
-#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
-#define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
-#endif
 
 // Where a mesh lies in the shared vertex and index buffers.
 struct MeshRange {
@@ -48,44 +44,6 @@ struct DrawCommand {
 glm::vec3 ToLinear(glm::vec3 c) {
   c = glm::clamp(c, glm::vec3(0), glm::vec3(2));
   return c * c;
-}
-
-static_assert(offsetof(MeshVertex, glow) == offsetof(MeshVertex, paint) + sizeof(float) &&
-              offsetof(MeshVertex, brake) == offsetof(MeshVertex, glow) + sizeof(float));
-
-// The VAO every mesh draws through: vertices from the shared buffer, instances from `instances`.
-void SetUpMeshVao(GLuint vao, GLuint vbo, GLuint ibo) {
-  glBindVertexArray(vao);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-  auto attrib = [](GLuint loc, int n, size_t offset) {
-    glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offset));
-  };
-  attrib(shaders::kPosition, 3, offsetof(MeshVertex, position));
-  attrib(shaders::kNormal, 3, offsetof(MeshVertex, normal));
-  attrib(shaders::kUv, 2, offsetof(MeshVertex, uv));
-  attrib(shaders::kTint, 3, offsetof(MeshVertex, tint));
-  attrib(shaders::kMaterial, 3, offsetof(MeshVertex, paint));  // paint, glow, brake follow each other
-  for (GLuint loc = shaders::kModel0; loc <= shaders::kExtra; ++loc) {
-    glEnableVertexAttribArray(loc);
-    glVertexAttribDivisor(loc, 1);
-  }
-  glBindVertexArray(0);
-}
-
-// Points the per-instance attributes of the bound VAO at instance `first` of the bound buffer; without
-// base-instance draws (GL 3.3) each batch re-points them.
-void PointInstances(size_t byteOffset) {
-  const GLsizei stride = sizeof(InstanceData);
-  for (int col = 0; col < 4; ++col) {
-    glVertexAttribPointer(shaders::kModel0 + col, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(byteOffset + offsetof(InstanceData, model) + col * sizeof(glm::vec4)));
-  }
-  glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(byteOffset + offsetof(InstanceData, color)));
-  glVertexAttribPointer(shaders::kExtra, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(byteOffset + offsetof(InstanceData, extra)));
 }
 
 GLuint MakeTexture(const Image& image, bool crisp) {
@@ -163,10 +121,11 @@ struct GlRenderer::Gl {
   bool reportedGlError = false;
   bool reportedTargets = false;
   std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
-  std::unique_ptr<GlWarmUp> warmUp;  // until the first frame
+  std::unique_ptr<GlWarmUp> warmUp;  // until its workers are done
   bool warmedUp = false;
 
   ~Gl() {
+    warmUp.reset();
     ui.reset();
     glDeleteVertexArrays(1, &meshVao);
     glDeleteBuffers(1, &meshVbo);
@@ -251,8 +210,7 @@ struct GlRenderer::Gl {
   // How a scene texture is sampled at the current quality.
   void ApplyFiltering(GLuint tex, const QualitySettings& q) const {
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, q.blendMips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
-    if (maxAnisotropy > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(q.anisotropy, maxAnisotropy));
+    glpass::SceneTextureSampling(q, maxAnisotropy);
     glBindTexture(GL_TEXTURE_2D, 0);
   }
 
@@ -281,10 +239,7 @@ struct GlRenderer::Gl {
   // `firstInstance`: where the pass's instances start in the instance buffer.
   void DrawBatches(const BatchList& list, size_t firstInstance, Pass pass) {
     const bool bindTextures = pass != Pass::Shadow;
-    if (pass == Pass::Blended) {
-      glEnable(GL_BLEND);
-      glDepthMask(GL_FALSE);
-    }
+    if (pass == Pass::Blended) glpass::BeginSeeThrough();
     glBindVertexArray(meshVao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     auto wanted = [&](const DrawBatch& b) { return pass == Pass::Shadow || b.blended == (pass == Pass::Blended); };
@@ -299,7 +254,7 @@ struct GlRenderer::Gl {
       glBindBuffer(GL_DRAW_INDIRECT_BUFFER, commandBuffer);
       glBufferData(GL_DRAW_INDIRECT_BUFFER, GLsizeiptr(std::max<size_t>(commands.size(), 1) * sizeof(DrawCommand)),
                    commands.data(), GL_STREAM_DRAW);
-      PointInstances(0);
+      glpass::PointInstances(0);
       size_t start = 0, k = 0;
       int texture = 0;
       for (const DrawBatch& b : list.batches) {
@@ -325,7 +280,7 @@ struct GlRenderer::Gl {
       for (const DrawBatch& b : list.batches) {
         if (!wanted(b)) continue;
         const MeshRange& r = RangeOf(b.mesh);
-        PointInstances((firstInstance + b.first) * sizeof(InstanceData));
+        glpass::PointInstances((firstInstance + b.first) * sizeof(InstanceData));
         if (bindTextures) {
           glActiveTexture(GL_TEXTURE0);
           glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
@@ -335,8 +290,7 @@ struct GlRenderer::Gl {
                                           r.baseVertex);
       }
     }
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    if (pass == Pass::Blended) glpass::EndSeeThrough();
     glBindVertexArray(0);
   }
 };
@@ -350,17 +304,19 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
   std::string& why = whyNot ? *whyNot : ignored;
   std::unique_ptr<GlRenderer> r(new GlRenderer(window));
   Gl& gl = *r->gl_;
-  const QualitySettings start = QualityForLevel(options.quality, IsSoftwareRasteriser(r->gpuName()));
+  const bool software = IsSoftwareRasteriser(r->gpuName());
+  // The level the first frame is drawn at, when the caller knows it: its passes are built first.
+  const QualitySettings first =
+      QualityForLevel(options.firstFrameQuality >= 0 ? options.firstFrameQuality : options.quality, software);
   gl.store = {options.programBinaries, options.gameVersion};
   if (options.warmUp) {
     WarmUpEnvironment env = WarmUpEnvironment::FromProcess();
     std::error_code ec;
     env.keptPrograms = !options.programBinaries.empty() &&
                        std::filesystem::directory_iterator(options.programBinaries, ec) != std::filesystem::directory_iterator();
-    const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
-    gl.warmUp = GlWarmUp::Start(start, PlanWarmUp(start, IsSoftwareRasteriser(r->gpuName()), env, processors));
+    gl.warmUp = GlWarmUp::Start(first, PlanWarmUp(first, software, env, ProcessorsToRunOn()));
   }
-  if (!gl.Scene(start.shadowMapSize > 0 ? start.shadowSoftness : shaders::kNoShadows, start.vertexLighting, &why) ||
+  if (!gl.Scene(first.shadowMapSize > 0 ? first.shadowSoftness : shaders::kNoShadows, first.vertexLighting, &why) ||
       !gl.shadow.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, &why, &gl.store) ||
       !gl.sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, &why, &gl.store) ||
       !gl.copy.Build("copy", shaders::kPostVertex, shaders::kCopyFragment, &why, &gl.store)) {
@@ -370,26 +326,22 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* whyN
   glGenBuffers(1, &gl.meshVbo);
   glGenBuffers(1, &gl.meshIbo);
   glGenBuffers(1, &gl.commandBuffer);
-  SetUpMeshVao(gl.meshVao, gl.meshVbo, gl.meshIbo);
+  glpass::SetUpMeshVao(gl.meshVao, gl.meshVbo, gl.meshIbo);
   for (int k = 0; k < int(MeshKind::Count); ++k) gl.AddMesh(size_t(k), BuildMesh(MeshKind(k)));
   gl.multiDraw = epoxy_gl_version() >= 43 && !options.singleDraws;
   glGenBuffers(1, &gl.instanceVbo);
   glGenVertexArrays(1, &gl.emptyVao);
-  const Image white{1, 1, {255, 255, 255, 255}};
-  gl.white = MakeTexture(white, false);
-  // Every untextured item samples it: one texel needs no filtering.
-  glBindTexture(GL_TEXTURE_2D, gl.white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  gl.maxAnisotropy = glpass::MaxAnisotropy();
+  // Every untextured item samples it, filtered as the scene's textures are: a software GL then
+  // draws textured and untextured items with the same compiled code. Two levels, as a single texel
+  // would be sampled as a texture of one level only (code of its own).
+  gl.white = MakeTexture(Image{2, 2, std::vector<uint8_t>(2 * 2 * 4, 255)}, false);
   gl.placeholder = MakeTexture(CheckerPlaceholder(), true);
-  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
-    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &gl.maxAnisotropy);
-  }
   // Without a UI context the game still draws, just no UI.
   gl.ui = UiContext::Create(&window, options.ui, options.fonts.valid() ? options.fonts.get() : nullptr);
   r->SetSoftwareRasteriser(IsSoftwareRasteriser(r->gpuName()));
   r->SetQuality(options.quality);
+  gl.ApplyFiltering(gl.white, r->qualitySettings());
   return r;
 }
 
@@ -421,6 +373,7 @@ bool GlRenderer::warmedUp() const { return gl_->warmedUp; }
 
 void GlRenderer::OnQualityChanged() {
   for (GLuint tex : gl_->textures) gl_->ApplyFiltering(tex, qualitySettings());
+  gl_->ApplyFiltering(gl_->white, qualitySettings());
 }
 
 void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
@@ -439,7 +392,8 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
 
   if (gl.warmUp) {
     gl.warmedUp = gl.warmUp->Finish();
-    gl.warmUp.reset();
+    // The workers may still draw passes for the frames after; their contexts go once they are done.
+    if (gl.warmUp->done()) gl.warmUp.reset();
   }
   gl.UploadMeshes();
   // All instances of the frame go up in one upload: the 3D pass's, then the shadow pass's.
@@ -450,23 +404,14 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   if (sceneBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sceneBytes), plan.scene.instances.data());
   if (shadowBytes) glBufferSubData(GL_ARRAY_BUFFER, GLintptr(sceneBytes), GLsizeiptr(shadowBytes), plan.shadow.instances.data());
 
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDisable(GL_SCISSOR_TEST);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_BLEND);
-
+  glpass::BeginFrame();
   if (plan.shadows) {
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.targets.shadowFbo());
-    glViewport(0, 0, gl.targets.shadowSize(), gl.targets.shadowSize());
+    glpass::BeginShadowPass(gl.targets);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);  // thin and open meshes cast from both sides
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
     gl.shadow.Use();
     gl.shadow.Set("uLightViewProj", plan.shadowView.viewProjection);
     gl.DrawBatches(plan.shadow, plan.scene.instances.size(), Gl::Pass::Shadow);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    glpass::EndShadowPass();
   }
 
   const float aspect = float(size.x) / float(size.y);
@@ -475,12 +420,9 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   const glm::vec3 lightColor = ToLinear(frame.lightColor);
   const Sky sky{ToLinear(frame.sky.top), ToLinear(frame.sky.horizon), ToLinear(frame.sky.ground)};
 
-  glBindFramebuffer(GL_FRAMEBUFFER, gl.targets.sceneFbo());
-  glViewport(0, 0, sceneSize.x, sceneSize.y);
+  glpass::BeginScenePass(gl.targets, sceneSize);
   glClearDepth(1.0);
   glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
   // Without its shader (logged) the 3D pass shows the sky alone.
   const GlProgram* scene = gl.Scene(plan.shadows ? q.shadowSoftness : shaders::kNoShadows, q.vertexLighting);
   if (scene) {
@@ -508,11 +450,8 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
     glBindTexture(GL_TEXTURE_2D, gl.targets.shadowTexture());
     gl.DrawBatches(plan.scene, 0, Gl::Pass::Opaque);
   }
-  glDisable(GL_CULL_FACE);
-  // The sky after opaque items, only where nothing stands (it sits on the far plane), so its pixels
-  // are shaded once.
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
+  // The sky after opaque items, only where nothing stands, so its pixels are shaded once.
+  glpass::BeginSky();
   gl.sky.Use();
   gl.sky.Set("uInvViewProj", glm::inverse(viewProj));  // world rays per corner
   gl.sky.Set("uTop", sky.top);
@@ -524,8 +463,7 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   glBindVertexArray(gl.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
-  glDepthMask(GL_TRUE);
-  glDepthFunc(GL_LESS);
+  glpass::EndSky();
 
   if (scene) {
     scene->Use();
@@ -534,8 +472,7 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
+  glpass::EndScenePass();
 
   if (gl.targets.multisampled()) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.targets.sceneFbo());
@@ -547,8 +484,7 @@ void GlRenderer::Draw(const FrameDesc& frame, const CameraView& camera) {
   // image of our own and its copy to the window cost a software rasteriser a tenth of the frame.
   // The last frame goes on screen only now, so the GPU finished it while this one was prepared.
   PresentPending();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, size.x, size.y);
+  glpass::BeginWindowPass(size);
   if (const GlProgram* smoothing = q.fxaa ? gl.Smoothing(sceneSize, size) : nullptr) {
     smoothing->Use();
     smoothing->Set("uScene", 0);

@@ -16,6 +16,10 @@ class Window;
 
 struct GlRendererOptions {
   int quality = kDefaultQuality;
+  /// The level the first frame is drawn at when the caller knows it is not `quality` (the menu puts
+  /// its own in force before its first frame); negative: `quality`. Its passes are built and
+  /// warmed first.
+  int firstFrameQuality = -1;
   UiOptions ui;
   bool singleDraws = false;  ///< one draw call per batch even where the GL has multi-draw (to compare the two)
   /// The UI's fonts, when the caller started baking them (BakeFonts with `ui`) before the window.

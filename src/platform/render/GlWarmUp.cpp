@@ -12,9 +12,11 @@
 
 #include <epoxy/gl.h>
 #include <glm/mat4x4.hpp>
+#include <sched.h>
 
 #include "platform/core/Log.h"
 #include "platform/render/DrawBatches.h"
+#include "platform/render/GlPassStates.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/GlTargets.h"
@@ -82,12 +84,11 @@ GLuint CompileUiProgram() {
   return p;
 }
 
-// A texture as the renderer makes one for the scene: mipmapped, sampled as the quality says; or
-// the single white texel untextured items sample; or a render target's (one level, clamped) or the
-// UI font atlas's (one level, repeated).
-enum class Texel { Scene, White, Font };
+// A texture as the renderer makes one for the scene (mipmapped, sampled as the quality says; the
+// white one untextured items sample is made alike), or the UI font atlas's (one level).
+enum class Texel { Scene, Font };
 
-GLuint MakeTexture(Texel kind, const QualitySettings& q) {
+GLuint MakeTexture(Texel kind, const QualitySettings& q, float maxAnisotropy) {
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
@@ -96,20 +97,11 @@ GLuint MakeTexture(Texel kind, const QualitySettings& q) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glTexImage2D(GL_TEXTURE_2D, 2, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, q.blendMips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  } else if (kind == Texel::White) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glpass::SceneTextureSampling(q, maxAnisotropy);
   } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  }
-  if (kind != Texel::Font) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   return tex;
@@ -127,36 +119,18 @@ class PassDraws {
     const uint32_t indices[3] = {0, 1, 2};
     InstanceData instance{};
     instance.model = glm::mat4(1);
-    glBindVertexArray(meshVao_);
+    // Through the renderer's mesh layout, its instances from the start of their buffer.
+    glpass::SetUpMeshVao(meshVao_, buffers_[0], buffers_[1]);
     glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
     glBufferData(GL_ARRAY_BUFFER, sizeof corner, corner, GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+    glBindVertexArray(meshVao_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
-    // The renderer's mesh layout: vertices, then the per-instance attributes.
-    auto attrib = [](GLuint loc, int n, size_t offset) {
-      glEnableVertexAttribArray(loc);
-      glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offset));
-    };
-    attrib(shaders::kPosition, 3, offsetof(MeshVertex, position));
-    attrib(shaders::kNormal, 3, offsetof(MeshVertex, normal));
-    attrib(shaders::kUv, 2, offsetof(MeshVertex, uv));
-    attrib(shaders::kTint, 3, offsetof(MeshVertex, tint));
-    attrib(shaders::kMaterial, 3, offsetof(MeshVertex, paint));
     glBindBuffer(GL_ARRAY_BUFFER, buffers_[2]);
     glBufferData(GL_ARRAY_BUFFER, sizeof instance, &instance, GL_STATIC_DRAW);
-    for (GLuint loc = shaders::kModel0; loc <= shaders::kExtra; ++loc) {
-      glEnableVertexAttribArray(loc);
-      glVertexAttribDivisor(loc, 1);
-    }
-    const GLsizei stride = sizeof(InstanceData);
-    for (int col = 0; col < 4; ++col) {
-      glVertexAttribPointer(shaders::kModel0 + col, 4, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(InstanceData, model) + col * sizeof(glm::vec4)));
-    }
-    glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(InstanceData, color)));
-    glVertexAttribPointer(shaders::kExtra, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(InstanceData, extra)));
+    glpass::PointInstances(0);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    maxAnisotropy_ = glpass::MaxAnisotropy();
   }
 
   ~PassDraws() {
@@ -169,18 +143,17 @@ class PassDraws {
 
   bool Draw(WarmPass pass) {
     std::string why;
-    if (!targets_.Ensure({6, 6}, q_.msaaSamples, q_.shadowMapSize > 0 ? 8 : 0, &why)) return false;
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!targets_.Ensure(kSize, q_.msaaSamples, q_.shadowMapSize > 0 ? 8 : 0, &why)) return false;
+    glpass::BeginFrame();
     switch (pass) {
       case WarmPass::Shadow: return DrawShadow();
-      case WarmPass::Lit: return DrawLit(false, Texel::White);
-      case WarmPass::LitTextured: return DrawLit(false, Texel::Scene);
-      case WarmPass::SeeThrough: return DrawLit(true, Texel::White);
-      case WarmPass::SeeThroughTextured: return DrawLit(true, Texel::Scene);
+      case WarmPass::Lit: return DrawLit(false);
+      case WarmPass::SeeThrough: return DrawLit(true);
       case WarmPass::Sky: return DrawSky();
       case WarmPass::Copy:
       case WarmPass::Smoothing: return DrawToWindow(pass == WarmPass::Smoothing);
-      case WarmPass::Ui: return DrawUi();
+      case WarmPass::UiText: return DrawUi(Texel::Font);
+      case WarmPass::UiPicture: return DrawUi(Texel::Scene);
     }
     return false;
   }
@@ -191,7 +164,7 @@ class PassDraws {
     return p.linked() || p.Build(name, vs, fs, &error);
   }
   GLuint Texture(Texel kind) {
-    textures_.push_back(MakeTexture(kind, q_));
+    textures_.push_back(MakeTexture(kind, q_, maxAnisotropy_));
     return textures_.back();
   }
   void MeshTriangle() {
@@ -207,23 +180,16 @@ class PassDraws {
 
   bool DrawShadow() {
     if (!targets_.shadowFbo() || !Build(shadow_, "warm-shadow", shaders::kShadowVertex, shaders::kShadowFragment)) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, targets_.shadowFbo());
-    glViewport(0, 0, targets_.shadowSize(), targets_.shadowSize());
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
+    glpass::BeginShadowPass(targets_);
     shadow_.Use();
     shadow_.Set("uLightViewProj", glm::mat4(1));
     MeshTriangle();
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_DEPTH_TEST);
+    glpass::EndShadowPass();
     return true;
   }
 
-  // An untextured or textured item, with the shadow map on unit 1, opaque or see-through.
-  bool DrawLit(bool blended, Texel kind) {
+  // An item, with the shadow map on unit 1, opaque or see-through.
+  bool DrawLit(bool blended) {
     const int kernel = q_.shadowMapSize > 0 ? std::max(q_.shadowSoftness, shaders::kNoShadows) : shaders::kNoShadows;
     if (!lit_.linked()) {
       std::string error;
@@ -231,15 +197,12 @@ class PassDraws {
                       shaders::SceneFragment(kernel, q_.vertexLighting).c_str(), &error))
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, targets_.sceneFbo());
-    glViewport(0, 0, 6, 6);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    glpass::BeginScenePass(targets_, kSize);
+    // See-through items draw after the sky, as the renderer draws them.
     if (blended) {
-      glEnable(GL_BLEND);
-      glDepthMask(GL_FALSE);
+      glpass::BeginSky();
+      glpass::EndSky();
+      glpass::BeginSeeThrough();
     }
     lit_.Use();
     lit_.Set("uViewProj", glm::mat4(1));
@@ -248,41 +211,35 @@ class PassDraws {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, targets_.shadowTexture());
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, Texture(kind));
+    glBindTexture(GL_TEXTURE_2D, Texture(Texel::Scene));
     MeshTriangle();
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
+    if (blended) glpass::EndSeeThrough();
+    glpass::EndScenePass();
     return true;
   }
 
   bool DrawSky() {
     if (!Build(sky_, "warm-sky", shaders::kSkyVertex, shaders::kSkyFragment)) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, targets_.sceneFbo());
-    glViewport(0, 0, 6, 6);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
+    glpass::BeginScenePass(targets_, kSize);
+    glpass::BeginSky();
     sky_.Use();
     sky_.Set("uInvViewProj", glm::mat4(1));
     FullTriangle();
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_DEPTH_TEST);
+    glpass::EndSky();
+    glpass::EndScenePass();
     return true;
   }
 
-  // The 3D pass's image into the window (this worker's hidden one: the same pixel format).
+  // The 3D pass's image into the window (this worker's hidden one: the same pixel format), smoothed
+  // by the variant the renderer picks for the level's scale.
   bool DrawToWindow(bool smoothed) {
     GlProgram& p = smoothed ? post_ : copy_;
+    const bool windowSized = q_.renderScale >= 1;
     if (!Build(p, smoothed ? "warm-post" : "warm-copy", shaders::kPostVertex,
-               smoothed ? shaders::kPostFragment : shaders::kCopyFragment))
+               !smoothed ? shaders::kCopyFragment : windowSized ? shaders::kPostSameSizeFragment : shaders::kPostFragment))
       return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, 6, 6);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
+    glpass::EndScenePass();
+    glpass::BeginWindowPass(kSize);
     p.Use();
     p.Set(smoothed ? "uScene" : "uImage", 0);
     glActiveTexture(GL_TEXTURE0);
@@ -292,11 +249,12 @@ class PassDraws {
     return true;
   }
 
-  // The UI's draws: text and shapes from the font atlas, and pictures from scene textures.
-  bool DrawUi() {
+  // The UI's draws: text and shapes from the font atlas, or pictures from scene textures.
+  bool DrawUi(Texel kind) {
     if (!ui_ && !(ui_ = CompileUiProgram())) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, 6, 6);
+    glpass::EndScenePass();
+    glpass::BeginWindowPass(kSize);
+    // The UI library's GL 3 backend sets these itself before its draws.
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -335,10 +293,8 @@ class PassDraws {
     glVertexAttribPointer(GLuint(uv), 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
     glVertexAttribPointer(GLuint(col), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, col)));
     glActiveTexture(GL_TEXTURE0);
-    for (Texel kind : {Texel::Font, Texel::Scene}) {
-      glBindTexture(GL_TEXTURE_2D, Texture(kind));
-      glDrawElementsBaseVertex(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr, 0);
-    }
+    glBindTexture(GL_TEXTURE_2D, Texture(kind));
+    glDrawElementsBaseVertex(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr, 0);
     glBindVertexArray(0);
     glDeleteVertexArrays(1, &vao);
     glDeleteBuffers(2, bufs);
@@ -347,7 +303,9 @@ class PassDraws {
     return true;
   }
 
+  static constexpr glm::ivec2 kSize{6, 6};
   QualitySettings q_;
+  float maxAnisotropy_ = 1;
   GlTargets targets_;
   GlProgram shadow_, lit_, sky_, copy_, post_;
   GLuint ui_ = 0;
@@ -380,46 +338,61 @@ WarmUpPlan PlanWarmUp(const QualitySettings& q, bool softwareRasteriser, const W
     plan.whyNone = "an earlier start kept its programs, so the driver's cache is warm";
   }
   if (!plan.whyNone.empty()) return plan;
-  // Each worker context pays for its own start and program compiles (a tenth of a second on a
-  // software GL) before its first variant, so the costliest variants (the lit pass for untextured
-  // and for textured items, the see-through pass) get a worker each, and the rest share: six
-  // workers put the first frame of a cold start at half its time, four at 60%, two at 95%. With
-  // fewer processors than that the groups share workers (one is left for the main thread). The
-  // menu draws no untextured see-through item, so that variant waits for its first draw as before.
-  std::vector<std::vector<WarmPass>> groups = {{WarmPass::Lit}, {WarmPass::LitTextured}, {WarmPass::SeeThroughTextured}};
-  // The first frame may be drawn at another level than the renderer starts at (the menu sets the
-  // player's): the plain copy is warmed always, the smoothed one when this level smooths.
-  groups.push_back({WarmPass::Sky, WarmPass::Copy});
-  if (q.fxaa) groups.back().push_back(WarmPass::Smoothing);
-  if (q.shadowMapSize > 0) groups.push_back({WarmPass::Shadow});
-  groups.push_back({WarmPass::Ui});
-  const size_t workers = std::min(groups.size(), size_t(processors - 1));
-  plan.workers.resize(workers);
-  for (size_t i = 0; i < groups.size(); ++i)
-    plan.workers[i % workers].insert(plan.workers[i % workers].end(), groups[i].begin(), groups[i].end());
+  // Each worker context pays for its own start, and for its own compile of the parts a program's
+  // variants share (the lit pass's vertex stage alone is a tenth of a second on a software GL), so
+  // a group holds the passes of one program. With processors to spare the lit pass's opaque and
+  // see-through variants, the costliest, are split, each on a worker of its own; else one worker
+  // compiles the program once for both.
+  const size_t others = 3 + (q.shadowMapSize > 0 ? 1 : 0);  // sky, into the window, UI, shadow
+  const bool splitLit = size_t(processors) >= others + 2;
+  if (splitLit) {
+    plan.groups = {{WarmPass::Lit}, {WarmPass::SeeThrough}};
+  } else {
+    plan.groups = {{WarmPass::Lit, WarmPass::SeeThrough}};
+  }
+  // The 3D pass reaches the window smoothed or copied, as the level says.
+  if (q.fxaa) plan.groups.push_back({WarmPass::Smoothing});
+  plan.groups.push_back({WarmPass::UiText});
+  plan.groups.push_back({WarmPass::Sky});
+  if (q.shadowMapSize > 0) plan.groups.push_back({WarmPass::Shadow});
+  if (!q.fxaa) plan.groups.push_back({WarmPass::Copy});
+  // The menu's first frame shows text only; its pictures come a few frames later.
+  plan.later = {WarmPass::UiPicture};
+  // A worker a processor: the main thread loads the menu meanwhile, and once it waits for the
+  // warm-up its processor takes a group too. On two processors this drew the first frame of a cold
+  // start sooner than one worker, which left a processor idle while the main thread waited.
+  plan.workers = std::min(plan.groups.size(), size_t(processors));
   return plan;
+}
+
+int ProcessorsToRunOn() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 struct GlWarmUp::Worker {
   SDL_Window* window = nullptr;  // hidden: a drawable of the main window's pixel format of its own
   SDL_GLContext context = nullptr;
-  std::vector<WarmPass> passes;
   std::string failure;  // why its context could not be made
   std::thread thread;
-  std::atomic<bool> drawn{false};
+  std::atomic<bool> done{false};  // no group left for it: the thread ends
 };
 
 std::unique_ptr<GlWarmUp> GlWarmUp::Start(const QualitySettings& q, const WarmUpPlan& plan) {
-  if (plan.workers.empty()) {
+  if (plan.groups.empty() || plan.workers == 0) {
     Log::Info("render: passes compile at their first draw (" + plan.whyNone + ")");
     return nullptr;
   }
   std::unique_ptr<GlWarmUp> warm(new GlWarmUp());
   warm->started_ = std::chrono::steady_clock::now();
+  warm->groups_ = plan.groups;
+  warm->firstGroups_ = plan.groups.size();
+  if (!plan.later.empty()) warm->groups_.push_back(plan.later);
   std::string failure;
-  for (const auto& passes : plan.workers) {
+  for (size_t i = 0; i < plan.workers; ++i) {
     auto w = std::make_unique<Worker>();
-    w->passes = passes;
     w->window = SDL_CreateWindow("", 0, 0, 8, 8, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!w->window) {
       failure = SDL_GetError();
@@ -431,24 +404,36 @@ std::unique_ptr<GlWarmUp> GlWarmUp::Start(const QualitySettings& q, const WarmUp
     Log::Info("render: no window for a second GL context (" + failure + "); passes compile at their first draw");
     return nullptr;
   }
+  warm->liveWorkers_ = warm->workers_.size();
+  GlWarmUp* self = warm.get();
   for (auto& w : warm->workers_) {
     Worker* worker = w.get();
-    worker->thread = std::thread([worker, q] {
+    worker->thread = std::thread([self, worker, q] {
       // Made here rather than on the main thread, which has the menu to load meanwhile; making a
       // context makes it current on this thread.
       worker->context = SDL_GL_CreateContext(worker->window);
-      if (!worker->context) {
-        worker->failure = SDL_GetError();
-        return;
-      }
-      bool all = true;
-      {
+      if (worker->context) {
         PassDraws draws(q);
-        for (WarmPass p : worker->passes) all = draws.Draw(p) && all;
-        glFinish();
+        for (size_t g; (g = self->nextGroup_++) < self->groups_.size();) {
+          bool all = true;
+          for (WarmPass p : self->groups_[g]) all = draws.Draw(p) && all;
+          glFinish();
+          if (g >= self->firstGroups_) continue;
+          std::lock_guard<std::mutex> lock(self->mutex_);
+          ++self->firstDrawn_;
+          self->missed_ = self->missed_ || !all;
+          self->progress_.notify_all();
+        }
+      } else {
+        worker->failure = SDL_GetError();
       }
-      SDL_GL_MakeCurrent(worker->window, nullptr);
-      worker->drawn = all;
+      if (worker->context) SDL_GL_MakeCurrent(worker->window, nullptr);
+      {
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        --self->liveWorkers_;
+        self->progress_.notify_all();
+      }
+      worker->done = true;
     });
   }
   return warm;
@@ -457,30 +442,45 @@ std::unique_ptr<GlWarmUp> GlWarmUp::Start(const QualitySettings& q, const WarmUp
 bool GlWarmUp::Finish() {
   if (finished_) return allDrawn_;
   finished_ = true;
-  allDrawn_ = true;
   using Ms = std::chrono::duration<double, std::milli>;
   const auto waitFrom = std::chrono::steady_clock::now();
-  for (auto& w : workers_) {
-    if (w->thread.joinable()) w->thread.join();
-    allDrawn_ = allDrawn_ && w->drawn;
+  {
+    // Until every first-frame group is drawn, or no worker is left to draw the rest.
+    std::unique_lock<std::mutex> lock(mutex_);
+    progress_.wait(lock, [this] { return firstDrawn_ == firstGroups_ || liveWorkers_ == 0; });
+    allDrawn_ = firstDrawn_ == firstGroups_ && !missed_;
   }
-  const auto done = std::chrono::steady_clock::now();
+  const auto drawn = std::chrono::steady_clock::now();
   std::string failure;
   for (auto& w : workers_) {
-    if (!w->failure.empty()) failure = w->failure;
-    if (w->context) SDL_GL_DeleteContext(w->context);
-    SDL_DestroyWindow(w->window);
+    if (w->done && !w->failure.empty()) failure = w->failure;
   }
   if (!failure.empty()) Log::Info("render: no second GL context (" + failure + "); passes compile at their first draw");
   char line[160];
   std::snprintf(line, sizeof line, "render: %zu warm-up contexts %s in %.0f ms, the first frame waited %.0f ms for them",
                 workers_.size(), allDrawn_ ? "drew every pass" : "missed a pass (it compiles at its first draw)",
-                Ms(done - started_).count(), Ms(done - waitFrom).count());
+                Ms(drawn - started_).count(), Ms(drawn - waitFrom).count());
   Log::Info(line);
-  workers_.clear();
+  if (done()) Release();
   return allDrawn_;
 }
 
-GlWarmUp::~GlWarmUp() { Finish(); }
+bool GlWarmUp::done() const {
+  return std::all_of(workers_.begin(), workers_.end(), [](const auto& w) { return w->done.load(); });
+}
+
+void GlWarmUp::Release() {
+  for (auto& w : workers_) {
+    if (w->thread.joinable()) w->thread.join();
+    if (w->context) SDL_GL_DeleteContext(w->context);
+    SDL_DestroyWindow(w->window);
+  }
+  workers_.clear();
+}
+
+GlWarmUp::~GlWarmUp() {
+  Finish();
+  Release();
+}
 
 }  // namespace curb

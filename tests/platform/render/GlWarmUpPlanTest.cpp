@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
+
+#include <sched.h>
 
 #include "platform/render/GlWarmUp.h"
 
@@ -12,7 +15,7 @@ namespace {
 
 std::vector<WarmPass> AllPasses(const WarmUpPlan& plan) {
   std::vector<WarmPass> all;
-  for (const auto& w : plan.workers) all.insert(all.end(), w.begin(), w.end());
+  for (const auto& g : plan.groups) all.insert(all.end(), g.begin(), g.end());
   return all;
 }
 
@@ -34,34 +37,55 @@ TEST(GlWarmUpPlan, StandsDownWithAReasonWhenItCannotHelp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const WarmUpPlan plan = PlanWarmUp(QualityForLevel(2, c.software), c.software, c.env, c.processors);
-    EXPECT_TRUE(plan.workers.empty());
+    EXPECT_TRUE(plan.groups.empty());
+    EXPECT_EQ(plan.workers, 0u);
     EXPECT_FALSE(plan.whyNone.empty());
   }
 }
 
-TEST(GlWarmUpPlan, EveryPassOfTheLevelOnceOnAtMostAWorkerAProcessorBesideTheMainThread) {
+TEST(GlWarmUpPlan, EveryPassOfTheLevelOnceWithAWorkerAProcessor) {
   struct Case {
     int level, processors;
     bool shadow, smoothing;
     size_t workers;
-  } cases[] = {{1, 16, false, false, 5}, {2, 16, true, false, 6}, {3, 16, true, true, 6}, {2, 4, true, false, 3},
-               {3, 2, true, true, 1}};
+    bool litSplit;  // the lit pass's two variants on workers of their own
+  } cases[] = {{1, 16, false, false, 5, true}, {2, 16, true, false, 6, true}, {3, 16, true, true, 6, true},
+               {2, 4, true, false, 4, false}, {3, 2, true, true, 2, false}, {2, 6, true, false, 6, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.level) + " on " + std::to_string(c.processors));
     const WarmUpPlan plan = PlanWarmUp(QualityForLevel(c.level, true), true, {}, c.processors);
-    ASSERT_EQ(plan.workers.size(), c.workers);
+    EXPECT_EQ(plan.workers, c.workers);
     EXPECT_TRUE(plan.whyNone.empty());
     const std::vector<WarmPass> all = AllPasses(plan);
-    for (WarmPass p : {WarmPass::Lit, WarmPass::LitTextured, WarmPass::SeeThroughTextured, WarmPass::Sky, WarmPass::Copy,
-                       WarmPass::Ui})
-      EXPECT_TRUE(Has(all, p)) << int(p);
+    for (WarmPass p : {WarmPass::Lit, WarmPass::SeeThrough, WarmPass::Sky, WarmPass::UiText}) EXPECT_TRUE(Has(all, p)) << int(p);
     EXPECT_EQ(Has(all, WarmPass::Shadow), c.shadow);
+    // The 3D pass reaches the window one way: smoothed or copied.
     EXPECT_EQ(Has(all, WarmPass::Smoothing), c.smoothing);
-    // With a processor to spare the two costliest variants never wait for each other.
-    if (c.workers > 1) {
-      for (const auto& w : plan.workers) EXPECT_FALSE(Has(w, WarmPass::Lit) && Has(w, WarmPass::LitTextured));
-    }
+    EXPECT_EQ(Has(all, WarmPass::Copy), !c.smoothing);
+    // Pictures come after the first frame, which does not wait for them.
+    EXPECT_FALSE(Has(all, WarmPass::UiPicture));
+    EXPECT_TRUE(Has(plan.later, WarmPass::UiPicture));
+    // The costliest first; never more workers than groups to take.
+    ASSERT_FALSE(plan.groups.empty());
+    EXPECT_EQ(plan.groups[0][0], WarmPass::Lit);
+    EXPECT_LE(plan.workers, plan.groups.size());
+    EXPECT_EQ(plan.groups[0].size() == 1, c.litSplit);
   }
+}
+
+TEST(GlWarmUpPlan, CountsTheProcessorsThisThreadMayRunOn) {
+  // A thread held to one processor, as `taskset` or a container holds a whole process.
+  int counted = 0;
+  std::thread held([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    counted = ProcessorsToRunOn();
+  });
+  held.join();
+  EXPECT_EQ(counted, 1);
+  EXPECT_GE(ProcessorsToRunOn(), 1);
 }
 
 TEST(GlWarmUpPlan, ReadsTheDriverCacheAndItsOwnSwitchFromTheEnvironment) {

@@ -37,7 +37,7 @@ class GlWarmUpTest : public GuiTest {
 TEST_F(GlWarmUpTest, WarmedFirstFrameEqualsTheColdOne) {
   const bool software = IsSoftwareRasteriser(renderer_->gpuName());
   const WarmUpPlan plan = PlanWarmUp(QualityForLevel(2, software), software, WarmUpEnvironment::FromProcess(), 8);
-  if (plan.workers.empty()) GTEST_SKIP() << "no warm-up here: " << plan.whyNone;
+  if (plan.groups.empty()) GTEST_SKIP() << "no warm-up here: " << plan.whyNone;
   const Image warmed = FirstFrame(true);
   EXPECT_TRUE(renderer_->warmedUp()) << "a worker context missed a pass";
   const Image cold = FirstFrame(false);
