@@ -1,0 +1,57 @@
+// A level's name on the start panel: the caption's form, and the real gameplay scene showing the name
+// its level object carries, for a parking level, a stunt course and free drive (which has none).
+#include <gtest/gtest.h>
+
+#include "game/LevelTitle.h"
+#include "support/GameWorld.h"
+
+namespace curb {
+namespace {
+
+using test::GameWorld;
+
+TEST(LevelTitle, TheStartCaptionCountsFromOneAndFallsBackWithoutAName) {
+  struct Case {
+    int index;
+    const char* title;
+    const char* want;
+  } cases[] = {
+      {5, "Roof Deck", "Level 6 - Roof Deck"},
+      {0, "Drawbridge Run", "Level 1 - Drawbridge Run"},
+      {19, "Three-Point Turn", "Level 20 - Three-Point Turn"},
+      {3, "", "Get ready!"},
+      {-1, "Roof Deck", "Get ready!"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LevelTitle::StartCaption(c.index, c.title), c.want) << c.index << c.title;
+}
+
+TEST(LevelTitle, TheStartPanelNamesTheLevelBeingPlayed) {
+  struct Case {
+    int mode;
+    const char* levelKey;
+    int level;
+    const char* levelPath;  // null: free drive, no name
+  } cases[] = {
+      {0, "ParkingLevel", 6, "/Modes/ParkingMode/ParkingLevel6"},
+      {1, "StuntLevels", 13, "/Modes/StuntMode/StuntLevel13"},
+      {2, "FreeLevels", 0, nullptr},
+  };
+  GameWorld w;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levelKey);
+    ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", c.mode}, {c.levelKey, c.level}, {"parkingmode", c.mode == 0}}));
+    w.Frames(2);
+    ASSERT_TRUE(w.Shown("/Canvas/StartPanel"));
+    std::string want = "Get ready!";
+    if (c.levelPath) {
+      const LevelTitle* title = w.Find(c.levelPath)->GetComponent<LevelTitle>();
+      ASSERT_NE(title, nullptr);
+      ASSERT_FALSE(title->title.empty());
+      want = "Level " + std::to_string(c.level + 1) + " - " + title->title;
+    }
+    EXPECT_EQ(w.Text("/Canvas/StartPanel/Title"), want);
+  }
+}
+
+}  // namespace
+}  // namespace curb
