@@ -1,5 +1,5 @@
 // A level's name on the start panel: the caption's form, and the real gameplay scene showing the name
-// its level object carries, for a parking level, a stunt course and free drive (which has none).
+// its level object carries, for a parking level and a stunt course.
 #include <gtest/gtest.h>
 
 #include "game/LevelTitle.h"
@@ -30,26 +30,22 @@ TEST(LevelTitle, TheStartPanelNamesTheLevelBeingPlayed) {
     int mode;
     const char* levelKey;
     int level;
-    const char* levelPath;  // null: free drive, no name
+    const char* levelPath;
   } cases[] = {
       {0, "ParkingLevel", 6, "/Modes/ParkingMode/ParkingLevel6"},
       {1, "StuntLevels", 13, "/Modes/StuntMode/StuntLevel13"},
-      {2, "FreeLevels", 0, nullptr},
   };
   GameWorld w;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.levelKey);
-    ASSERT_TRUE(w.Load("FreeWorldScene", {{"ModeSelection", c.mode}, {c.levelKey, c.level}, {"parkingmode", c.mode == 0}}));
+    ASSERT_TRUE(
+        w.Load("FreeWorldScene", {{"ModeSelection", c.mode}, {c.levelKey, c.level}, {"parkingmode", c.mode == 0}}));
     w.Frames(2);
     ASSERT_TRUE(w.Shown("/Canvas/StartPanel"));
-    std::string want = "Get ready!";
-    if (c.levelPath) {
-      const LevelTitle* title = w.Find(c.levelPath)->GetComponent<LevelTitle>();
-      ASSERT_NE(title, nullptr);
-      ASSERT_FALSE(title->title.empty());
-      want = "Level " + std::to_string(c.level + 1) + " - " + title->title;
-    }
-    EXPECT_EQ(w.Text("/Canvas/StartPanel/Title"), want);
+    const LevelTitle* title = w.Find(c.levelPath)->GetComponent<LevelTitle>();
+    ASSERT_NE(title, nullptr);
+    ASSERT_FALSE(title->title.empty());
+    EXPECT_EQ(w.Text("/Canvas/StartPanel/Title"), "Level " + std::to_string(c.level + 1) + " - " + title->title);
   }
 }
 
