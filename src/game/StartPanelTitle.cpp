@@ -23,6 +23,12 @@ void StartPanelTitle::OnStart() {
   const GameObject* root = level >= 0 && level < static_cast<int>(levels->size()) ? (*levels)[level] : nullptr;
   const LevelTitle* title = root ? root->GetComponent<LevelTitle>() : nullptr;
   Text->text = LevelTitle::StartCaption(level, title ? title->title : "");
+  Text->fontSize = FittedSize(Text->text, Text->fontSize);
+}
+
+float StartPanelTitle::FittedSize(const std::string& caption, float size) {
+  const int length = static_cast<int>(caption.size());
+  return length > kFitChars ? size * kFitChars / length : size;
 }
 
 void StartPanelTitle::Register(ComponentRegistry& registry) {

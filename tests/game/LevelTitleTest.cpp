@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/LevelTitle.h"
+#include "game/StartPanelTitle.h"
 #include "support/GameWorld.h"
 
 namespace curb {
@@ -23,6 +24,15 @@ TEST(LevelTitle, TheStartCaptionCountsFromOneAndFallsBackWithoutAName) {
       {-1, "Roof Deck", "Get ready!"},
   };
   for (const Case& c : cases) EXPECT_EQ(LevelTitle::StartCaption(c.index, c.title), c.want) << c.index << c.title;
+}
+
+TEST(LevelTitle, ALongCaptionIsSetSmallerToFitThePanel) {
+  const std::string fits(StartPanelTitle::kFitChars, 'x');
+  EXPECT_EQ(StartPanelTitle::FittedSize("Get ready!", 50), 50);
+  EXPECT_EQ(StartPanelTitle::FittedSize(fits, 50), 50);
+  EXPECT_FLOAT_EQ(StartPanelTitle::FittedSize(fits + fits, 50), 25);
+  // The longest: "Level 20 - " and a name of 20 characters.
+  EXPECT_LT(StartPanelTitle::FittedSize("Level 20 - " + std::string(20, 'x'), 50), 40);
 }
 
 TEST(LevelTitle, TheStartPanelNamesTheLevelBeingPlayed) {
