@@ -11,11 +11,23 @@
   "LevelCompleteStunt" finish, a checkpoint and a "FallDector" volume under every piece of road; free
   drive has the seven speed cameras (in a free level or the free-drive extras);
 - every parking and stunt level carries its grade thresholds (LevelGrades, from tools/level_grades.json),
-  three stars asking for more than two and no more than the countdown allows.
+  three stars asking for more than two and no more than the countdown allows;
+- every parking and stunt level has a name (its route's "title" and the LevelTitle on its object),
+  unique within its mode.
 
-Prints one line per fault and exits 1 if there is any. `--self-test` breaks copies of the scene on
-purpose and fails unless each break is caught.
-  python3 tools/check_levels.py [--scene FILE] [--routes FILE] [--self-test]
+It prints the curve: each level's slack, one line per mode. For parking the slack is the countdown
+minus the seconds of the autopilot's shipped drive (tools/level_grades.json); for stunt it is the width
+of the course's speed window (tools/level_curve.json, measured by tools/level_curve.py). Two rules
+follow, which `--curve` turns from warnings into faults:
+- distinct: no two parking levels share the route's turns (left or right, mirrored as one) and the
+  manoeuvre, no two stunt courses the kinds of their pieces in order;
+- the curve: the slack falls from the first level to the last within each mode, with at most two
+  steps where a level is easier than the one before, and the last level's slack is below the first's.
+
+Prints one line per fault and exits 1 if there is any. `--self-test` breaks copies of the scene and
+small made-up level sets on purpose and fails unless each break is caught.
+  python3 tools/check_levels.py [--scene FILE] [--routes FILE] [--grades FILE] [--windows FILE] [--curve]
+  python3 tools/check_levels.py --self-test
 """
 import copy
 import json
@@ -26,6 +38,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENE = os.path.join(HERE, "..", "assets", "scenes", "FreeWorldScene.json")
 ROUTES = os.path.join(HERE, "level_routes.json")
+GRADES = os.path.join(HERE, "level_grades.json")
+WINDOWS = os.path.join(HERE, "level_curve.json")
+MODES = (("parking", "ParkingMode"), ("stunt", "StuntMode"))
 SOLID = ("kit_road", "kit_ramp")
 
 
@@ -212,6 +227,243 @@ def check(doc, routes):
     return errors
 
 
+# --------------------------------------------------------------------------------------------------
+# Names, distinctness and the curve.
+
+TITLE_LENGTH = 20
+CORNER = 60  # degrees a route turns between two straight stretches to make a corner of its shape
+STRAIGHT = 2  # degrees per step of route under which it runs straight
+EASIER_STEPS = 2  # steps of a mode's curve where a level may be easier than the one before
+
+
+def level_paths(doc):
+    """The level objects' paths of each mode, in level order, from the controller's lists."""
+    gm = next(c for c in find(doc["objects"], "/GameManager")["components"] if c["type"] == "GameManager")
+    return {"parking": gm.get("ParkingLevels", []), "stunt": gm.get("StuntLevel", [])}
+
+
+def title_faults(doc, routes):
+    """Every level's route names it, within the length, once in its mode; its object carries the name."""
+    faults = []
+    for mode, paths in level_paths(doc).items():
+        by_level = {r["level"]: r for r in routes.get(mode, [])}
+        seen = {}
+        for path in paths:
+            level = find(doc["objects"], path)
+            if not level:
+                continue  # check() names it
+            name = level["name"]
+            title = (by_level.get(name) or {}).get("title")
+            if not title:
+                faults.append(f"{name}: its route has no title")
+                continue
+            if len(title) > TITLE_LENGTH:
+                faults.append(f"{name}: the title {title!r} is longer than {TITLE_LENGTH} characters")
+            if title.lower() in seen:
+                faults.append(f"{name}: the title {title!r} is {seen[title.lower()]}'s too")
+            seen.setdefault(title.lower(), name)
+            shown = [c.get("title") for c in level.get("components", []) if c.get("type") == "LevelTitle"]
+            if shown != [title]:
+                faults.append(f"{name}: its LevelTitle {shown} is not its route's title {title!r}")
+    return faults
+
+
+def turns(points):
+    """A route's shape as the driver meets it: its corners (L or R and the angle, to 45 degrees) and
+    every change between driving forward ("fwd") and reversing ("rev"), from its points (x, z, km/h,
+    negative reversing). Bends under CORNER degrees, such as the swing into a kerbside gap, are not
+    corners: they belong to the manoeuvre."""
+    out, bend, heading, gear, last = [], 0.0, None, None, None
+
+    def corner():
+        nonlocal bend
+        if abs(bend) >= CORNER:
+            out.append(("L" if bend > 0 else "R") + str(int(round(abs(bend) / 45) * 45)))
+        bend = 0.0
+
+    for p in points:
+        g = "rev" if p[2] < 0 else "fwd"
+        if last is not None:
+            dx, dz = p[0] - last[0], p[1] - last[1]
+            if math.hypot(dx, dz) < 0.2:
+                continue
+            h = math.degrees(math.atan2(dz, dx))
+            if g != gear:
+                corner()
+                if gear is not None or g == "rev":
+                    out.append(g)
+                heading = None  # the way of travel turns round with the gear
+            if heading is not None:
+                d = (h - heading + 180) % 360 - 180
+                if abs(d) < STRAIGHT:
+                    corner()
+                else:
+                    bend += d
+            heading, gear = h, g
+        last = p
+    corner()
+    return out
+
+
+def parking_shape(route):
+    """Turns and manoeuvre; a route and its mirror image are one shape (the bay on the other side)."""
+    seq = turns(route["points"])
+    mirror = [t.translate(str.maketrans("LR", "RL")) for t in seq]
+    return tuple(min(seq, mirror)), route.get("manoeuvre") or route.get("kind")
+
+
+def distinct_faults(routes):
+    """A level whose route repeats an earlier level's of its mode, naming both."""
+    faults = []
+    for mode in ("parking", "stunt"):
+        seen = {}
+        for r in routes.get(mode, []):
+            if mode == "parking":
+                key = parking_shape(r)
+                what = f"turns {' '.join(key[0]) or 'none'}, manoeuvre {key[1]}"
+            else:
+                if not r.get("pieces"):
+                    faults.append(f"{r['level']}: its route names no pieces")
+                    continue
+                key = tuple(r["pieces"])
+                what = "pieces " + " ".join(key)
+            if key in seen:
+                faults.append(f"{r['level']} repeats {seen[key]} ({what})")
+            else:
+                seen[key] = r["level"]
+    return faults
+
+
+def slacks(doc, grades, windows):
+    """Each mode's slack per level in order; None where nothing was measured."""
+    timer = find(doc["objects"], "/Canvas/TimerPanel")
+    countdowns = next((c.get("levelTimes", []) for c in (timer or {}).get("components", [])
+                       if c.get("type") == "TimerScript"), [])
+    drives = {g.get("level"): (g.get("autopilot") or {}).get("seconds") for g in grades.get("parking", [])}
+    count = {mode: len(paths) for mode, paths in level_paths(doc).items()}
+    park = [countdowns[i] - drives[i] if i < len(countdowns) and drives.get(i) is not None else None
+            for i in range(count["parking"])]
+    width = {w.get("level"): w.get("window") for w in windows.get("stunt", [])}
+    return {"parking": park, "stunt": [width.get(i) for i in range(count["stunt"])]}
+
+
+def curve_faults(mode, slack):
+    """A level whose slack breaks the climb: the third (or later) step easier than the level before,
+    or a last level no harder than the first; a level without a measurement."""
+    faults = [f"{mode} level {i}: no slack measured" for i, v in enumerate(slack) if v is None]
+    easier = 0
+    for i in range(1, len(slack)):
+        a, b = slack[i - 1], slack[i]
+        if a is None or b is None or b <= a:
+            continue
+        easier += 1
+        if easier > EASIER_STEPS:
+            faults.append(f"{mode} level {i}: slack {b:g} above level {i - 1}'s {a:g}, easier step {easier} of the "
+                          f"curve ({EASIER_STEPS} at most)")
+    if len(slack) > 1 and slack[0] is not None and slack[-1] is not None and slack[-1] >= slack[0]:
+        faults.append(f"{mode} level {len(slack) - 1}: slack {slack[-1]:g} is not below level 0's {slack[0]:g}")
+    return faults
+
+
+def curve_lines(slack):
+    units = {"parking": "s left", "stunt": "speed window"}
+    return [f"curve {mode} ({units[mode]}): " + ", ".join(f"{i} {'-' if v is None else f'{v:.2f}'}"
+                                                          for i, v in enumerate(values))
+            for mode, values in slack.items()]
+
+
+def rule_faults(doc, routes, grades, windows):
+    """The faults of distinctness and the curve."""
+    slack = slacks(doc, grades, windows)
+    return distinct_faults(routes) + [f for mode, v in slack.items() for f in curve_faults(mode, v)]
+
+
+def fixture_route(name, moves, manoeuvre):
+    """A made-up parking route: 10 m straights, a corner of 90 degrees ("L" or "R") or a change of
+    gear ("rev", "fwd") between them."""
+    x = z = 0.0
+    heading, speed, pts = 0.0, 10.0, [[0.0, 0.0, 10.0]]
+
+    def ahead(metres, steps):
+        nonlocal x, z
+        for _ in range(steps):
+            x += metres / steps * math.cos(math.radians(heading))
+            z += metres / steps * math.sin(math.radians(heading))
+            pts.append([x, z, speed])
+
+    ahead(10, 5)
+    for m in moves:
+        if m in ("rev", "fwd"):
+            speed, heading = (-3.0 if m == "rev" else 10.0), heading + 180
+        else:
+            for _ in range(9):
+                heading += 10 if m == "L" else -10
+                ahead(0.8, 1)
+        ahead(10, 5)
+    return {"level": name, "points": pts, "manoeuvre": manoeuvre}
+
+
+def self_test_rules(doc, routes):
+    """The new rules on made-up level sets and on broken copies of the real names: each break caught,
+    nothing reported of the sound sets."""
+    park = [fixture_route("P0", ["L"], "fwd"), fixture_route("P1", ["L", "R"], "fwd"),
+            fixture_route("P2", ["rev", "L"], "rev"), fixture_route("P3", ["L"], "angled")]
+    stunt = [{"level": "S0", "pieces": ["road", "jump", "cp", "finish"]},
+             {"level": "S1", "pieces": ["road", "bank", "cp", "finish"]}]
+
+    def with_routes(p=(), s=()):
+        return distinct_faults({"parking": park + list(p), "stunt": stunt + list(s)})
+
+    def retitled(fn, objects_follow=True):
+        """The names' faults once fn has renamed routes; the level objects follow the routes (as the
+        generator makes them) unless told not to."""
+        r, d = copy.deepcopy(routes), copy.deepcopy(doc)
+        fn(r)
+        for mode, root in MODES:
+            for route in r[mode] if objects_follow else ():
+                level = find(d["objects"], f"/Modes/{root}/{route['level']}")
+                for c in level.get("components", []):
+                    if c.get("type") == "LevelTitle" and "title" in route:
+                        c["title"] = route["title"]
+        return title_faults(d, r)
+
+    def set_title(r, mode, i, title):
+        r[mode][i]["title"] = title
+
+    falling = [20 - i for i in range(20)]
+    bumpy = falling[:]
+    for i in (4, 9, 14):
+        bumpy[i] = bumpy[i - 1] + 0.5
+    # what, faults found, a text every fault must hold (None: no fault)
+    cases = [
+        ("distinct routes and pieces", with_routes(), None),
+        ("the mirror image of a route, same manoeuvre", with_routes([fixture_route("P4", ["R"], "fwd")]),
+         "P4 repeats P0"),
+        ("one route reversed into", with_routes([fixture_route("P4", ["rev", "R"], "rev")]), "P4 repeats P2"),
+        ("a route turning the other way second", with_routes([fixture_route("P4", ["L", "L"], "fwd")]), None),
+        ("a course of the same pieces", with_routes(s=[dict(stunt[0], level="S2")]), "S2 repeats S0"),
+        ("a course naming no pieces", with_routes(s=[{"level": "S2"}]), "S2: its route names no pieces"),
+        ("a falling curve", curve_faults("parking", falling), None),
+        ("two easier steps", curve_faults("stunt", bumpy[:10] + falling[10:]), None),
+        ("a third easier step", curve_faults("stunt", bumpy), "stunt level 14:"),
+        ("the last level no harder than the first", curve_faults("stunt", falling[:19] + [20]), "stunt level 19:"),
+        ("a level not measured", curve_faults("parking", falling[:5] + [None] + falling[6:]), "parking level 5:"),
+        ("a level without a title", retitled(lambda r: r["parking"][3].pop("title")), "ParkingLevel3:"),
+        ("two courses of one title", retitled(lambda r: set_title(r, "stunt", 7, r["stunt"][2]["title"].upper())),
+         "StuntLevel7:"),
+        ("a title too long", retitled(lambda r: set_title(r, "parking", 1, "A Very Long Level Name")),
+         "ParkingLevel1:"),
+        ("a renamed route, its level object not remade",
+         retitled(lambda r: set_title(r, "stunt", 4, "Renamed"), objects_follow=False), "StuntLevel4:"),
+    ]
+    missed = 0
+    for what, faults, want in cases:
+        if (want is None and faults) or (want is not None and (not faults or any(want not in f for f in faults))):
+            print(f"check_levels: self-test: {what}: found {faults}, expected {want or 'nothing'}")
+            missed += 1
+    return not missed
+
+
 def self_test(doc, routes):
     """Each break must be caught."""
     def broken(fn):
@@ -258,20 +510,40 @@ def self_test(doc, routes):
     return not missed
 
 
+def load(path):
+    with open(path) as f:
+        return json.load(f)
+
+
+def option(args, name, default):
+    return args[args.index(name) + 1] if name in args else default
+
+
 def main():
     args = sys.argv[1:]
-    scene = args[args.index("--scene") + 1] if "--scene" in args else SCENE
-    routes_file = args[args.index("--routes") + 1] if "--routes" in args else ROUTES
-    with open(scene) as f:
-        doc = json.load(f)
-    with open(routes_file) as f:
-        routes = json.load(f)
+    doc = load(option(args, "--scene", SCENE))
+    routes = load(option(args, "--routes", ROUTES))
     if "--self-test" in args:
-        return 0 if self_test(doc, routes) and not check(doc, routes) else 1
-    errors = check(doc, routes)
+        sound = not check(doc, routes) and not title_faults(doc, routes)
+        return 0 if self_test(doc, routes) and self_test_rules(doc, routes) and sound else 1
+    errors = check(doc, routes) + title_faults(doc, routes)
+    measured = []
+    for flag, default in (("--grades", GRADES), ("--windows", WINDOWS)):
+        try:
+            measured.append(load(option(args, flag, default)))
+        except (OSError, ValueError) as e:
+            errors.append(f"cannot read {flag[2:]}: {e}")
+            measured.append({})
+    for line in curve_lines(slacks(doc, *measured)):
+        print("check_levels:", line)
+    # Until every mode's new levels are in, the two rules warn; --curve makes them faults.
+    strict = "--curve" in args
+    rules = rule_faults(doc, routes, *measured)
     for e in errors:
         print("check_levels:", e)
-    return 1 if errors else 0
+    for r in rules:
+        print("check_levels:" if strict else "check_levels: warning:", r)
+    return 1 if errors or (strict and rules) else 0
 
 
 if __name__ == "__main__":

@@ -40,7 +40,9 @@ run_preset() {
   leg "testing $preset"
 }
 run_preset release
-# The sanitizer leg is bounded on a small machine: the windowed and install tests and the drives of
+# The sanitizer leg leaves out the levels' wins by every car (label levels): 240 drives of release code
+# that the release leg has just made, which would take many times as long sanitized.
+# It is bounded further on a small machine: the windowed and install tests and the drives of
 # levels 1 to 19 of each mode, which the release leg has just run and which take most of a sanitized
 # run's time, are left to it (level 0 of every kind of drive still runs sanitized), and of the rest
 # every second test runs sanitized (all of them ran in the release leg).
@@ -48,10 +50,10 @@ run_preset release
 configure_extra=("${pch[@]}")
 if ((cores < 8)); then
   build_targets=(curbline curbline_tests curbline_analytics_child curb_autopilot curb_carlab)
-  run_preset dev -LE 'gui|install' -E '/(Parking|Stunt)[1-9][0-9]?( |$)' -I 1,,2
+  run_preset dev -LE 'gui|install|levels' -E '/(Parking|Stunt)[1-9][0-9]?( |$)' -I 1,,2
   build_targets=()
 else
-  run_preset dev
+  run_preset dev -LE levels
 fi
 cmake --preset fuzz -DCURB_WERROR=ON "${pch[@]}" >/dev/null
 cmake --build --preset fuzz -j "$jobs"

@@ -13,6 +13,7 @@
 #include "game/HeartFeedback.h"
 #include "game/LevelGrader.h"
 #include "game/LevelGrades.h"
+#include "game/LevelTitle.h"
 #include "game/LevelResultPanel.h"
 #include "game/LifeTime.h"
 #include "game/LimitRenderDistance.h"
@@ -26,6 +27,7 @@
 #include "game/Seesaw.h"
 #include "game/RotatorZ.h"
 #include "game/ResultPanelCover.h"
+#include "game/StartPanelTitle.h"
 #include "game/StuntClock.h"
 #include "game/TimerScript.h"
 #include "game/TrafficCar.h"
@@ -86,6 +88,8 @@ void RegisterAllComponents() {
   LevelResultPanel::Register(reg);
   LevelGrader::Register(reg);
   LevelGrades::Register(reg);
+  LevelTitle::Register(reg);
+  StartPanelTitle::Register(reg);
   StuntClock::Register(reg);
   ResultPanelCover::Register(reg);
   TimerScript::Register(reg);

@@ -90,8 +90,10 @@ def canvas():
          "color": [0, 0, 0, 0.5], "rounding": 20},
         {"type": "Speedometer", "speedText": "./Speed"}], children=[text("Speed", "0 km/h", (0.5, 0.5), (200, 70), font=40)])
     kids.append(speedo)
+    # The panel names the level being played (StartPanelTitle reads the level's LevelTitle).
     kids.append({"prefab": "panel", "name": "StartPanel", "components": [
-        {"type": "UiPanel", "anchor": [0.5, 0.3], "size": [640, 110], "color": [0.06, 0.09, 0.16, 0.8]}],
+        {"type": "UiPanel", "anchor": [0.5, 0.3], "size": [640, 110], "color": [0.06, 0.09, 0.16, 0.8]},
+        {"type": "StartPanelTitle", "Text": "./Title"}],
         "children": [text("Title", "Get ready!", (0.5, 0.5), (600, 80), font=50)]})
     kids.append(panel("LevelPasuePanel", "PAUSED", [("Resume", "Resume", "ResumeButton", GREEN),
                                                    ("Restart", "Restart", "RestartButton", BLUE),

@@ -1,6 +1,7 @@
 """The gameplay scene's levels: the city (city.py), the twenty parking levels
 (parking.py) and the twenty stunt courses (stunts.py), the level lists of the
-controller, each parking level's countdown, and the routes file the autopilot and the level check read
+controller, each parking level's countdown, each level's name (a LevelTitle on its object, which the
+start panel shows), and the routes file the autopilot and the level check read
 (tools/level_routes.json).
 """
 import json
@@ -17,6 +18,28 @@ ROUTES = os.path.join(TOOLS, "level_routes.json")
 
 _parking = parking.levels()
 _stunt = stunts.levels()
+
+
+def _fill_in(routes, placeholder):
+    """A route the level module left unnamed gets a stand-in name, so that every level has one; a
+    stunt route without its pieces gets the kinds of its course's pieces in order."""
+    for i, r in enumerate(routes):
+        r.setdefault("title", f"{placeholder} {i + 1}")
+        if placeholder == "Stunt" and "pieces" not in r and i < len(getattr(stunts, "COURSES", [])):
+            r["pieces"] = [p[0] for p in stunts.COURSES[i][0]]
+
+
+def _name_levels(objects, routes):
+    """Each level object carries its route's title."""
+    by_name = {r["level"]: r for r in routes}
+    for o in objects:
+        o.setdefault("components", []).append({"type": "LevelTitle", "title": by_name[o["name"]]["title"]})
+
+
+_fill_in(_parking[1], "Parking")
+_fill_in(_stunt[1], "Stunt")
+_name_levels(_parking[0], _parking[1])
+_name_levels(_stunt[0], _stunt[1])
 
 
 def parking_root():
