@@ -10,14 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 
 #include <epoxy/gl.h>
 
 #include "BenchRuntime.h"
-#include "app/GameWindow.h"
+#include "WindowedFrames.h"
 #include "platform/scene/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -34,20 +32,8 @@
 namespace curb {
 namespace {
 
-double ProcessCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-bool NoDisplay(benchmark::State& state) {
-  if (std::getenv("DISPLAY")) return false;
-  state.SkipWithError("no display (run under xvfb-run)");
-  return true;
-}
-
 void BM_ClearOnlyFrame(benchmark::State& state) {
-  if (NoDisplay(state)) return;
+  if (bench::NoDisplay(state)) return;
   std::string why;
   auto window = Window::Open("bench", 1280, 720, &why);
   if (!window) {
@@ -66,48 +52,19 @@ void BM_ClearOnlyFrame(benchmark::State& state) {
 BENCHMARK(BM_ClearOnlyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 void FreeDriveFrame(benchmark::State& state, bool amongTraffic) {
-  if (NoDisplay(state)) return;
   const std::filesystem::path data = std::filesystem::temp_directory_path() / "curbline-bench-frame";
   RuntimeConfig config = bench::BenchRuntime({.physics = true}, data);
-  config.window = true;
   config.prefs = {{"ModeSelection", 2}};
   config.quality = int(state.range(0));
-  std::string why;
-  auto runtime = Runtime::Create(config, &why);
-  if (!runtime) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
-  Engine& engine = runtime->engine();
-  GameWindow* window = runtime->window();
-  if (!engine.LoadSceneNow("FreeWorldScene")) {
-    state.SkipWithError("FreeWorldScene does not load");
-    return;
-  }
-  window->BeforeFrame(1.0 / 60.0);
-  engine.RunFrame(1.0 / 60.0);
+  bench::WindowedFrames frames;
+  if (!frames.Open(state, config)) return;
+  frames.Frames(1);
   if (amongTraffic && VehicleController::current)  // the street east of the delivery marker, facing east
     VehicleController::current->Teleport({150.0f, 0.8f, -116.5f}, glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 1, 0)),
                                          false);
-  for (int i = 0; i < 200; ++i) {  // past the start panel, everything uploaded
-    window->BeforeFrame(1.0 / 60.0);
-    engine.RunFrame(1.0 / 60.0);
-  }
-  // No glFinish: a frame goes on screen while the next is prepared, so each iteration waits for the
-  // previous frame's GPU (llvmpipe) work, as play does.
-  const double work0 = ProcessCpuMs();
-  for (auto _ : state) {
-    window->BeforeFrame(1.0 / 60.0);
-    engine.RunFrame(1.0 / 60.0);
-  }
-  const Renderer& r = window->renderer();
-  // CPU time of every thread (game and the software rasteriser's) per frame: the work a frame costs,
-  // steadier than the wall time on a shared machine.
-  state.counters["workMs"] = (ProcessCpuMs() - work0) / double(state.iterations());
-  state.counters["drawCalls"] = r.stats().drawCalls;
-  state.counters["shadowDraws"] = r.stats().shadowDrawCalls;
-  state.counters["renderers"] = r.stats().items;
-  state.counters["visible"] = r.stats().visibleItems;
+  frames.Frames(200);  // past the start panel, everything uploaded
+  frames.Time(state);
+  frames.CountDraws(state);
 }
 void BM_FreeDriveFrame(benchmark::State& state) { FreeDriveFrame(state, false); }
 void BM_CityTrafficFrame(benchmark::State& state) { FreeDriveFrame(state, true); }

@@ -9,13 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 
 #include "BenchRuntime.h"
-#include "app/GameWindow.h"
+#include "WindowedFrames.h"
 #include "app/Track.h"
 #include "platform/scene/Engine.h"
 #include "platform/vehicle/DrivingInput.h"
@@ -104,35 +102,15 @@ void BM_GhostStep(benchmark::State& state) {
 }
 BENCHMARK(BM_GhostStep)->Unit(benchmark::kNanosecond);
 
-double ProcessCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 void BM_ReplayViewerFrame(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display (run under xvfb-run)");
-    return;
-  }
-  if (!MakeGhost(state)) return;
+  if (bench::NoDisplay(state) || !MakeGhost(state)) return;
   RuntimeConfig config = ParkingConfig(true, false);
   config.quality = int(state.range(0));
   const bool viewer = state.range(1) != 0;
   ReplayViewer::watchBestOnLoad = viewer;
-  std::string why;
-  auto runtime = Runtime::Create(config, &why);
-  if (!runtime) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
-  Engine& engine = runtime->engine();
-  GameWindow* window = runtime->window();
-  engine.LoadSceneNow("FreeWorldScene");
-  for (int i = 0; i < 2; ++i) {  // the viewer starts with the scene's first frame
-    window->BeforeFrame(1.0 / 60.0);
-    engine.RunFrame(1.0 / 60.0);
-  }
+  bench::WindowedFrames frames;
+  if (!frames.Open(state, config)) return;
+  frames.Frames(2);  // the viewer starts with the scene's first frame
   ReplayViewer* v = ReplayViewer::live;
   if (viewer && !(v && v->watching() && GhostCar::live && GhostCar::live->run())) {
     state.SkipWithError("the viewer does not play the best run");
@@ -140,14 +118,11 @@ void BM_ReplayViewerFrame(benchmark::State& state) {
   }
   if (viewer) v->ReplaySpeed(2);
   auto frame = [&] {
-    window->BeforeFrame(1.0 / 60.0);
-    engine.RunFrame(1.0 / 60.0);
+    frames.Frames(1);
     if (viewer && v->playback().paused()) v->ReplayPause();  // at the end: from the start again
   };
   for (int i = 0; i < 60; ++i) frame();  // everything uploaded
-  const double work0 = ProcessCpuMs();
-  for (auto _ : state) frame();
-  state.counters["workMs"] = (ProcessCpuMs() - work0) / double(state.iterations());
+  frames.Time(state, frame);
 }
 BENCHMARK(BM_ReplayViewerFrame)
     ->ArgsProduct({{0, 3}, {0, 1}})

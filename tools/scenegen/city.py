@@ -29,24 +29,31 @@ CAMERA_Z = [320, 160, 40, -80, -220, -400, -600]  # thresholds 130..200 km/h; th
 # straight's start, just makes each one
 
 
+def on_the_ground(slab):
+    """A road slab lying on the ground: nothing lies under it for its shadow to fall on, so it is left
+    out of the shadow map, of whose texels the ground alone filled most."""
+    slab["components"][0]["castShadows"] = False
+    return slab
+
+
 def block_centres():
     cs = [c + 60 for c in GRID[:-1]]
     return [(x, z) for x in cs for z in cs]
 
 
 def city():
-    kids = [kit.road("Ground", (0, 0, 0), (EDGE * 2 + 40, 1, EDGE * 2 + 40), color=GRASS)]
+    kids = [on_the_ground(kit.road("Ground", (0, 0, 0), (EDGE * 2 + 40, 1, EDGE * 2 + 40), color=GRASS))]
     kids[0]["layer"] = "Road"
     kids[0]["components"].append({"type": "BoxCollider", "surface": "grass"})  # grips less, rolls heavier
     # Streets: thin slabs a centimetre above the grass, so the wheels feel no step.
     for i, c in enumerate(GRID):
-        kids.append(kit.road(f"StreetNS{i}", (c, 0.01, 0), (STREET_W, 0.02, RING * 2), color=ASPHALT))
-        kids.append(kit.road(f"StreetEW{i}", (0, 0.012, c), (RING * 2, 0.02, STREET_W), color=ASPHALT))
+        kids.append(on_the_ground(kit.road(f"StreetNS{i}", (c, 0.01, 0), (STREET_W, 0.02, RING * 2), color=ASPHALT)))
+        kids.append(on_the_ground(kit.road(f"StreetEW{i}", (0, 0.012, c), (RING * 2, 0.02, STREET_W), color=ASPHALT)))
         for k in range(-5, 6):
             kids.append(kit.paint(f"LineNS{i}_{k}", (c, 0.03, k * 110 + 55), (0.25, 0.01, 30), LINE))
     for i, (x, z, sx, sz) in enumerate(((0, -RING, RING * 2 + RING_W, RING_W), (0, RING, RING * 2 + RING_W, RING_W),
                                         (-RING, 0, RING_W, RING * 2 + RING_W), (RING, 0, RING_W, RING * 2 + RING_W))):
-        kids.append(kit.road(f"Ring{i}", (x, 0.014, z), (sx, 0.02, sz), color=RING_TINT))
+        kids.append(on_the_ground(kit.road(f"Ring{i}", (x, 0.014, z), (sx, 0.02, sz), color=RING_TINT)))
     # Lamps down both verges of the straight, so its speed shows.
     for k in range(-21, 22):
         kids.append(kit.lamp(f"StraightLamp{k}W", (RING - RING_W / 2 - 2, 0, k * 30), 0))

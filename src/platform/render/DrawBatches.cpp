@@ -1,6 +1,7 @@
 #include "platform/render/DrawBatches.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -14,21 +15,30 @@ struct Key {
   bool flat;
   MeshKind mesh;
   int texture;
+  uint16_t level;  // DrawBatch::level, below 2^14
   uint64_t Packed() const {
-    return (blended ? 1ull << 63 : 0ull) | (flat ? 1ull << 62 : 0ull) | (uint64_t(uint32_t(texture + 2)) << 16) |
-           uint64_t(mesh);
+    return (blended ? 1ull << 63 : 0ull) | (flat ? 1ull << 62 : 0ull) | (uint64_t(level) << 48) |
+           (uint64_t(uint32_t(texture + 2)) << 16) | uint64_t(mesh);
   }
 };
 
+// The top of a flat item in millimetres from a metre below y = 0 (ground layers lie within a few
+// centimetres of each other); higher ones share the highest level.
+uint16_t FlatLevel(const Aabb& box) {
+  const float mm = std::round((box.max.y + 1.0f) * 1000.0f);
+  return mm >= 0 && mm <= float(kFlatLevels - 1) ? uint16_t(mm) : mm > 0 ? uint16_t(kFlatLevels - 1) : uint16_t(0);
+}
+
 Key KeyOf(const DrawItem& item, size_t index, const BatchOptions& o) {
   MeshKind mesh = int(item.mesh) < o.meshCount ? item.mesh : MeshKind::Box;
-  if (o.shadowPass) return {false, false, mesh, kNoTexture};
+  if (o.shadowPass) return {false, false, mesh, kNoTexture, 0};
   int tex = item.texture;
   if (tex < 0) tex = kNoTexture;
   else if (tex >= o.textureCount) tex = kPlaceholderTexture;
   const bool blended = item.color.a < 1.0f;
   const bool flat = !blended && index < o.boxes.size() && LiesFlat(o.boxes[index].box);
-  return {blended, flat, mesh, tex};
+  const uint16_t level = flat && o.nearestBatchFirst ? FlatLevel(o.boxes[index].box) : 0;
+  return {blended, flat, mesh, tex, level};
 }
 
 // Squared distance from the eye to the nearest point of the box (0 inside it), as bits that sort like
@@ -70,7 +80,7 @@ void BuildBatches(std::span<const DrawItem> items, std::span<const uint8_t> incl
     uint64_t packed = key.Packed();
     if (packed != lastKey) {
       auto [it, added] = slotOf.try_emplace(packed, uint32_t(out.batches.size()));
-      if (added) out.batches.push_back({key.mesh, key.texture, key.blended, key.flat, 0, 0});
+      if (added) out.batches.push_back({key.mesh, key.texture, key.blended, key.flat, key.level, 0, 0});
       lastKey = packed;
       lastSlot = it->second;
     }
@@ -83,7 +93,7 @@ void BuildBatches(std::span<const DrawItem> items, std::span<const uint8_t> incl
   for (uint32_t b = 0; b < order.size(); ++b) order[b] = b;
   auto packedOf = [&](uint32_t b) {
     const DrawBatch& d = out.batches[b];
-    return Key{d.blended, d.flat, d.mesh, d.texture}.Packed();
+    return Key{d.blended, d.flat, d.mesh, d.texture, d.level}.Packed();
   };
   if (options.nearestBatchFirst && options.boxes.size() >= n) {
     thread_local std::vector<uint32_t> nearest;
@@ -96,6 +106,7 @@ void BuildBatches(std::span<const DrawItem> items, std::span<const uint8_t> incl
       const uint64_t ka = packedOf(a) >> 62, kb = packedOf(b) >> 62;  // standing, flat, blended
       if (ka != kb) return ka < kb;
       if (standing(a) && nearest[a] != nearest[b]) return nearest[a] < nearest[b];
+      if (out.batches[a].level != out.batches[b].level) return out.batches[a].level > out.batches[b].level;
       return packedOf(a) < packedOf(b);
     });
   } else {

@@ -29,6 +29,7 @@ struct InstanceData {
 };
 
 constexpr int kNoTexture = -1;
+constexpr int kFlatLevels = 1 << 14;  ///< DrawBatch::level stays below this
 constexpr int kPlaceholderTexture = -2;  ///< an item named a texture that does not exist
 
 struct DrawBatch {
@@ -36,6 +37,9 @@ struct DrawBatch {
   int texture = kNoTexture;  ///< a texture id, kNoTexture or kPlaceholderTexture
   bool blended = false;      ///< colour alpha below 1: drawn after every opaque batch
   bool flat = false;         ///< lies flat (ground, road, marking): drawn after standing opaque batches
+  /// With BatchOptions::nearestBatchFirst, a flat batch's height (its items' top, in millimetres from
+  /// a metre below y = 0); flat batches draw from the highest level down. 0 otherwise.
+  uint16_t level = 0;
   uint32_t first = 0;        ///< first instance in BatchList::instances
   uint32_t count = 0;
 };
@@ -56,6 +60,10 @@ struct BatchOptions {
   /// of a late texture hides what stands behind it before that is shaded (a software rasteriser
   /// shades what passes the depth test: a seventh less work for the city at Medium). It costs a
   /// GPU's multi-draws their runs, so only a software rasteriser asks for it.
+  /// It also splits flat batches by height and draws them from the top down: layers on the ground
+  /// (grass, a road slab on it, the markings on that) then hide each other before the lower one is
+  /// shaded, where the ground, nearest under the eye, would be drawn first and every layer over it
+  /// shaded too.
   bool nearestBatchFirst = false;
 };
 

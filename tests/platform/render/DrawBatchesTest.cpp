@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/DrawBatches.h"
@@ -145,6 +147,36 @@ TEST(DrawBatches, NearestBatchFirstOrdersStandingBatchesByTheirNearestItem) {
     // Without: untextured, texture 0, texture 1 (then the ground and the blended box). With: 6, 15, 25.
     EXPECT_EQ(firstX, nearest ? (std::vector<float>{6, 15, 25, 0, 9}) : (std::vector<float>{15, 25, 6, 0, 9})) << nearest;
     EXPECT_EQ(out.instances.size(), items.size());
+  }
+}
+
+// Layers on the ground: grass, a street of the same texture a centimetre above it, a marking on the
+// street. A software rasteriser draws them from the top down, so each hides the one under it before
+// that is shaded; the ground, nearest under the eye, would otherwise lead its batch.
+TEST(DrawBatches, NearestBatchFirstDrawsFlatLayersFromTheTopDown) {
+  auto slab = [](int texture, float x, glm::vec3 size, float top) {
+    DrawItem item = Item(MeshKind::Box, texture, x);
+    item.model = glm::scale(glm::translate(glm::mat4(1), glm::vec3(x, top - size.y / 2, 0)), size);
+    return item;
+  };
+  const std::vector<DrawItem> items = {slab(0, 30, {14, 0.02f, 200}, 0.01f), slab(-1, 30, {0.3f, 0.01f, 8}, 0.035f),
+                                       slab(0, 0, {1500, 1, 1500}, 0), Item(MeshKind::Sphere, 0, 6)};
+  std::vector<CullBox> boxes;
+  for (const DrawItem& item : items) boxes.push_back({Aabb::Transformed({{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}, item.model)});
+  std::vector<uint8_t> all(items.size(), 1);
+  for (bool nearest : {false, true}) {
+    BatchList out;
+    BuildBatches(items, all, {1, false, int(MeshKind::Count), boxes, glm::vec3(0, 1.5f, 0), nearest}, out);
+    std::vector<float> tops;  // the drawn order of the flat items, by their tops
+    for (const DrawBatch& b : out.batches) {
+      for (uint32_t i = b.first; b.flat && i < b.first + b.count; ++i) {
+        const glm::mat4& m = out.instances[i].model;
+        tops.push_back(std::round((m[3].y + m[1].y / 2) * 1000) / 1000);
+      }
+    }
+    EXPECT_EQ(tops, nearest ? (std::vector<float>{0.035f, 0.01f, 0}) : (std::vector<float>{0.035f, 0, 0.01f})) << nearest;
+    EXPECT_EQ(out.batches.size(), nearest ? 4u : 3u) << "the street and the ground share a batch unless split by height";
+    for (const DrawBatch& b : out.batches) EXPECT_EQ(b.level != 0, nearest && b.flat);
   }
 }
 
