@@ -26,7 +26,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENE = os.path.join(HERE, "..", "assets", "scenes", "FreeWorldScene.json")
 ROUTES = os.path.join(HERE, "level_routes.json")
-SOLID = ("kit_road", "kit_ramp")
+SOLID = ("kit_road", "kit_ramp", "kit_bank", "kit_seesaw")
 
 
 def find(objects, path):

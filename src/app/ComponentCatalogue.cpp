@@ -19,6 +19,7 @@
 #include "game/LookAt.h"
 #include "game/MyCarScript.h"
 #include "game/BoostPad.h"
+#include "game/LevelSky.h"
 #include "game/MovingBarrier.h"
 #include "game/ParkingSensor.h"
 #include "game/ParkingView.h"
@@ -85,6 +86,7 @@ void RegisterAllComponents() {
   LevelResultPanel::Register(reg);
   LevelGrader::Register(reg);
   LevelGrades::Register(reg);
+  LevelSky::Register(reg);
   StuntClock::Register(reg);
   TimerScript::Register(reg);
   CarDriverHandler::Register(reg);
