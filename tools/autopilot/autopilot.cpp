@@ -242,11 +242,14 @@ class Pilot {
   float GateSpeed(glm::vec2 pos, glm::vec2 fwd, float speed, float want, bool& hold) {
     constexpr float kHalfZone = 3.2f;  // half the car's length, half the hammer's, and a margin, m
     constexpr float kHoldAt = 4.5f;    // where to wait, m before the hammer's path
+    constexpr float kDecideAt = 14.0f; // from where the speed is held: go on or stop short
     for (Gate& g : gates_) {
       if (!g.barrier) continue;
       const float d = glm::dot(g.at - pos, fwd);
       if (d < -kHalfZone - 1 || glm::length(g.at - pos) > 40.0f) continue;
-      if (g.committed) return g.commitKmh > 0 ? std::min(want, std::max(g.commitKmh, 5.0f)) : want;
+      // Through at the speed it was timed at, or from a standstill at the route's.
+      if (g.committed) return g.commitKmh > 0 ? std::max(g.commitKmh, 5.0f) : want;
+      if (d > kDecideAt) return want;
       auto clear = [&](float t0, float t1) {
         const double now = g.barrier->seconds();
         for (float t = std::max(t0, 0.0f); t <= t1; t += 1.0f / 60.0f)
@@ -271,7 +274,7 @@ class Pilot {
         return want;
       }
       hold = true;
-      return std::min(want, std::sqrt(2.0f * 3.0f * std::max(d - kHoldAt, 0.0f)) * 3.6f);
+      return std::min(want, std::sqrt(2.0f * 5.0f * std::max(d - kHoldAt, 0.0f)) * 3.6f);
     }
     return want;
   }

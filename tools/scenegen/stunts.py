@@ -50,61 +50,60 @@ Y = SETTINGS[0]["y"]
 
 # The courses: a title, the road width and the pieces. Pieces: ("road", length), ("turn", +1 right /
 # -1 left), ("bank", side, radius), ("jump", gap, deck, ramp height), ("land", gap, deck, ramp height,
-# side: a short deck that ends in a corner over the drop), ("bumps", count), ("narrow", length, width,
+# side[, reach]: a short deck that ends in a corner over the drop; the flight is `reach` gaps long), ("bumps", count), ("narrow", length, width,
 # shift), ("bridge", length, width, rise), ("drop", length, depth), ("boost",), ("swing", period,
 # phase), ("seesaw",), ("cp",), ("finish",).
 COURSES = [
-    # Harbour: wide roads, long decks.
+    # Harbour: wide roads, long decks; the first hammer and seesaw.
     ("First Leap", 12, [("road", 50), ("jump", 8, 40, 1.2), ("cp",), ("road", 10), ("turn", -1), ("road", 40),
                         ("finish",)]),
-    # The checkpoint stands after the curve, not at the ramp: a car put back there at rest has the
-    # whole straight to gather speed for the jump.
     ("Harbour Bend", 12, [("road", 40), ("bumps", 3), ("road", 20), ("bank", 1, 22), ("cp",), ("road", 30),
                           ("jump", 10, 40, 1.4), ("road", 10), ("finish",)]),
     ("Plank Walk", 12, [("road", 40), ("jump", 10, 36, 1.4), ("cp",), ("road", 15), ("narrow", 30, 6, 3), ("road", 20),
                         ("turn", -1), ("road", 30), ("finish",)]),
-    ("Boost Run", 11, [("road", 30), ("turn", 1), ("road", 25), ("boost",), ("road", 30), ("jump", 14, 34, 1.5),
-                       ("cp",), ("road", 15), ("bank", -1, 20), ("bumps", 4), ("road", 30), ("finish",)]),
     ("Hammer Lane", 11, [("road", 40), ("drop", 30, 4), ("cp",), ("road", 25), ("swing", 8.0, 0.0), ("road", 20),
                          ("bank", 1, 20), ("road", 30), ("finish",)]),
-    # Sky Docks: higher, narrower, the first seesaw and bridges.
     ("Seesaw Dock", 11, [("road", 50), ("jump", 12, 30, 1.5), ("cp",), ("road", 20), ("seesaw",), ("road", 20),
                          ("turn", -1), ("road", 30), ("finish",)]),
+    # Sky Docks: higher, narrower, bridges and the first speed landings, on long decks.
+    ("Boost Run", 11, [("road", 30), ("turn", 1), ("road", 25), ("boost",), ("road", 30), ("jump", 14, 34, 1.5),
+                       ("cp",), ("road", 15), ("bank", -1, 20), ("bumps", 4), ("road", 30), ("finish",)]),
+    ("Pier Leap", 9, [("road", 60), ("land", 12, 21, 2.0, 1), ("cp",), ("road", 25), ("seesaw",), ("road", 20),
+                       ("bank", 1, 18), ("road", 25), ("finish",)]),
     ("High Wire", 10, [("road", 40), ("bumps", 5), ("cp",), ("road", 15), ("bridge", 40, 5, 3), ("road", 20),
-                       ("bank", -1, 20), ("road", 25), ("finish",)]),
+                       ("bank", -1, 20), ("road", 60), ("land", 12, 26, 2.0, 1), ("road", 25), ("finish",)]),
     ("Twin Hammers", 10, [("road", 40), ("swing", 8.0, 0.25), ("road", 15), ("swing", 8.0, 0.6), ("cp",),
-                          ("bank", 1, 18), ("road", 45), ("jump", 14, 26, 1.6), ("road", 10), ("finish",)]),
-    ("Dock Drop", 10, [("road", 30), ("bank", -1, 18), ("road", 20), ("narrow", 30, 5, -2), ("road", 45),
-                       ("jump", 12, 26, 1.5), ("cp",), ("road", 5), ("turn", 1), ("drop", 25, 5), ("road", 20),
-                       ("finish",)]),
-    ("Boost Bridge", 10, [("road", 30), ("boost",), ("road", 25), ("jump", 16, 24, 1.7), ("cp",), ("bank", -1, 18),
-                          ("road", 20), ("bridge", 35, 4.6, 3), ("road", 20), ("finish",)]),
-    # Tower Tops: short decks, a seesaw after a jump, the first speed landing.
-    ("Tower Leap", 9, [("road", 50), ("jump", 14, 22, 1.6), ("cp",), ("turn", 1), ("road", 25), ("seesaw",),
-                       ("road", 20), ("bank", 1, 18), ("road", 25), ("finish",)]),
-    ("Swing Bank", 9, [("road", 40), ("bank", -1, 18), ("road", 25), ("swing", 7.0, 0.1), ("cp",), ("road", 45),
-                       ("jump", 16, 20, 1.7), ("road", 10), ("turn", 1), ("road", 25), ("finish",)]),
+                          ("bank", 1, 18), ("road", 60), ("land", 12, 24, 2.0, -1), ("road", 20), ("finish",)]),
+    ("Dock Drop", 10, [("road", 30), ("bank", -1, 18), ("road", 20), ("narrow", 30, 5, -2), ("road", 60),
+                       ("land", 12, 21, 2.0, 1), ("cp",), ("road", 20), ("drop", 25, 5), ("road", 20), ("finish",)]),
+    # Tower Tops: shorter landing decks, a seesaw after a landing, hammers on a quicker swing.
+    ("Boost Bridge", 10, [("road", 30), ("boost",), ("road", 40), ("land", 12, 20, 2.0, -1), ("cp",), ("road", 20),
+                          ("bank", -1, 18), ("road", 20), ("bridge", 35, 4.6, 3), ("road", 20), ("finish",)]),
+    ("Swing Bank", 9, [("road", 40), ("bank", -1, 18), ("road", 25), ("swing", 7.0, 0.1), ("cp",), ("road", 60),
+                       ("land", 12, 20, 2.0, 1), ("road", 25), ("finish",)]),
     ("Bump and Bridge", 9, [("road", 40), ("bumps", 5), ("cp",), ("road", 10), ("bank", 1, 18), ("road", 10),
-                            ("bridge", 40, 4.4, 4), ("road", 15), ("drop", 25, 6), ("cp",), ("road", 20),
+                            ("bridge", 40, 4.4, 4), ("road", 60), ("land", 12, 17, 2.0, -1), ("cp",), ("road", 20),
                             ("finish",)]),
-    ("Rooftop Boost", 8.5, [("road", 40), ("boost",), ("road", 25), ("jump", 18, 20, 1.8), ("cp",), ("turn", -1),
-                            ("road", 20), ("narrow", 30, 4.4, 2), ("road", 15), ("bank", -1, 18), ("road", 25),
-                            ("finish",)]),
-    ("Sky Seesaw", 8.5, [("road", 30), ("turn", 1), ("road", 60), ("land", 12, 22, 1.6, 1), ("cp",), ("road", 25),
+    ("Rooftop Boost", 8.5, [("road", 40), ("boost",), ("road", 40), ("land", 12, 17, 2.0, -1), ("cp",), ("road", 20),
+                            ("narrow", 30, 4.4, 2), ("road", 15), ("bank", -1, 18), ("road", 25), ("finish",)]),
+    ("Sky Seesaw", 8.5, [("road", 30), ("turn", 1), ("road", 60), ("land", 12, 16, 2.0, -1), ("cp",), ("road", 25),
                          ("seesaw",), ("road", 25), ("finish",)]),
-    # Night Summit: the highest, every course with a landing that takes the right speed.
-    ("Moon Landing", 8.5, [("road", 70), ("land", 12, 20, 1.6, 1), ("cp",), ("road", 30), ("bank", 1, 18),
+    # Night Summit: the highest, the shortest landing decks: the speed within a tenth.
+    ("Moon Landing", 8.5, [("road", 70), ("land", 12, 15, 2.0, 1), ("cp",), ("road", 30), ("bank", 1, 18),
                            ("road", 25), ("finish",)]),
-    ("Midnight Hammer", 8, [("road", 40), ("swing", 7.0, 0.4), ("cp",), ("road", 70), ("land", 13, 19, 1.7, -1),
+    ("Midnight Hammer", 8, [("road", 40), ("swing", 7.0, 0.4), ("cp",), ("road", 70), ("land", 12, 15, 2.0, -1),
                             ("cp",), ("road", 20), ("bank", -1, 18), ("road", 20), ("finish",)]),
     ("Narrow Night", 8, [("road", 40), ("bridge", 35, 4.2, 4), ("road", 20), ("bank", 1, 18), ("cp",), ("road", 70),
-                         ("land", 14, 18, 1.7, 1), ("road", 20), ("finish",)]),
+                         ("land", 12, 14, 2.0, 1), ("road", 20), ("finish",)]),
     ("Star Seesaw", 8, [("road", 40), ("seesaw",), ("cp",), ("road", 30), ("boost",), ("road", 40),
-                        ("land", 16, 18, 1.8, -1), ("cp",), ("road", 20), ("turn", 1), ("road", 20), ("finish",)]),
+                        ("land", 12, 13, 2.0, -1), ("cp",), ("road", 20), ("turn", 1), ("road", 20), ("finish",)]),
     ("Summit Run", 8, [("road", 80), ("jump", 17, 28, 1.8), ("cp",), ("bank", 1, 18), ("road", 35),
-                       ("swing", 7.0, 0.3), ("cp",), ("road", 70), ("land", 14, 18, 1.7, 1), ("cp",), ("road", 20),
+                       ("swing", 7.0, 0.3), ("cp",), ("road", 70), ("land", 14, 11, 2.8, 1, 1.25), ("cp",), ("road", 20),
                        ("bridge", 30, 4.2, 3), ("road", 15), ("finish",)]),
 ]
+
+
+LAND_REACH = 1.35  # a speed landing's flight, in gaps
 
 
 def setting_of(n):
@@ -230,8 +229,7 @@ class Course:
         self.slab("Landing", 0, deck, w)
         self.advance(deck - w / 2, corner)
         self.yaw -= 90 * side
-        self.lat, self.lon = self.local(-w / 2)  # back to the corner square's side, facing out of it
-        self.advance(w / 2, corner)
+        self.advance(w / 2, corner)  # out of the corner square's side
 
     def bumps(self, count, speed):
         length = count * 6 + 4
@@ -304,8 +302,8 @@ class Course:
                           "rotation": [0, round(self.heading(), 2), 0], "scale": [w + 1.8, 0.6, 0.6],
                           "components": [{"type": "MeshRenderer", "mesh": "box", "color": steel}]})
         # The hammer's bottom is 2.6 m wide and swings 72 degrees either side; a car on the middle
-        # line is clear of it while it is more than 28 degrees out.
-        self.gates.append({"barrier": f"{level_path}/{name}", "at": [round(gx, 3), round(gz, 3)], "clear": 30})
+        # line is clear of it while it is more than 34 degrees out.
+        self.gates.append({"barrier": f"{level_path}/{name}", "at": [round(gx, 3), round(gz, 3)], "clear": 34})
         self.advance(length, speed)
 
     def seesaw(self, speed):
@@ -405,7 +403,9 @@ def stunt_level(n):
             c.bank(piece[1], piece[2], 45)
         elif kind in ("jump", "land"):
             gap, deck, height = piece[1:4]
-            v = jump_speed(gap, deck, height, deck / 2 - width / 2 if kind == "land" else None)
+            # A landing asks for a flight a little past the gap: a tenth slower falls short of the deck.
+            reach = piece[5] if kind == "land" and len(piece) > 5 else LAND_REACH
+            v = jump_speed(gap, deck, height, gap * (reach - 1) - 1.5 if kind == "land" else None)
             # Up to the jump's speed over the last 40 m, where the run-up allows.
             for k in range(max(0, len(c.points) - 20), len(c.points)):
                 x, z, _ = c.points[k]
