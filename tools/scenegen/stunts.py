@@ -316,8 +316,10 @@ class Course:
         self.kids.append(kit.ramp(self.name("SeesawRamp"), (rx, self.y, rz), (width, rise, up), self.heading(),
                                   self.ramp_tint))
         px, pz = self.world(up + plank / 2)
-        self.kids.append(kit.seesaw(self.name("Seesaw"), (px, self.y + rise, pz), (width, 0.4, plank), self.heading(),
-                                    tilt, self.ramp_tint))
+        # A hand's breadth short of the ramp and the deck at either end, and its top a little under the
+        # ramp's, so that neither holds the plank up as it tips nor stops a wheel rolling onto it.
+        self.kids.append(kit.seesaw(self.name("Seesaw"), (px, self.y + rise - 0.05, pz), (width, 0.4, plank - 0.5),
+                                    self.heading(), tilt, self.ramp_tint))
         for a in (0, up + plank):
             for b in (-width / 2, width / 2):
                 self.extent.append(self.world(a, b))
