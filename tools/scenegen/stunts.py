@@ -307,7 +307,7 @@ class Course:
         self.advance(length, speed)
 
     def seesaw(self, speed):
-        """A ramp up to a plank on a pivot: the plank tips down under the car as it climbs, over as it
+        """A ramp up to a plank on a pivot: the plank takes the car level off the ramp, tips over as it
         passes the pivot, and lets it down onto the deck beyond."""
         plank, tilt, width = 16.0, 9.0, min(self.width, 7.0)
         rise = plank / 2 * math.sin(math.radians(tilt))
@@ -316,9 +316,10 @@ class Course:
         self.kids.append(kit.ramp(self.name("SeesawRamp"), (rx, self.y, rz), (width, rise, up), self.heading(),
                                   self.ramp_tint))
         px, pz = self.world(up + plank / 2)
-        # A hand's breadth short of the ramp and the deck at either end, and its top a little under the
-        # ramp's, so that neither holds the plank up as it tips nor stops a wheel rolling onto it.
-        self.kids.append(kit.seesaw(self.name("Seesaw"), (px, self.y + rise - 0.05, pz), (width, 0.4, plank - 0.5),
+        # The plank reaches a little over the ramp's top and the deck's end, just above them, so that a
+        # wheel rolls onto it without a gap or a step even from a standstill; resting on the ramp, its
+        # near end cannot dip, and it tips forward once the car is past the pivot.
+        self.kids.append(kit.seesaw(self.name("Seesaw"), (px, self.y + rise + 0.02, pz), (width, 0.4, plank + 0.6),
                                     self.heading(), tilt, self.ramp_tint))
         for a in (0, up + plank):
             for b in (-width / 2, width / 2):
