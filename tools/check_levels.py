@@ -41,7 +41,7 @@ ROUTES = os.path.join(HERE, "level_routes.json")
 GRADES = os.path.join(HERE, "level_grades.json")
 WINDOWS = os.path.join(HERE, "level_curve.json")
 MODES = (("parking", "ParkingMode"), ("stunt", "StuntMode"))
-SOLID = ("kit_road", "kit_ramp")
+SOLID = ("kit_road", "kit_ramp", "kit_bank", "kit_seesaw")
 
 
 def find(objects, path):

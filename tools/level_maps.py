@@ -32,6 +32,10 @@ BACKGROUND = (24, 28, 34)
 LOOKS = {  # prefab: (colour, drawn above roads)
     "kit_road": ((120, 122, 130), 0),
     "kit_ramp": ((235, 150, 50), 2),
+    "kit_bank": ((140, 130, 150), 0),
+    "kit_seesaw": ((200, 120, 60), 2),
+    "kit_boost": ((40, 230, 210), 3),
+    "kit_pendulum": ((230, 60, 50), 3),
     "kit_kerb": ((210, 60, 55), 3),
     "kit_barrier": ((210, 60, 55), 3),
     "kit_bay": ((235, 235, 230), 1),

@@ -20,6 +20,7 @@
 #include "game/LookAt.h"
 #include "game/MyCarScript.h"
 #include "game/BoostPad.h"
+#include "game/LevelSky.h"
 #include "game/MovingBarrier.h"
 #include "game/ParkingSensor.h"
 #include "game/ParkingView.h"
@@ -90,6 +91,7 @@ void RegisterAllComponents() {
   LevelGrades::Register(reg);
   LevelTitle::Register(reg);
   StartPanelTitle::Register(reg);
+  LevelSky::Register(reg);
   StuntClock::Register(reg);
   ResultPanelCover::Register(reg);
   TimerScript::Register(reg);

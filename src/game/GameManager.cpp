@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ads/AdmobManager.h"
+#include "game/LevelSky.h"
 #include "game/MyCarScript.h"
 #include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
@@ -82,7 +83,7 @@ void GameManager::SetUpMode(int mode) {
   }
   if (m.root < static_cast<int>(Modes.size())) Show(Modes[m.root], true);
   Show(levelRoot, true);
-  engine().renderSettings().sky = *m.sky;
+  engine().renderSettings().sky = LevelSky::For(levelRoot, *m.sky);
   if (auto* vc = car ? car->GetComponent<VehicleController>() : nullptr) {
     vc->fuelConsumption = m.fuel;
     vc->fuelStep = &GameManager::FuelStep;

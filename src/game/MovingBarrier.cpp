@@ -38,6 +38,8 @@ float MovingBarrier::angle() const {
   return TwistDegrees(glm::inverse(rest_) * gameObject().rotation(), a);
 }
 
+double MovingBarrier::seconds() const { return static_cast<double>(steps_) * Time::kFixedStep; }
+
 void MovingBarrier::OnStart() {
   if (period <= 0.0f || glm::length(axis) < 1e-6f) {
     Log::Warning("MovingBarrier on \"" + gameObject().name() + "\": needs a period above 0 and an axis; it stays still");

@@ -32,6 +32,8 @@ class MovingBarrier : public Component {
   float AngleAt(double seconds) const;
   /// Degrees from the rest pose now, read from the object.
   float angle() const;
+  /// Seconds of physics steps since it started: AngleAt(seconds() + t) is where it will be in t.
+  double seconds() const;
 
   static void Register(ComponentRegistry& registry);
 

@@ -32,6 +32,7 @@
 #include "app/Track.h"
 #include "game/GameManager.h"
 #include "game/LevelGrader.h"
+#include "game/MovingBarrier.h"
 #include "game/MyCarScript.h"
 #include "game/TimerScript.h"
 #include "app/Runtime.h"
@@ -53,6 +54,17 @@ struct Kerbside {
   bool on = false;
   int side = 1;
   glm::vec2 centre{0}, axis{0, -1};
+};
+
+// A hammer swinging across a stunt course: where its swing crosses the route, and how far out of its
+// rest pose (degrees) it leaves the middle of the road clear.
+struct Gate {
+  std::string path;
+  glm::vec2 at{0};
+  float clear = 30;
+  const MovingBarrier* barrier = nullptr;
+  bool committed = false;
+  float commitKmh = 0;
 };
 
 struct Options {
@@ -125,6 +137,7 @@ class Pilot {
       for (size_t i = 0; i < route_.size(); ++i)
         if (glm::length(route_[i].p - pos) < glm::length(route_[best].p - pos)) best = i;
       k_ = best;
+      for (Gate& g : gates_) g.committed = false;
     }
     last_ = pos;
     // Where the current run in one direction ends.
@@ -206,6 +219,8 @@ class Pilot {
       const float stopKmh = std::sqrt(2.0f * 1.6f * std::max(distEnd - 0.2f, 0.0f)) * 3.6f + 1.5f;
       want = std::min(want, stopKmh);
     }
+    bool hold = false;
+    if (!parking_ && !gates_.empty()) want = GateSpeed(pos, drive, speed, want, hold);
     const float have = reverse ? -speed : speed;
     const float err = want - have;
     if (err > 0) {
@@ -213,11 +228,59 @@ class Pilot {
     } else if (err < -2.5f) {
       brake = std::clamp(-err * 0.08f, 0.0f, 1.0f);
     }
+    if (hold && want < 1.0f) brake = 1;
   }
 
   bool done() const { return done_; }
 
+  void WatchGates(std::vector<Gate> gates) { gates_ = std::move(gates); }
+
  private:
+  /// The speed to drive at before a swinging hammer: on at the route's speed when the car will be
+  /// through the hammer's path while it is out to the side, else slowing to wait short of it for the
+  /// hammer to pass. `hold` is set while it waits.
+  float GateSpeed(glm::vec2 pos, glm::vec2 fwd, float speed, float want, bool& hold) {
+    constexpr float kHalfZone = 3.2f;  // half the car's length, half the hammer's, and a margin, m
+    constexpr float kHoldAt = 4.5f;    // where to wait, m before the hammer's path
+    constexpr float kDecideAt = 14.0f; // from where the speed is held: go on or stop short
+    for (Gate& g : gates_) {
+      if (!g.barrier) continue;
+      const float d = glm::dot(g.at - pos, fwd);
+      if (d < -kHalfZone - 1 || glm::length(g.at - pos) > 40.0f) continue;
+      // Through at the speed it was timed at, or from a standstill at the route's.
+      if (g.committed) return g.commitKmh > 0 ? std::max(g.commitKmh, 5.0f) : want;
+      if (d > kDecideAt) return want;
+      auto clear = [&](float t0, float t1) {
+        const double now = g.barrier->seconds();
+        for (float t = std::max(t0, 0.0f); t <= t1; t += 1.0f / 60.0f)
+          if (std::abs(g.barrier->AngleAt(now + t)) < g.clear) return false;
+        return true;
+      };
+      const float v = speed / 3.6f;
+      bool go;
+      if (d < kHalfZone) {
+        go = true;  // already under it: on through
+      } else if (v > 1.5f) {
+        go = clear((d - kHalfZone) / v - 0.15f, (d + kHalfZone) / v + 0.15f);
+        if (go) g.commitKmh = speed;
+      } else {
+        // From a standstill: the soonest a quick car and the latest a slow one is through.
+        go = clear(std::sqrt(2 * std::max(d - kHalfZone, 0.0f) / 9.0f) - 0.1f,
+                   std::sqrt(2 * (d + kHalfZone) / 2.5f) + 0.25f);
+        g.commitKmh = 0;
+      }
+      if (go) {
+        g.committed = true;
+        return want;
+      }
+      hold = true;
+      return std::min(want, std::sqrt(2.0f * 5.0f * std::max(d - kHoldAt, 0.0f)) * 3.6f);
+    }
+    return want;
+  }
+
+  std::vector<Gate> gates_;
+
   /// Into a kerbside gap the way a driver does it, from beside the front car: line up, full lock toward
   /// the kerb while reversing until half the sideways distance is made, full lock the other way until
   /// the car is parallel again, then straight to the middle of the gap. The wheel turns only at a
@@ -342,6 +405,29 @@ std::optional<std::vector<Point>> ReadRoute(const Options& o, float& countdown, 
   return std::nullopt;
 }
 
+/// The swinging hammers of a stunt course's route, found in the loaded scene.
+std::vector<Gate> ReadGates(const Options& o, Engine& engine) {
+  std::vector<Gate> gates;
+  std::ifstream in(o.routes);
+  if (o.mode != 1 || !in) return gates;
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded()) return gates;
+  for (const auto& r : doc["stunt"]) {
+    if (r.value("index", -1) != o.level || !r.contains("gates")) continue;
+    for (const auto& q : r["gates"]) {
+      Gate g;
+      g.path = q.value("barrier", std::string());
+      g.at = {q["at"][0].get<float>(), q["at"][1].get<float>()};
+      g.clear = q.value("clear", 30.0f);
+      GameObject* obj = engine.Find(g.path);
+      g.barrier = obj ? obj->GetComponent<MovingBarrier>() : nullptr;
+      if (!g.barrier) std::fprintf(stderr, "curb_autopilot: no swinging barrier at %s\n", g.path.c_str());
+      gates.push_back(g);
+    }
+  }
+  return gates;
+}
+
 struct Outcome {
   bool loaded = true;
   bool completed = false, failed = false;
@@ -412,6 +498,7 @@ Outcome Fly(const Options& o, const std::vector<Point>& route, const Kerbside& k
   for (const auto& [k, v] : Prefs(o)) w.engine.prefs().SetInt(k, v);
   if (!w.engine.LoadSceneNow("FreeWorldScene")) return {.loaded = false};
   Pilot pilot(route, o.mode == 0, o.style == "ram", o.speedScale, kerb, lead);
+  pilot.WatchGates(ReadGates(o, w.engine));
   float lastT = -1, lastB = -1, lastS = -2;
   long completeAt = -1;
   const long limit = std::lround(limitSeconds * 60);

@@ -189,3 +189,43 @@ class Turtle:
     def world(self):
         x, z = self.frame.at(self.lat, self.lon)
         return x, z, self.frame.heading(self.yaw)
+
+
+# --------------------------------------------------------------------------------------------------
+# The stunt kit: pieces with a tilt or a behaviour of their own.
+
+
+def bank(name, centre, size, yaw=0.0, roll=0.0, color=None):
+    """A slab of a banked curve: centre is the middle of its top face; roll tilts it about its length
+    (positive raises its right edge)."""
+    x, y, z = centre
+    return _place("kit_bank", name, (x, y - size[1] / 2, z), scale=size, color=color, rot=(0, yaw, roll))
+
+
+def boost(name, centre, width, length, yaw=0.0, gain=25.0, ceiling=110.0):
+    """A boost pad lying on the road: centre is the middle of its floor."""
+    x, y, z = centre
+    o = _place("kit_boost", name, (x, y + 1.0, z), yaw=yaw, scale=(width, 2.0, length))
+    o["components"] = [{"type": "BoostPad", "speedGainKmh": gain, "maxSpeedKmh": ceiling}]
+    return o
+
+
+PENDULUM_PIVOT = 7.0  # metres over the road: the hammer's lowest point clears it by half a metre
+
+
+def pendulum(name, road_centre, yaw=0.0, period=6.0, amplitude=70.0, phase=0.0):
+    """A hammer swinging across the road about a pivot over road_centre (a point on the road's top)."""
+    x, y, z = road_centre
+    o = _place("kit_pendulum", name, (x, y + PENDULUM_PIVOT, z), yaw=yaw)
+    o["components"] = [{"type": "MovingBarrier", "period": period, "amplitude": amplitude, "phase": phase}]
+    return o
+
+
+def seesaw(name, pivot, size, yaw=0.0, tilt=9.0, color=None):
+    """A plank tipping about its width at `pivot` (the middle of its top face, at rest)."""
+    x, y, z = pivot
+    o = _place("kit_seesaw", name, (x, y - size[1] / 2, z), yaw=yaw, scale=size)
+    o["components"] = [{"type": "Seesaw", "maxTiltDegrees": tilt}]
+    if color is not None:
+        o["components"].append({"type": "MeshRenderer", "color": list(color)})
+    return o
