@@ -23,7 +23,6 @@ CARS = ("hatch", "coupe", "rally", "super", "pickup", "roadster")  # garage orde
 # not driven, which also spares the five long drives of a loss.
 KNOWN_LOSSES = {
     (0, 14): {3, 4}, (0, 16): {3, 4}, (0, 17): {4}, (0, 18): {3, 4}, (0, 19): {4},
-    (1, 10): {1, 2, 3, 4},
 }
 
 
