@@ -20,6 +20,8 @@
 #include "game/MyCarScript.h"
 #include "game/BoostPad.h"
 #include "game/MovingBarrier.h"
+#include "game/CrossingCar.h"
+#include "game/ParkingStages.h"
 #include "game/ParkingSensor.h"
 #include "game/ParkingView.h"
 #include "game/RotatorY.h"
@@ -95,6 +97,8 @@ void RegisterAllComponents() {
   RotatorY::Register(reg);
   BoostPad::Register(reg);
   MovingBarrier::Register(reg);
+  CrossingCar::Register(reg);
+  ParkingStages::Register(reg);
   Seesaw::Register(reg);
   RotatorZ::Register(reg);
   UpDown::Register(reg);

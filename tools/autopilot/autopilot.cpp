@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Track.h"
+#include "game/CrossingCar.h"
 #include "game/GameManager.h"
 #include "game/LevelGrader.h"
 #include "game/MyCarScript.h"
@@ -148,7 +149,10 @@ class Pilot {
       if (std::abs(speed) < 0.5f) {
         if (lastRun) {
           done_ = !parking_ ? done_ : true;
+        } else if (held_ < HoldFrames(end)) {
+          ++held_;
         } else {
+          held_ = 0;
           k_ = end + 1;
         }
       }
@@ -206,6 +210,13 @@ class Pilot {
       const float stopKmh = std::sqrt(2.0f * 1.6f * std::max(distEnd - 0.2f, 0.0f)) * 3.6f + 1.5f;
       want = std::min(want, stopKmh);
     }
+    bool hold = false;
+    if (parking_ && !crossings_.empty()) want = Yield(pos, drive, speed, want, hold);
+    if (hold) {
+      brake = 1;
+      throttle = 0;
+      return;
+    }
     const float have = reverse ? -speed : speed;
     const float err = want - have;
     if (err > 0) {
@@ -217,7 +228,58 @@ class Pilot {
 
   bool done() const { return done_; }
 
+  /// Run ends (route point indices) where the car stands still a while before going on: the first
+  /// bay of a two-stage level.
+  void SetHolds(std::vector<std::pair<size_t, float>> holds) { holds_ = std::move(holds); }
+  /// Cars crossing the lot on their timed loops, to wait for.
+  void SetCrossings(std::vector<const CrossingCar*> cars) { crossings_ = std::move(cars); }
+
  private:
+  /// The frames to stand still at the end of the run that ends at `end`.
+  long HoldFrames(size_t end) const {
+    for (const auto& [at, seconds] : holds_)
+      if (at == end) return std::lround(seconds * 60);
+    return 0;
+  }
+
+  /// Slower or a stop before a crossing car's path while it would be there when the car is: the
+  /// car watches where each one will be over the time it needs to get across, and waits at a line
+  /// clear of it until that time is free.
+  float Yield(glm::vec2 pos, glm::vec2 drive, float speed, float want, bool& hold) {
+    if (ram_) return want;
+    for (const CrossingCar* c : crossings_) {
+      const glm::vec2 a{c->from.x, c->from.z}, b{c->to.x, c->to.z};
+      if (glm::length(b - a) < 1e-3f) continue;
+      const glm::vec2 n = glm::normalize(b - a);
+      // Where the route crosses its path: the route point nearest the line between its ends.
+      size_t kc = 0;
+      float best = 1e9f;
+      for (size_t i = 0; i < route_.size(); ++i) {
+        const glm::vec2 q = route_[i].p - a;
+        const float d = glm::length(q - n * glm::clamp(glm::dot(q, n), 0.0f, glm::length(b - a)));
+        if (d < best) best = d, kc = i;
+      }
+      if (best > 1.5f || k_ > kc + 2) continue;
+      const glm::vec2 cross = route_[kc].p;
+      const float dist = glm::dot(cross - pos, drive);
+      const float stopAt = 0.9f + 2.3f + 1.2f;  // its half width, the car's half length, a margin
+      if (dist > 18.0f || dist < stopAt - 0.5f) continue;  // far off, or past the line: committed
+      const float v = std::max(std::abs(route_[kc].kmh) * scale_ / 3.6f, 0.8f);
+      const float pass = (dist + stopAt) / v * 1.15f + (std::abs(speed) < 1.0f ? 1.8f : 0.6f);
+      const float enter = std::max(dist - stopAt, 0.0f) / v;
+      bool clear = true;
+      for (float t = std::max(enter - 0.6f, 0.0f); t <= pass && clear; t += 0.1f) {
+        const glm::vec3 p3 = c->PositionAt(c->seconds() + t);
+        clear = std::abs(glm::dot(glm::vec2{p3.x, p3.z} - cross, n)) > 2.15f + 0.9f + 1.6f;
+      }
+      if (clear) continue;
+      const float room = dist - stopAt;
+      want = std::min(want, std::sqrt(2.0f * 1.6f * std::max(room - 0.2f, 0.0f)) * 3.6f);
+      if (room < 0.3f) hold = true;
+    }
+    return want;
+  }
+
   /// Into a kerbside gap the way a driver does it, from beside the front car: line up, full lock toward
   /// the kerb while reversing until half the sideways distance is made, full lock the other way until
   /// the car is parallel again, then straight to the middle of the gap. The wheel turns only at a
@@ -314,7 +376,32 @@ class Pilot {
   float lead_;
   int phase_ = 0, wait_ = 0;
   float across0_ = 0;
+  std::vector<std::pair<size_t, float>> holds_;
+  long held_ = 0;
+  std::vector<const CrossingCar*> crossings_;
 };
+
+/// The run ends of a parking route where the car stands still a while ("holds": [[point, seconds]]).
+std::vector<std::pair<size_t, float>> ReadHolds(const Options& o) {
+  std::vector<std::pair<size_t, float>> holds;
+  std::ifstream in(o.routes);
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded() || o.mode != 0) return holds;
+  for (const auto& r : doc["parking"])
+    if (r.value("index", -1) == o.level && r.contains("holds"))
+      for (const auto& h : r["holds"]) holds.emplace_back(h[0].get<size_t>(), h[1].get<float>());
+  return holds;
+}
+
+/// The crossing cars of the parking level being driven.
+std::vector<const CrossingCar*> Crossings(Engine& engine, const Options& o) {
+  std::vector<const CrossingCar*> cars;
+  if (o.mode != 0) return cars;
+  if (GameObject* level = engine.Find("/Modes/ParkingMode/ParkingLevel" + std::to_string(o.level)))
+    for (GameObject* c : level->children())
+      if (const auto* car = c->GetComponent<CrossingCar>()) cars.push_back(car);
+  return cars;
+}
 
 std::optional<std::vector<Point>> ReadRoute(const Options& o, float& countdown, Kerbside& kerb) {
   std::ifstream in(o.routes);
@@ -412,6 +499,8 @@ Outcome Fly(const Options& o, const std::vector<Point>& route, const Kerbside& k
   for (const auto& [k, v] : Prefs(o)) w.engine.prefs().SetInt(k, v);
   if (!w.engine.LoadSceneNow("FreeWorldScene")) return {.loaded = false};
   Pilot pilot(route, o.mode == 0, o.style == "ram", o.speedScale, kerb, lead);
+  pilot.SetHolds(ReadHolds(o));
+  pilot.SetCrossings(Crossings(w.engine, o));
   float lastT = -1, lastB = -1, lastS = -2;
   long completeAt = -1;
   const long limit = std::lround(limitSeconds * 60);
@@ -692,6 +781,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  curb::Log::SetStderr(false);
+  curb::Log::SetStderr(std::getenv("AUTOPILOT_LOG") != nullptr);
   return curb::Run(o);
 }
