@@ -154,6 +154,7 @@ class Pilot {
         } else {
           held_ = 0;
           k_ = end + 1;
+          settle_ = kSettleFrames;
         }
       }
       if (lastRun && !parking_) {
@@ -204,6 +205,13 @@ class Pilot {
       steer = std::clamp(delta / car.maxSteerAngle, -1.0f, 1.0f);
     }
     if (car.wheelsOnGround() == 0) steer = 0;  // in the air the wheel does nothing useful
+    if (parking_ && settle_ > 0 && !ram_) {
+      // A new run starts from a standstill: the wheel turns to the run's lock before the car moves,
+      // so the first metres of a tight arc are not lost to the wheel turning.
+      --settle_;
+      brake = 1;
+      return;
+    }
     // Speed: the route's, slowing for the end of the run so that the car can stop on it.
     float want = std::abs(route_[k_].kmh) * scale_;
     if (!(lastRun && ram_) && (parking_ || !lastRun)) {
@@ -378,6 +386,8 @@ class Pilot {
   float across0_ = 0;
   std::vector<std::pair<size_t, float>> holds_;
   long held_ = 0;
+  static constexpr int kSettleFrames = 30;
+  int settle_ = 0;
   std::vector<const CrossingCar*> crossings_;
 };
 

@@ -51,7 +51,7 @@ TABLE = [
     ("Crossing Traffic", "", "crossing", -1, 3.1, 5.6, 2, 60),
     ("Tight Kerb", "L", "parrev", -1, 2.5, 7.2, 2, 60),
     ("Three-Point Turn", "", "threepoint", +1, 3.2, 5.8, 1, 80),
-    ("Garage Reverse", "R", "garage", +1, 2.9, 5.8, 0, 60),
+    ("Garage Reverse", "R", "garage", +1, 3.0, 5.8, 0, 60),
     ("Two Bays", "", "twostage", -1, 3.1, 5.6, 2, 80),
     ("Dock Chicane", "S", "loading", -1, 3.5, 7.8, 2, 60),
     ("Upper Deck", "L", "roof", +1, 3.0, 5.6, 2, 60),
@@ -141,7 +141,7 @@ class Lane:
         turtle.yaw = self.yaw + local_yaw
 
 
-def bay_row(lv, turtle, kind, side, width, length, neighbours, y=0.0, prefix="", mouth=MOUTH, pitch=None):
+def bay_row(lv, turtle, kind, side, width, length, neighbours, y=0.0, prefix="", mouth=MOUTH, pitch=None, arc_kmh=6):
     """The bays beside the lane after the route, the player's bay among parked cars, the wall behind
     them, and the route into the bay. Returns the bay's centre and yaw. `y` raises the row onto a
     deck; `mouth` is how far from the lane the bays begin; `pitch` the spacing of the bays."""
@@ -170,7 +170,7 @@ def bay_row(lv, turtle, kind, side, width, length, neighbours, y=0.0, prefix="",
             turtle.straight(length / 2 + mouth - BAY_R, 4)
         else:
             turtle.straight(run + BAY_R * 2, 10)
-            turtle.turn(side, BAY_R, 6, reverse=True)
+            turtle.turn(side, BAY_R, arc_kmh, reverse=True)
             turtle.straight(length / 2 + mouth - BAY_R, 4, reverse=True)
         return (bx, bz), bay_yaw, (width, length)
     # Alongside the kerb: the gap between two parked cars, KERB_OFF off the lane's centre line. The
@@ -331,7 +331,7 @@ def roof_deck(lv, turtle, kind, side, width, length, neighbours):
     return bay_row(lv, turtle, kind, side, width, length, neighbours, y=DECK)
 
 
-THREE_R = 5.8  # the three-point turn's arcs
+THREE_R = (6.8, 6.0)  # the three-point turn's arcs: forward across, back round
 
 
 def three_point(lv, turtle, side, width, length, neighbours, segs):
@@ -340,9 +340,9 @@ def three_point(lv, turtle, side, width, length, neighbours, segs):
     bay behind it."""
     lane = Lane(lv, turtle)
     td = -side  # the first arc turns away from the bay's side
-    entry, r = 6.0, THREE_R
-    end = entry + 2 * r + 3.6
-    near, far = -td * 3.2, td * (r + 3.4)
+    entry, (r, r2) = 6.0, THREE_R
+    end = entry + r + r2 + 3.6
+    near, far = -td * 3.6, td * (r + 3.4)
     for name, b in (("YardWallNear", near), ("YardWallFar", far)):
         x, z = lane.w(end / 2, b)
         lv.add(kit.kerb(name, (x, 0, z), (0.3, 1.0, end), lane.heading))
@@ -350,10 +350,10 @@ def three_point(lv, turtle, side, width, length, neighbours, segs):
     lv.add(kit.kerb("YardWallEnd", (x, 0, z), (0.3, 1.0, abs(far - near) + 0.3), lane.heading + 90))
     turtle.straight(entry, 8)
     turtle.turn(td, r, 4)
-    turtle.turn(-td, r, 3, reverse=True)
+    turtle.turn(-td, r2, 3, reverse=True)
     # Back the way it came: the route's segments in reverse, every turn the other way.
     back = [("R" if k == "L" else "L" if k == "R" else k, arg) for k, arg in reversed(segs)]
-    back[0] = ("S", back[0][1] + entry + 2 * r)
+    back[0] = ("S", back[0][1] + entry + r + r2)
     back[-1] = ("S", back[-1][1] + 4)
     cone_lane(lv, turtle, back, cones=False)
     return bay_row(lv, turtle, "fwd", side, width, length, neighbours)
@@ -363,8 +363,8 @@ def garage(lv, turtle, kind, side, width, length):
     """A narrow garage: walls along both sides and the back, and a door frame (two posts and a
     lintel) that costs a heart, driven or reversed into."""
     lane = Lane(lv, turtle)
-    mouth = 9.5
-    centre, bay_yaw, size = bay_row(lv, turtle, kind, side, width, length, 0, mouth=mouth)
+    mouth = 9.5 if kind == "fwd" else 10.5
+    centre, bay_yaw, size = bay_row(lv, turtle, kind, side, width, length, 0, mouth=mouth, arc_kmh=3.5)
     along = 5.0 + BAY_R
     tint = kit_tint(WALL_TINTS, lv.n + 2)
     for i, k in enumerate((-1, 1)):
