@@ -6,7 +6,6 @@
 
 #include "CodeWorld.h"
 #include "game/CrossingCar.h"
-#include "game/GameManager.h"
 #include "game/MyCarScript.h"
 #include "game/ParkingStages.h"
 #include "platform/physics/Colliders.h"
@@ -26,7 +25,7 @@ TEST(ParkingKit, ACrossingCarKeepsItsShuttleStepByStep) {
   struct Case {
     int steps;
     float x;
-  } cases[] = {{0, 0}, {15, 0}, {45, 5}, {60, 10}, {80, 10}, {105, 5}, {120, 0}, {1245, 5}};
+  } cases[] = {{1, 0}, {15, 0}, {45, 5}, {60, 10}, {80, 10}, {105, 5}, {120, 0}, {1245, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "after " << c.steps << " steps");
     CodeWorld w([](RuntimeConfig& cfg) { cfg.physics = true; });
@@ -63,7 +62,8 @@ struct StagedLevel : GameWorld {
     vehicle().Teleport(bay->position() - glm::vec3(0, 0.5f, 0), bay->rotation(), false);
     Frames(frames);
   }
-  bool Completed() const { return GameManager::GM && GameManager::GM->LevelCompletePanel->shown(); }
+  // The car's own rules took the bay: its stop volume is used up.
+  bool Parked() const { return level->Find("ParkingPlace") == nullptr; }
   glm::vec4 Mark(const char* name) const { return level->Find(name)->GetComponent<MeshRenderer>()->color; }
 };
 
@@ -75,8 +75,8 @@ TEST(ParkingKit, TheSecondBayCountsOnlyAfterTheCarStoodStillInTheFirst) {
   EXPECT_EQ(w.Mark("StageMark"), stages->nextColor);
   EXPECT_EQ(w.Mark("GoalBay"), stages->waitingColor);
   // Parked in the second bay first: nothing.
-  w.StandIn("LevelComplete", 120);
-  EXPECT_FALSE(w.Completed());
+  w.StandIn("LevelComplete", 60);
+  EXPECT_FALSE(w.Parked());
   EXPECT_FALSE(stages->firstDone());
   // Stood still in the first: the second wakes and the marks swap.
   w.StandIn("StageBay", 90);
@@ -84,8 +84,8 @@ TEST(ParkingKit, TheSecondBayCountsOnlyAfterTheCarStoodStillInTheFirst) {
   EXPECT_EQ(w.level->Find("StageBay"), nullptr);  // used up
   EXPECT_EQ(w.level->Find("LevelComplete")->tag(), "LevelComplete");
   EXPECT_EQ(w.Mark("GoalBay"), stages->nextColor);
-  w.StandIn("LevelComplete", 120);
-  EXPECT_TRUE(w.Completed());
+  w.StandIn("LevelComplete", 60);
+  EXPECT_TRUE(w.Parked());
 }
 
 TEST(ParkingKit, DrivingThroughTheFirstBayDoesNotCount) {

@@ -1,14 +1,18 @@
 """The twenty parking levels, laid out in the car parks of the free-drive city from kit pieces.
 
-Each level is a pen of walls that cost a heart, a short route marked by cones (from level 4 on with
-turns), and a row of bays where the player's bay sits between parked cars: forward or reverse into a
-bay at right angles, or (levels 8, 11, 14, 16, 18) reversing into a gap along a kerb between two
-parked cars. The bays and gaps get tighter and the countdown shorter as the levels go on; a kerbside
-gap gets a few more seconds than the bay levels around it, since it takes two locks and a straightening. The finish volumes are the bay inside its lines; the car only
-counts when its whole footprint stands inside.
+Each level is its own problem with a name: a pen of walls that cost a heart, a short route marked by
+cones, and then one of ten manoeuvres, each on two different routes: forward or reverse into a bay at
+right angles, reversing into a gap along a kerb, forward into a row of angled bays, up a ramp onto a
+walled roof deck and into a bay there, a three-point turn in a walled dead end and back past the start
+into a bay behind it, into a narrow garage through its door frame, back into a loading bay between
+pillars, across a lot where a car shuttles to and fro on a timed loop, and two bays in turn (stand still
+in the first, then park in the second). The levels are in the order of their difficulty and their
+countdowns leave less time to spare as they go on. The finish volumes are the bay inside its lines;
+the car only counts when its whole footprint stands inside.
 
 `levels()` returns (objects, routes, countdowns): the level objects, the route of each level for the
-autopilot and the level check (points x, z, km/h; negative = reversing), and the countdown seconds.
+autopilot and the level check (points x, z, km/h; negative = reversing; its title and manoeuvre), and
+the countdown seconds.
 """
 import math
 
@@ -29,35 +33,40 @@ BAY_GLOW = (0.2, 0.75, 0.35, 0.35)
 
 # One row per level, in the order of their difficulty: title, route before the manoeuvre, manoeuvre,
 # side (+1 right, -1 left), bay width and length (parrev: the gap between the cars; twostage: the
-# second bay's), neighbours parked (0 none, 1 one, 2 both), countdown s.
+# second bay's), neighbours parked (0 none, 1 one, 2 both), countdown s. The countdowns leave the hatch's
+# recorded drive (tools/level_grades.json) from 30 s to spare on the first level to 6 s on the last, and
+# every car's drive a few seconds at least.
 # Routes: "" straight, "L"/"R" one turn, "S" two opposite turns, "U" two turns the same way.
 # Manoeuvres: fwd and rev into a bay at right angles; parrev back into a kerbside gap; angled forward
-# into a row at 55 degrees; roof up a ramp onto a walled deck and into a bay there (forward, or from
-# level 16 on reversing); threepoint: turn round in a walled lane too narrow for a U-turn and park
-# behind the start; garage: into a narrow garage through its door frame (forward, then reversing);
+# into a row at 55 degrees; roof up a ramp onto a walled deck and into a bay there; threepoint: turn
+# round in a walled dead end too narrow for the long cars' U-turn and park behind the start; garage:
+# into a narrow garage through its door frame;
 # loading: back into a loading bay between pillars; crossing: a car shuttles across the lane on a
 # timed loop; twostage: stand still in a first bay, then park in a second.
+# The roof and garage levels entered reversing (the others go in forward), and the two-stage level whose
+# first bay is.
+REVERSED = ("Garage Reverse", "Upper Deck", "Double Shift")
 TABLE = [
-    ("First Bay", "", "fwd", +1, 3.4, 6.0, 0, 60),
-    ("Back In", "", "rev", +1, 3.3, 6.0, 1, 60),
-    ("Angled Row", "L", "angled", -1, 3.2, 5.8, 2, 60),
-    ("Corner Bay", "R", "fwd", +1, 3.1, 5.6, 2, 60),
-    ("Kerbside Gap", "", "parrev", +1, 2.6, 7.6, 2, 60),
-    ("Garage", "", "garage", +1, 2.9, 5.8, 0, 60),
-    ("Reverse Chicane", "S", "rev", -1, 3.1, 5.6, 2, 60),
-    ("Loading Dock", "L", "loading", +1, 3.6, 8.0, 2, 60),
-    ("Herringbone", "U", "angled", +1, 3.0, 5.6, 2, 60),
-    ("Roof Deck", "", "roof", +1, 3.2, 5.8, 1, 60),
-    ("Crossing Traffic", "", "crossing", -1, 3.1, 5.6, 2, 60),
-    ("Tight Kerb", "L", "parrev", -1, 2.5, 7.2, 2, 60),
+    ("First Bay", "", "fwd", +1, 3.4, 6.0, 0, 50),
+    ("Back In", "", "rev", +1, 3.3, 6.0, 1, 56),
+    ("Angled Row", "L", "angled", -1, 3.2, 5.8, 2, 54),
+    ("Corner Bay", "R", "fwd", +1, 3.1, 5.6, 2, 54),
+    ("Kerbside Gap", "", "parrev", +1, 2.6, 7.6, 2, 56),
+    ("Garage", "", "garage", +1, 2.9, 5.8, 0, 46),
+    ("Reverse Chicane", "S", "rev", -1, 3.1, 5.6, 2, 64),
+    ("Loading Dock", "L", "loading", +1, 3.6, 8.0, 2, 59),
+    ("Herringbone", "U", "angled", +1, 3.0, 5.6, 2, 54),
+    ("Roof Deck", "", "roof", +1, 3.2, 5.8, 1, 47),
+    ("Crossing Traffic", "", "crossing", -1, 3.1, 5.6, 2, 41),
+    ("Tight Kerb", "L", "parrev", -1, 2.5, 7.2, 2, 54),
     ("Three-Point Turn", "", "threepoint", +1, 3.2, 5.8, 1, 80),
-    ("Garage Reverse", "R", "garage", +1, 3.0, 5.8, 0, 60),
-    ("Two Bays", "", "twostage", -1, 3.1, 5.6, 2, 80),
-    ("Dock Chicane", "S", "loading", -1, 3.5, 7.8, 2, 60),
-    ("Upper Deck", "L", "roof", +1, 3.0, 5.6, 2, 60),
-    ("Rush Hour", "R", "crossing", +1, 3.0, 5.5, 2, 70),
-    ("Alley Turnaround", "L", "threepoint", -1, 3.0, 5.6, 2, 90),
-    ("Double Shift", "S", "twostage", +1, 3.0, 5.5, 2, 90),
+    ("Garage Reverse", "R", "garage", +1, 3.0, 5.8, 0, 56),
+    ("Two Bays", "", "twostage", -1, 3.1, 5.6, 2, 64),
+    ("Dock Chicane", "S", "loading", -1, 3.5, 7.8, 2, 55),
+    ("Alley Turnaround", "L", "threepoint", -1, 3.0, 5.6, 2, 91),
+    ("Upper Deck", "L", "roof", +1, 3.0, 5.6, 2, 51),
+    ("Rush Hour", "R", "crossing", +1, 3.0, 5.5, 2, 38),
+    ("Double Shift", "S", "twostage", +1, 3.0, 5.5, 2, 72),
 ]
 
 LANE = 4.2      # half width of the coned lane
@@ -141,7 +150,8 @@ class Lane:
         turtle.yaw = self.yaw + local_yaw
 
 
-def bay_row(lv, turtle, kind, side, width, length, neighbours, y=0.0, prefix="", mouth=MOUTH, pitch=None, arc_kmh=6):
+def bay_row(lv, turtle, kind, side, width, length, neighbours, y=0.0, prefix="", mouth=MOUTH, pitch=None, arc_kmh=6,
+            wall=True):
     """The bays beside the lane after the route, the player's bay among parked cars, the wall behind
     them, and the route into the bay. Returns the bay's centre and yaw. `y` raises the row onto a
     deck; `mouth` is how far from the lane the bays begin; `pitch` the spacing of the bays."""
@@ -162,7 +172,8 @@ def bay_row(lv, turtle, kind, side, width, length, neighbours, y=0.0, prefix="",
                 lv.add(kit.parked_car(f"{prefix}Parked{k + 1}", (cx, y, cz), bay_yaw + (180 if (k + lv.n) % 2 else 0), tint))
         # The wall behind the row, 0.4 m past the stop line, and the row's ends.
         wx, wz = w(along, side * (mouth + length + 0.55))
-        lv.add(kit.kerb(f"{prefix}BayWall", (wx, y, wz), (0.3, 0.9, pitch * 3 + 6), heading))
+        if wall:
+            lv.add(kit.kerb(f"{prefix}BayWall", (wx, y, wz), (0.3, 0.9, pitch * 3 + 6), heading))
         bx, bz = w(along, across)
         if kind == "fwd":
             turtle.straight(run, 10)
@@ -364,18 +375,20 @@ def garage(lv, turtle, kind, side, width, length):
     lintel) that costs a heart, driven or reversed into."""
     lane = Lane(lv, turtle)
     mouth = 9.5 if kind == "fwd" else 10.5
-    centre, bay_yaw, size = bay_row(lv, turtle, kind, side, width, length, 0, mouth=mouth, arc_kmh=3.5)
+    centre, bay_yaw, size = bay_row(lv, turtle, kind, side, width, length, 0, mouth=mouth, arc_kmh=3.5,
+                                    wall=False)
     along = 5.0 + BAY_R
     tint = kit_tint(WALL_TINTS, lv.n + 2)
     for i, k in enumerate((-1, 1)):
         a = along + k * (width / 2 + 0.15)
-        x, z = lane.w(a, side * (mouth + length / 2 + 0.2))
-        lv.add(kit.kerb(f"GarageWall{i}", (x, 0, z), (0.3, 2.4, length + 0.4), lane.heading + 90, color=tint))
+        x, z = lane.w(a, side * (mouth + length / 2 + 0.9))
+        lv.add(kit.kerb(f"GarageWall{i}", (x, 0, z), (0.3, 2.4, length + 1.8), lane.heading + 90, color=tint))
         x, z = lane.w(along + k * (width / 2 + 0.22), side * (mouth - 0.2))
         lv.add(kit.kerb(f"DoorPost{i}", (x, 0, z), (0.45, 2.6, 0.45), lane.heading, color=(0.3, 0.3, 0.32, 1)))
     x, z = lane.w(along, side * (mouth - 0.2))
     lv.add(kit.kerb("DoorLintel", (x, 2.25, z), (0.45, 0.35, width + 0.9), lane.heading, color=(0.3, 0.3, 0.32, 1)))
-    x, z = lane.w(along, side * (mouth + length + 0.35))
+    # The back wall stands well behind the bay's end: a car rammed into it is not parked.
+    x, z = lane.w(along, side * (mouth + length + 1.8))
     lv.add(kit.kerb("GarageBack", (x, 0, z), (0.3, 2.4, width + 0.9), lane.heading, color=tint))
     return centre, bay_yaw, size
 
@@ -480,17 +493,17 @@ def parking_level(n):
     elif kind == "angled":
         (bx, bz), bay_yaw, (bw, bl) = angled_row(lv, turtle, side, width, length, neighbours)
     elif kind == "roof":
-        (bx, bz), bay_yaw, (bw, bl) = roof_deck(lv, turtle, "fwd" if n < 16 else "rev", side, width, length, neighbours)
+        (bx, bz), bay_yaw, (bw, bl) = roof_deck(lv, turtle, "rev" if title in REVERSED else "fwd", side, width, length, neighbours)
         y = DECK
     elif kind == "threepoint":
         (bx, bz), bay_yaw, (bw, bl) = three_point(lv, turtle, side, width, length, neighbours, segs)
     elif kind == "garage":
-        (bx, bz), bay_yaw, (bw, bl) = garage(lv, turtle, "fwd" if n < 13 else "rev", side, width, length)
+        (bx, bz), bay_yaw, (bw, bl) = garage(lv, turtle, "rev" if title in REVERSED else "fwd", side, width, length)
     elif kind == "loading":
         (bx, bz), bay_yaw, (bw, bl) = loading_bay(lv, turtle, side, width, length, neighbours)
     elif kind == "twostage":
         ((bx, bz), bay_yaw, (bw, bl)), hold = two_stage(lv, turtle, side, width, length, neighbours,
-                                                        "fwd" if n < 19 else "rev")
+                                                        "rev" if title in REVERSED else "fwd")
         holds.append([hold, 1.2])
     else:
         raise ValueError(kind)
