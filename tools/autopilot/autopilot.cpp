@@ -733,7 +733,8 @@ int Run(const Options& o) {
     std::fprintf(stderr, "curb_autopilot: no route for mode %d level %d in %s\n", o.mode, o.level, o.routes.c_str());
     return 2;
   }
-  const float limit = o.mode == 0 ? (o.style == "ram" ? 30.0f : countdown) : 120.0f;
+  // A ram drive of a long parking level gets as long as a drive to reach the bay at its speeds.
+  const float limit = o.mode == 0 ? (o.style == "ram" ? std::max(30.0f, countdown * 0.5f) : countdown) : 120.0f;
   if (o.fromCheckpoints) return FromCheckpoints(o, *route, limit);
   // Into a kerbside gap: where to start reversing from depends on the car's lock, so try a few places
   // beside the front car, nearest the usual first.
