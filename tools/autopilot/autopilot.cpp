@@ -9,6 +9,7 @@
 // With --from-checkpoints 1 (stunt) it starts at rest at each checkpoint in turn, as a fall leaves the
 // car, and reports whether the course can still be finished from there; it writes no track then.
 // Exit code 0 when the drive did what its style asks (drive: completed; ram: did not), else 1.
+// AUTOPILOT_TRACE=1 prints the car's state every 20 frames, AUTOPILOT_LOG=1 the game's log, to stderr.
 //
 //   curb_autopilot --grades FILE [--tracks DIR] [--assets DIR]
 //
