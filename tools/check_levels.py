@@ -7,7 +7,8 @@
 - every level's start stands on the ground (a road surface 0.1 to 1.5 m below it) and faces its route;
 - a parking level has its "ParkingPlace" and "LevelComplete" volumes inside one bay's markings, obstacles
   tagged "LevelFail" and a countdown of its own (a kerbside gap: its finish between the rear and the
-  front parked car, in line with them, the gap long enough to reverse into); a stunt level has its
+  front parked car, in line with them, the gap long enough to reverse into), its bay on the ground or
+  on a deck of the level (a roof deck's bay is raised); a stunt level has its
   "LevelCompleteStunt" finish, a checkpoint and a "FallDector" volume under every piece of road; free
   drive has the seven speed cameras (in a free level or the free-drive extras);
 - every parking and stunt level carries its grade thresholds (LevelGrades, from tools/level_grades.json),
@@ -129,6 +130,22 @@ def check_parking(errors, name, level, countdowns, index, route=None):
         errors.append(f"{name}: no countdown of its own")
     if route and route.get("kind") == "parrev":
         check_kerbside(errors, name, level, finish[0])
+    check_bay_floor(errors, name, level, bays, finish[0])
+
+
+def check_bay_floor(errors, name, level, bays, finish):
+    """The bay that counts lies on the ground or on a deck (a road slab of the level under it, its
+    markings on the slab's top), and its volume stands on the same floor."""
+    x, y, z = finish["position"]
+    bay = next((b for b in bays if inside(b, x, z)), None)
+    if not bay:
+        return
+    floor = bay["position"][1] - 0.012
+    decks = [top(s) for s in kids(level) if s.get("prefab") in SOLID and inside(s, x, z)]
+    if abs(floor) > 0.05 and not any(abs(floor - t) < 0.05 for t in decks):
+        errors.append(f"{name}: its bay floats {floor:.2f} m up, on no deck")
+    if abs(y - finish["scale"][1] / 2 - floor + 0.1) > 0.15:
+        errors.append(f"{name}: its finish volume does not stand on the bay's floor")
 
 
 # A kerbside gap needs room for the longest car plus the swing of its nose as it goes in.
@@ -502,8 +519,13 @@ def self_test(doc, routes):
         level = find(d["objects"], "/Modes/StuntMode/StuntLevel4")
         next(c for c in level["components"] if c.get("type") == "LevelGrades")["par"] = 1000
 
+    def drop_deck(d):
+        raised = next(r["level"] for r in routes["parking"] if r.get("manoeuvre") == "roof")
+        level = find(d["objects"], f"/Modes/ParkingMode/{raised}")
+        level["children"] = [c for c in level["children"] if c.get("name") != "Deck"]
+
     cases = [lift_start, turn_start, share_level, widen_bay_volume, drop_fall_zone, close_gap, drop_grades,
-             loosen_three_stars]
+             loosen_three_stars, drop_deck]
     missed = [f.__name__ for f in cases if not broken(f)]
     for m in missed:
         print(f"check_levels: self-test: {m} was not caught")

@@ -22,6 +22,8 @@
 #include "game/BoostPad.h"
 #include "game/LevelSky.h"
 #include "game/MovingBarrier.h"
+#include "game/CrossingCar.h"
+#include "game/ParkingStages.h"
 #include "game/ParkingSensor.h"
 #include "game/ParkingView.h"
 #include "game/RotatorY.h"
@@ -103,6 +105,8 @@ void RegisterAllComponents() {
   RotatorY::Register(reg);
   BoostPad::Register(reg);
   MovingBarrier::Register(reg);
+  CrossingCar::Register(reg);
+  ParkingStages::Register(reg);
   Seesaw::Register(reg);
   RotatorZ::Register(reg);
   UpDown::Register(reg);

@@ -132,7 +132,8 @@ TEST(ModeSetup, EachParkingLevelPaintsTheBayItsFinishStandsIn) {
     ASSERT_TRUE(paint && finish);
     EXPECT_NEAR(paint->position().x, finish->position().x, 0.01f);
     EXPECT_NEAR(paint->position().z, finish->position().z, 0.01f);
-    EXPECT_LT(paint->position().y, 0.05f) << "on the ground";
+    // On the bay's floor: the ground, or a roof deck's top (the finish volume stands 0.9 m above it).
+    EXPECT_NEAR(paint->position().y, finish->position().y - 0.88f, 0.05f) << "on the bay's floor";
     EXPECT_TRUE(paint->components().size() == 1 && paint->GetComponent<MeshRenderer>()) << "drawn, nothing more";
   }
 }

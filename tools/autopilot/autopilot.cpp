@@ -9,6 +9,7 @@
 // With --from-checkpoints 1 (stunt) it starts at rest at each checkpoint in turn, as a fall leaves the
 // car, and reports whether the course can still be finished from there; it writes no track then.
 // Exit code 0 when the drive did what its style asks (drive: completed; ram: did not), else 1.
+// AUTOPILOT_TRACE=1 prints the car's state every 20 frames, AUTOPILOT_LOG=1 the game's log, to stderr.
 //
 //   curb_autopilot --grades FILE [--tracks DIR] [--assets DIR]
 //
@@ -30,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Track.h"
+#include "game/CrossingCar.h"
 #include "game/GameManager.h"
 #include "game/LevelGrader.h"
 #include "game/MovingBarrier.h"
@@ -161,8 +163,12 @@ class Pilot {
       if (std::abs(speed) < 0.5f) {
         if (lastRun) {
           done_ = !parking_ ? done_ : true;
+        } else if (held_ < HoldFrames(end)) {
+          ++held_;
         } else {
+          held_ = 0;
           k_ = end + 1;
+          settle_ = kSettleFrames;
         }
       }
       if (lastRun && !parking_) {
@@ -213,6 +219,13 @@ class Pilot {
       steer = std::clamp(delta / car.maxSteerAngle, -1.0f, 1.0f);
     }
     if (car.wheelsOnGround() == 0) steer = 0;  // in the air the wheel does nothing useful
+    if (parking_ && settle_ > 0 && !ram_) {
+      // A new run starts from a standstill: the wheel turns to the run's lock before the car moves,
+      // so the first metres of a tight arc are not lost to the wheel turning.
+      --settle_;
+      brake = 1;
+      return;
+    }
     // Speed: the route's, slowing for the end of the run so that the car can stop on it.
     float want = std::abs(route_[k_].kmh) * scale_;
     if (!(lastRun && ram_) && (parking_ || !lastRun)) {
@@ -221,6 +234,15 @@ class Pilot {
     }
     bool hold = false;
     if (!parking_ && !gates_.empty()) want = GateSpeed(pos, drive, speed, want, hold);
+    if (parking_ && !crossings_.empty()) {
+      bool yield = false;
+      want = Yield(pos, drive, speed, want, yield);
+      if (yield) {
+        brake = 1;
+        throttle = 0;
+        return;
+      }
+    }
     const float have = reverse ? -speed : speed;
     const float err = want - have;
     if (err > 0) {
@@ -234,6 +256,12 @@ class Pilot {
   bool done() const { return done_; }
 
   void WatchGates(std::vector<Gate> gates) { gates_ = std::move(gates); }
+
+  /// Run ends (route point indices) where the car stands still a while before going on: the first
+  /// bay of a two-stage level.
+  void SetHolds(std::vector<std::pair<size_t, float>> holds) { holds_ = std::move(holds); }
+  /// Cars crossing the lot on their timed loops, to wait for.
+  void SetCrossings(std::vector<const CrossingCar*> cars) { crossings_ = std::move(cars); }
 
  private:
   /// The speed to drive at before a swinging hammer: on at the route's speed when the car will be
@@ -275,6 +303,51 @@ class Pilot {
       }
       hold = true;
       return std::min(want, std::sqrt(2.0f * 5.0f * std::max(d - kHoldAt, 0.0f)) * 3.6f);
+    }
+    return want;
+  }
+
+  /// The frames to stand still at the end of the run that ends at `end`.
+  long HoldFrames(size_t end) const {
+    for (const auto& [at, seconds] : holds_)
+      if (at == end) return std::lround(seconds * 60);
+    return 0;
+  }
+
+  /// Slower or a stop before a crossing car's path while it would be there when the car is: the
+  /// car watches where each one will be over the time it needs to get across, and waits at a line
+  /// clear of it until that time is free.
+  float Yield(glm::vec2 pos, glm::vec2 drive, float speed, float want, bool& hold) {
+    if (ram_) return want;
+    for (const CrossingCar* c : crossings_) {
+      const glm::vec2 a{c->from.x, c->from.z}, b{c->to.x, c->to.z};
+      if (glm::length(b - a) < 1e-3f) continue;
+      const glm::vec2 n = glm::normalize(b - a);
+      // Where the route crosses its path: the route point nearest the line between its ends.
+      size_t kc = 0;
+      float best = 1e9f;
+      for (size_t i = 0; i < route_.size(); ++i) {
+        const glm::vec2 q = route_[i].p - a;
+        const float d = glm::length(q - n * glm::clamp(glm::dot(q, n), 0.0f, glm::length(b - a)));
+        if (d < best) best = d, kc = i;
+      }
+      if (best > 1.5f || k_ > kc + 2) continue;
+      const glm::vec2 cross = route_[kc].p;
+      const float dist = glm::dot(cross - pos, drive);
+      const float stopAt = 0.9f + 2.3f + 1.2f;  // its half width, the car's half length, a margin
+      if (dist > 18.0f || dist < stopAt - 0.5f) continue;  // far off, or past the line: committed
+      const float v = std::max(std::abs(route_[kc].kmh) * scale_ / 3.6f, 0.8f);
+      const float pass = (dist + stopAt) / v * 1.15f + (std::abs(speed) < 1.0f ? 1.8f : 0.6f);
+      const float enter = std::max(dist - stopAt, 0.0f) / v;
+      bool clear = true;
+      for (float t = std::max(enter - 0.6f, 0.0f); t <= pass && clear; t += 0.1f) {
+        const glm::vec3 p3 = c->PositionAt(c->seconds() + t);
+        clear = std::abs(glm::dot(glm::vec2{p3.x, p3.z} - cross, n)) > 2.15f + 0.9f + 1.6f;
+      }
+      if (clear) continue;
+      const float room = dist - stopAt;
+      want = std::min(want, std::sqrt(2.0f * 1.6f * std::max(room - 0.2f, 0.0f)) * 3.6f);
+      if (room < 0.3f) hold = true;
     }
     return want;
   }
@@ -377,7 +450,34 @@ class Pilot {
   float lead_;
   int phase_ = 0, wait_ = 0;
   float across0_ = 0;
+  std::vector<std::pair<size_t, float>> holds_;
+  long held_ = 0;
+  static constexpr int kSettleFrames = 30;
+  int settle_ = 0;
+  std::vector<const CrossingCar*> crossings_;
 };
+
+/// The run ends of a parking route where the car stands still a while ("holds": [[point, seconds]]).
+std::vector<std::pair<size_t, float>> ReadHolds(const Options& o) {
+  std::vector<std::pair<size_t, float>> holds;
+  std::ifstream in(o.routes);
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded() || o.mode != 0) return holds;
+  for (const auto& r : doc["parking"])
+    if (r.value("index", -1) == o.level && r.contains("holds"))
+      for (const auto& h : r["holds"]) holds.emplace_back(h[0].get<size_t>(), h[1].get<float>());
+  return holds;
+}
+
+/// The crossing cars of the parking level being driven.
+std::vector<const CrossingCar*> Crossings(Engine& engine, const Options& o) {
+  std::vector<const CrossingCar*> cars;
+  if (o.mode != 0) return cars;
+  if (GameObject* level = engine.Find("/Modes/ParkingMode/ParkingLevel" + std::to_string(o.level)))
+    for (GameObject* c : level->children())
+      if (const auto* car = c->GetComponent<CrossingCar>()) cars.push_back(car);
+  return cars;
+}
 
 std::optional<std::vector<Point>> ReadRoute(const Options& o, float& countdown, Kerbside& kerb) {
   std::ifstream in(o.routes);
@@ -499,6 +599,8 @@ Outcome Fly(const Options& o, const std::vector<Point>& route, const Kerbside& k
   if (!w.engine.LoadSceneNow("FreeWorldScene")) return {.loaded = false};
   Pilot pilot(route, o.mode == 0, o.style == "ram", o.speedScale, kerb, lead);
   pilot.WatchGates(ReadGates(o, w.engine));
+  pilot.SetHolds(ReadHolds(o));
+  pilot.SetCrossings(Crossings(w.engine, o));
   float lastT = -1, lastB = -1, lastS = -2;
   long completeAt = -1;
   const long limit = std::lround(limitSeconds * 60);
@@ -608,6 +710,10 @@ int FromCheckpoints(const Options& o, const std::vector<Point>& route, float lim
 // more than finishing well inside the countdown and a car plainly in its bay.
 constexpr float kThreeStarTime = 1.25f, kThreeStarExtraSeconds = 2.0f;  // parking: time taken at most
 constexpr float kTwoStarTime = 1.75f, kTwoStarExtraSeconds = 4.0f;
+// On the hard levels, whose countdowns leave little to spare, those margins would reach past the
+// countdown and three stars would ask no time at all: the time taken is held to the autopilot's and at
+// most half (three stars) or four fifths (two stars) of the time to spare.
+constexpr float kThreeStarSlackShare = 0.5f, kTwoStarSlackShare = 0.8f;
 constexpr int kThreeStarPrecisionBelow = 10, kTwoStarPrecisionBelow = 35;  // points under the autopilot's
 constexpr int kThreeStarPrecisionMax = 85, kTwoStarPrecisionMax = 60;      // never asking more than these
 constexpr float kPar = 1.15f, kTwoStarStunt = 1.5f;                        // stunt: the autopilot's time times
@@ -667,16 +773,17 @@ int DeriveGrades(const Options& base) {
           std::fprintf(stderr, "curb_autopilot: no countdown for parking level %d in %s\n", level, o.routes.c_str());
           return 2;
         }
-        auto timeLeft = [&](float factor, float extra) {
-          return std::max(0.0f, std::floor(countdown - (seconds * factor + extra)));
+        auto timeLeft = [&](float factor, float extra, float slackShare) {
+          const float taken = std::min(seconds * factor + extra, seconds + (countdown - seconds) * slackShare);
+          return std::max(0.0f, std::floor(countdown - taken));
         };
         const int p = g.result.precision;
         parking.push_back({{"level", level},
                            {"autopilot", {{"seconds", Tenths(seconds)}, {"precision", p}, {"hearts", out.hearts},
                                           {"offset", std::round(double(g.offset) * 100) / 100}, {"angle", Tenths(g.angle)}}},
                            {"countdown", countdown},
-                           {"threeStarTimeLeft", timeLeft(kThreeStarTime, kThreeStarExtraSeconds)},
-                           {"twoStarTimeLeft", timeLeft(kTwoStarTime, kTwoStarExtraSeconds)},
+                           {"threeStarTimeLeft", timeLeft(kThreeStarTime, kThreeStarExtraSeconds, kThreeStarSlackShare)},
+                           {"twoStarTimeLeft", timeLeft(kTwoStarTime, kTwoStarExtraSeconds, kTwoStarSlackShare)},
                            {"threeStarPrecision", std::clamp(p - kThreeStarPrecisionBelow, 0, kThreeStarPrecisionMax)},
                            {"twoStarPrecision", std::clamp(p - kTwoStarPrecisionBelow, 0, kTwoStarPrecisionMax)}});
       } else {
@@ -696,8 +803,8 @@ int DeriveGrades(const Options& base) {
       {"about", "Grade thresholds of every level, derived by curb_autopilot --grades from the shipped drives; "
                 "the scene generators put them on the levels."},
       {"margins",
-       {{"parkingThreeStars", "time taken at most 1.25 x the autopilot's + 2 s; precision 10 points under its own, 85 % at most"},
-        {"parkingTwoStars", "time taken at most 1.75 x the autopilot's + 4 s; precision 35 points under its own, 60 % at most"},
+       {{"parkingThreeStars", "time taken at most 1.25 x the autopilot's + 2 s, and at most its time + half the time to spare; precision 10 points under its own, 85 % at most"},
+        {"parkingTwoStars", "time taken at most 1.75 x the autopilot's + 4 s, and at most its time + 4/5 of the time to spare; precision 35 points under its own, 60 % at most"},
         {"stuntPar", "1.15 x the autopilot's time, whole seconds up"},
         {"stuntTwoStars", "1.5 x the autopilot's time, whole seconds up"}}},
       {"parking", parking},
@@ -721,7 +828,8 @@ int Run(const Options& o) {
     std::fprintf(stderr, "curb_autopilot: no route for mode %d level %d in %s\n", o.mode, o.level, o.routes.c_str());
     return 2;
   }
-  const float limit = o.mode == 0 ? (o.style == "ram" ? 30.0f : countdown) : 120.0f;
+  // A ram drive of a long parking level gets as long as a drive to reach the bay at its speeds.
+  const float limit = o.mode == 0 ? (o.style == "ram" ? std::max(30.0f, countdown * 0.5f) : countdown) : 120.0f;
   if (o.fromCheckpoints) return FromCheckpoints(o, *route, limit);
   // Into a kerbside gap: where to start reversing from depends on the car's lock, so try a few places
   // beside the front car, nearest the usual first.
@@ -779,6 +887,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  curb::Log::SetStderr(false);
+  curb::Log::SetStderr(std::getenv("AUTOPILOT_LOG") != nullptr);
   return curb::Run(o);
 }

@@ -340,8 +340,8 @@ def arrow(goals):
 
 def add_arrows(objects):
     """Each level's arrow points at its goals in order: the bay's finish volume (which stays when the
-    stop volume is used up), or each checkpoint and then the finish; in free drive the fuel station."""
-    for root_path, names in (("/Modes/ParkingMode", ("LevelComplete",)), ("/Modes/StuntMode", ("CheckPoint", "Finish"))):
+    stop volume is used up), after the first bay of a two-stage level, or each checkpoint and then the finish; in free drive the fuel station."""
+    for root_path, names in (("/Modes/ParkingMode", ("StageBay", "LevelComplete")), ("/Modes/StuntMode", ("CheckPoint", "Finish"))):
         root = at(objects, root_path)
         for level in root.get("children", []) if root else []:
             base = f"{root_path}/{level['name']}/"

@@ -134,7 +134,7 @@ TEST_F(WorldLooks, EveryModeShowsThePlayersCarInItsPaintAheadOfTheCamera) {
 // neighbours (before, three identical bays and only the floating arrow).
 TEST_F(WorldLooks, TheBayThatCountsShowsPaintedFromTheParkingStartView) {
   // Levels whose bay lies ahead in the start view (in others it is reached round a corner).
-  for (int level : {0, 13}) {
+  for (int level : {0, 10}) {
     const std::string what = "parking level " + std::to_string(level);
     const glm::vec3 paint = PaintOf("FreeWorldScene", "/Modes/ParkingMode/ParkingLevel" + std::to_string(level) + "/GoalBay");
     ProgramShot shot = Run("bay" + std::to_string(level),
