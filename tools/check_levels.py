@@ -19,7 +19,7 @@
 It prints the curve: each level's slack, one line per mode. For parking the slack is the countdown
 minus the seconds of the autopilot's shipped drive (tools/level_grades.json); for stunt it is the width
 of the course's speed window (tools/level_curve.json, measured by tools/level_curve.py). Two rules
-follow, which `--curve` turns from warnings into faults:
+follow (`--warn-curve` reports their faults as warnings, for a level set being rebuilt):
 - distinct: no two parking levels share the route's turns (left or right, mirrored as one) and the
   manoeuvre, no two stunt courses the kinds of their pieces in order;
 - the curve: the slack falls from the first level to the last within each mode, with at most two
@@ -27,7 +27,7 @@ follow, which `--curve` turns from warnings into faults:
 
 Prints one line per fault and exits 1 if there is any. `--self-test` breaks copies of the scene and
 small made-up level sets on purpose and fails unless each break is caught.
-  python3 tools/check_levels.py [--scene FILE] [--routes FILE] [--grades FILE] [--windows FILE] [--curve]
+  python3 tools/check_levels.py [--scene FILE] [--routes FILE] [--grades FILE] [--windows FILE] [--warn-curve]
   python3 tools/check_levels.py --self-test
 """
 import copy
@@ -558,8 +558,7 @@ def main():
             measured.append({})
     for line in curve_lines(slacks(doc, *measured)):
         print("check_levels:", line)
-    # Until every mode's new levels are in, the two rules warn; --curve makes them faults.
-    strict = "--curve" in args
+    strict = "--warn-curve" not in args
     rules = rule_faults(doc, routes, *measured)
     for e in errors:
         print("check_levels:", e)

@@ -18,12 +18,9 @@ import tempfile
 SCALES = ("1.0", "0.95", "1.05", "0.9", "1.1")
 CARS = ("hatch", "coupe", "rally", "super", "pickup", "roadster")  # garage order: --car 0 to 5
 
-# Cars that cannot win today's levels: (mode, level) -> car indices. It is to be emptied: the entries
-# go with the rebuilt levels that every car wins (`--all` names the ones that win now). A car on it is
-# not driven, which also spares the five long drives of a loss.
-KNOWN_LOSSES = {
-    (0, 14): {3, 4}, (0, 16): {3, 4}, (0, 17): {4}, (0, 18): {3, 4}, (0, 19): {4},
-}
+# Cars that cannot win a level: (mode, level) -> car indices. Empty: every car wins every level, and
+# an entry is a debt (`--all` names the ones that win again). A car on it is not driven.
+KNOWN_LOSSES = {}
 
 
 def wins_at(pilot, mode, level, car, extra, out):
