@@ -72,6 +72,8 @@ void GameManager::SetUpMode(int mode) {
   // and Next count on from the level that is played.
   const int level = m.levels->empty() ? saved : std::clamp(saved, 0, static_cast<int>(m.levels->size()) - 1);
   if (level != saved) Write(prefs, *m.levelKey, level);
+  level_ = levelRoot;
+  levelIndex_ = level;
   GameObject* car = Entry(Car, Read(prefs, keys::SelectedCar), "Car", keys::SelectedCar.name);
   GameObject* start = Entry(*m.starts, level, m.startsName, m.levelKey->name);
   if (car) {

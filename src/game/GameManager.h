@@ -78,6 +78,10 @@ class GameManager : public Component {
   /// Records `end` when the level has not ended yet; true when `end` is the level's end (again).
   bool EndLevel(LevelEnd end);
   LevelEnd levelEnd() const { return levelEnd_; }
+  /// The level object being played, set up when the scene is created (null: none in the scene).
+  GameObject* level() const { return level_; }
+  /// Its index in its mode's list, counted from 0.
+  int levelIndex() const { return levelIndex_; }
   /// The live controller's end: true while the level may still end as `end` (no controller: always).
   static bool MayEnd(LevelEnd end);
   /// EndLevel on the live controller (no controller: true).
@@ -100,6 +104,8 @@ class GameManager : public Component {
   GameObject* Entry(const std::vector<GameObject*>& list, int index, const char* listName, std::string_view key);
   bool nextRequested_ = false;  ///< Next has asked for the reload of this scene
   LevelEnd levelEnd_ = LevelEnd::None;
+  GameObject* level_ = nullptr;
+  int levelIndex_ = 0;
 };
 
 }  // namespace curb

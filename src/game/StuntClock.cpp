@@ -32,10 +32,7 @@ void StuntClock::OnStart() {
   // After every OnCreate: the controller has shown the course by now, with its grades.
   GameManager* gm = GameManager::GM;
   if (!stunt_ || !ParText || !gm) return;
-  const int level = Read(engine().prefs(), keys::StuntLevels);
-  const LevelGrades* grades = level >= 0 && level < static_cast<int>(gm->StuntLevel.size()) && gm->StuntLevel[level]
-                                  ? gm->StuntLevel[level]->GetComponent<LevelGrades>()
-                                  : nullptr;
+  const LevelGrades* grades = gm->level() ? gm->level()->GetComponent<LevelGrades>() : nullptr;
   par_ = grades ? grades->par : 0;
   ParText->text = par_ > 0 ? "PAR " + Format(par_).substr(0, 5) : "";
 }
