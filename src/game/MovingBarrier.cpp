@@ -59,7 +59,7 @@ void MovingBarrier::OnFixedStep() {
   // Aim at the angle the next step ends on, from where the body really is, so rounding in the
   // integration never adds up over a long level.
   ++steps_;
-  const float target = AngleAt(static_cast<double>(steps_) * Time::kFixedStep);
+  const float target = AngleAt(seconds());
   float now = angle();
   if (mode == Spin) {
     // The measured angle wraps; carry the turns from the one we expected to be at.
