@@ -457,73 +457,67 @@ class Pilot {
   std::vector<const CrossingCar*> crossings_;
 };
 
-/// The run ends of a parking route where the car stands still a while ("holds": [[point, seconds]]).
-std::vector<std::pair<size_t, float>> ReadHolds(const Options& o) {
-  std::vector<std::pair<size_t, float>> holds;
+/// The route entry of the level being driven (tools/level_routes.json), or null.
+std::optional<nlohmann::json> RouteEntry(const Options& o) {
   std::ifstream in(o.routes);
+  if (!in) return std::nullopt;
   nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || o.mode != 0) return holds;
-  for (const auto& r : doc["parking"])
-    if (r.value("index", -1) == o.level && r.contains("holds"))
-      for (const auto& h : r["holds"]) holds.emplace_back(h[0].get<size_t>(), h[1].get<float>());
+  if (doc.is_discarded()) return std::nullopt;
+  for (const auto& r : doc[o.mode == 0 ? "parking" : "stunt"])
+    if (r.value("index", -1) == o.level) return r;
+  return std::nullopt;
+}
+
+/// The run ends of a parking route where the car stands still a while ("holds": [[point, seconds]]).
+std::vector<std::pair<size_t, float>> ReadHolds(const nlohmann::json& r) {
+  std::vector<std::pair<size_t, float>> holds;
+  if (r.contains("holds"))
+    for (const auto& h : r["holds"]) holds.emplace_back(h[0].get<size_t>(), h[1].get<float>());
   return holds;
 }
 
 /// The crossing cars of the parking level being driven.
-std::vector<const CrossingCar*> Crossings(Engine& engine, const Options& o) {
+std::vector<const CrossingCar*> Crossings() {
   std::vector<const CrossingCar*> cars;
-  if (o.mode != 0) return cars;
-  if (GameObject* level = engine.Find("/Modes/ParkingMode/ParkingLevel" + std::to_string(o.level)))
+  if (GameObject* level = GameManager::GM ? GameManager::GM->level() : nullptr)
     for (GameObject* c : level->children())
       if (const auto* car = c->GetComponent<CrossingCar>()) cars.push_back(car);
   return cars;
 }
 
 std::optional<std::vector<Point>> ReadRoute(const Options& o, float& countdown, Kerbside& kerb) {
-  std::ifstream in(o.routes);
-  if (!in) return std::nullopt;
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded()) return std::nullopt;
-  const char* list = o.mode == 0 ? "parking" : "stunt";
-  for (const auto& r : doc[list]) {
-    if (r.value("index", -1) != o.level) continue;
-    std::vector<Point> pts;
-    for (const auto& q : r["points"]) pts.push_back({{q[0].get<float>(), q[1].get<float>()}, q[2].get<float>()});
-    countdown = r.value("countdown", 0.0f);
-    if (r.value("kind", std::string()) == "parrev" && pts.size() >= 2) {
-      // The forward run ends beside the front car; the gap's centre is the route's goal.
-      kerb.on = true;
-      kerb.side = r.value("side", 1);
-      kerb.centre = {r["goal"][0].get<float>(), r["goal"][1].get<float>()};
-      size_t turn = 1;
-      while (turn + 1 < pts.size() && pts[turn + 1].kmh > 0) ++turn;
-      glm::vec2 axis = pts[turn].p - pts[turn - 1].p;
-      kerb.axis = glm::length(axis) > 1e-4f ? glm::normalize(axis) : glm::vec2{0, -1};
-    }
-    return pts;
+  const std::optional<nlohmann::json> entry = RouteEntry(o);
+  if (!entry) return std::nullopt;
+  const nlohmann::json& r = *entry;
+  std::vector<Point> pts;
+  for (const auto& q : r["points"]) pts.push_back({{q[0].get<float>(), q[1].get<float>()}, q[2].get<float>()});
+  countdown = r.value("countdown", 0.0f);
+  if (r.value("kind", std::string()) == "parrev" && pts.size() >= 2) {
+    // The forward run ends beside the front car; the gap's centre is the route's goal.
+    kerb.on = true;
+    kerb.side = r.value("side", 1);
+    kerb.centre = {r["goal"][0].get<float>(), r["goal"][1].get<float>()};
+    size_t turn = 1;
+    while (turn + 1 < pts.size() && pts[turn + 1].kmh > 0) ++turn;
+    glm::vec2 axis = pts[turn].p - pts[turn - 1].p;
+    kerb.axis = glm::length(axis) > 1e-4f ? glm::normalize(axis) : glm::vec2{0, -1};
   }
-  return std::nullopt;
+  return pts;
 }
 
 /// The swinging hammers of a stunt course's route, found in the loaded scene.
-std::vector<Gate> ReadGates(const Options& o, Engine& engine) {
+std::vector<Gate> ReadGates(const nlohmann::json& r, Engine& engine) {
   std::vector<Gate> gates;
-  std::ifstream in(o.routes);
-  if (o.mode != 1 || !in) return gates;
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded()) return gates;
-  for (const auto& r : doc["stunt"]) {
-    if (r.value("index", -1) != o.level || !r.contains("gates")) continue;
-    for (const auto& q : r["gates"]) {
-      Gate g;
-      g.path = q.value("barrier", std::string());
-      g.at = {q["at"][0].get<float>(), q["at"][1].get<float>()};
-      g.clear = q.value("clear", 30.0f);
-      GameObject* obj = engine.Find(g.path);
-      g.barrier = obj ? obj->GetComponent<MovingBarrier>() : nullptr;
-      if (!g.barrier) std::fprintf(stderr, "curb_autopilot: no swinging barrier at %s\n", g.path.c_str());
-      gates.push_back(g);
-    }
+  if (!r.contains("gates")) return gates;
+  for (const auto& q : r["gates"]) {
+    Gate g;
+    g.path = q.value("barrier", std::string());
+    g.at = {q["at"][0].get<float>(), q["at"][1].get<float>()};
+    g.clear = q.value("clear", 30.0f);
+    GameObject* obj = engine.Find(g.path);
+    g.barrier = obj ? obj->GetComponent<MovingBarrier>() : nullptr;
+    if (!g.barrier) std::fprintf(stderr, "curb_autopilot: no swinging barrier at %s\n", g.path.c_str());
+    gates.push_back(g);
   }
   return gates;
 }
@@ -598,9 +592,14 @@ Outcome Fly(const Options& o, const std::vector<Point>& route, const Kerbside& k
   for (const auto& [k, v] : Prefs(o)) w.engine.prefs().SetInt(k, v);
   if (!w.engine.LoadSceneNow("FreeWorldScene")) return {.loaded = false};
   Pilot pilot(route, o.mode == 0, o.style == "ram", o.speedScale, kerb, lead);
-  pilot.WatchGates(ReadGates(o, w.engine));
-  pilot.SetHolds(ReadHolds(o));
-  pilot.SetCrossings(Crossings(w.engine, o));
+  if (const std::optional<nlohmann::json> entry = RouteEntry(o)) {
+    if (o.mode == 0) {
+      pilot.SetHolds(ReadHolds(*entry));
+      pilot.SetCrossings(Crossings());
+    } else {
+      pilot.WatchGates(ReadGates(*entry, w.engine));
+    }
+  }
   float lastT = -1, lastB = -1, lastS = -2;
   long completeAt = -1;
   const long limit = std::lround(limitSeconds * 60);
