@@ -200,13 +200,23 @@ def check_grades(errors, name, level, mode, countdown):
         errors.append(f"{name}: a par of {g.get('par')} s and two stars at {g.get('twoStarTime')} s")
 
 
+def controller(doc):
+    """The GameManager component of the scene: the level lists."""
+    return next(c for c in find(doc["objects"], "/GameManager")["components"] if c["type"] == "GameManager")
+
+
+def countdowns_of(doc):
+    """Each parking level's countdown seconds, from the timer panel's TimerScript."""
+    timer = find(doc["objects"], "/Canvas/TimerPanel")
+    return next((c.get("levelTimes", []) for c in (timer or {}).get("components", [])
+                 if c.get("type") == "TimerScript"), [])
+
+
 def check(doc, routes):
     errors = []
     objects = doc["objects"]
-    gm = next(c for c in find(objects, "/GameManager")["components"] if c["type"] == "GameManager")
-    timer = find(objects, "/Canvas/TimerPanel")
-    countdowns = next((c.get("levelTimes", []) for c in (timer or {}).get("components", [])
-                       if c.get("type") == "TimerScript"), [])
+    gm = controller(doc)
+    countdowns = countdowns_of(doc)
     world = kids(find(objects, "/Modes/FreeWorld") or {})
     by_level = {r["level"]: r for r in routes.get("parking", []) + routes.get("stunt", [])}
     for list_name, starts_name, mode in (("ParkingLevels", "ParkingStartPositions", 0),
@@ -255,7 +265,7 @@ EASIER_STEPS = 2  # steps of a mode's curve where a level may be easier than the
 
 def level_paths(doc):
     """The level objects' paths of each mode, in level order, from the controller's lists."""
-    gm = next(c for c in find(doc["objects"], "/GameManager")["components"] if c["type"] == "GameManager")
+    gm = controller(doc)
     return {"parking": gm.get("ParkingLevels", []), "stunt": gm.get("StuntLevel", [])}
 
 
@@ -353,9 +363,7 @@ def distinct_faults(routes):
 
 def slacks(doc, grades, windows):
     """Each mode's slack per level in order; None where nothing was measured."""
-    timer = find(doc["objects"], "/Canvas/TimerPanel")
-    countdowns = next((c.get("levelTimes", []) for c in (timer or {}).get("components", [])
-                       if c.get("type") == "TimerScript"), [])
+    countdowns = countdowns_of(doc)
     drives = {g.get("level"): (g.get("autopilot") or {}).get("seconds") for g in grades.get("parking", [])}
     count = {mode: len(paths) for mode, paths in level_paths(doc).items()}
     park = [countdowns[i] - drives[i] if i < len(countdowns) and drives.get(i) is not None else None
@@ -495,7 +503,7 @@ def self_test(doc, routes):
         find(d["objects"], "/Modes/StuntMode/StuntLevel2/Start")["rotation"][1] += 90
 
     def share_level(d):
-        gm = next(c for c in find(d["objects"], "/GameManager")["components"] if c["type"] == "GameManager")
+        gm = controller(d)
         gm["ParkingLevels"][5] = gm["ParkingLevels"][4]
 
     def widen_bay_volume(d):

@@ -20,24 +20,15 @@ _parking = parking.levels()
 _stunt = stunts.levels()
 
 
-def _fill_in(routes, placeholder):
-    """A route the level module left unnamed gets a stand-in name, so that every level has one; a
-    stunt route without its pieces gets the kinds of its course's pieces in order."""
-    for i, r in enumerate(routes):
-        r.setdefault("title", f"{placeholder} {i + 1}")
-        if placeholder == "Stunt" and "pieces" not in r and i < len(getattr(stunts, "COURSES", [])):
-            r["pieces"] = [p[0] for p in stunts.COURSES[i][0]]
-
-
 def _name_levels(objects, routes):
-    """Each level object carries its route's title."""
+    """Each level object carries its route's title (a route without one is the level check's to name)."""
     by_name = {r["level"]: r for r in routes}
     for o in objects:
-        o.setdefault("components", []).append({"type": "LevelTitle", "title": by_name[o["name"]]["title"]})
+        title = by_name[o["name"]].get("title")
+        if title:
+            o.setdefault("components", []).append({"type": "LevelTitle", "title": title})
 
 
-_fill_in(_parking[1], "Parking")
-_fill_in(_stunt[1], "Stunt")
 _name_levels(_parking[0], _parking[1])
 _name_levels(_stunt[0], _stunt[1])
 
